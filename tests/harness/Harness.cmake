@@ -1,0 +1,39 @@
+# Every .exe test runs under Wine in a prefix of its own run; window tests also get an X display.
+include(GoogleTest)
+
+set(QUENVARO_HARNESS_DIR ${CMAKE_CURRENT_LIST_DIR})
+set(QUENVARO_WINE_STATE ${CMAKE_BINARY_DIR}/wine)
+configure_file(${QUENVARO_HARNESS_DIR}/wine-run.in ${CMAKE_BINARY_DIR}/wine-run @ONLY
+  FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_BINARY_DIR}/wine-run)
+
+add_test(NAME harness.wine.start COMMAND ${QUENVARO_HARNESS_DIR}/prefix fresh ${QUENVARO_WINE_STATE})
+add_test(NAME harness.wine.stop COMMAND ${QUENVARO_HARNESS_DIR}/prefix clean ${QUENVARO_WINE_STATE})
+set_tests_properties(harness.wine.start PROPERTIES FIXTURES_SETUP wine LABELS harness)
+set_tests_properties(harness.wine.stop PROPERTIES FIXTURES_CLEANUP wine LABELS harness)
+
+add_test(NAME harness.xvfb.start COMMAND ${QUENVARO_HARNESS_DIR}/xvfb start ${QUENVARO_WINE_STATE})
+add_test(NAME harness.xvfb.stop COMMAND ${QUENVARO_HARNESS_DIR}/xvfb stop ${QUENVARO_WINE_STATE})
+set_tests_properties(harness.xvfb.start PROPERTIES FIXTURES_SETUP gui LABELS harness)
+set_tests_properties(harness.xvfb.stop PROPERTIES FIXTURES_CLEANUP gui LABELS harness)
+
+# quenvaro_add_test(<name> SOURCES ... [LIBS ...] [GUI] [FIXTURES ...] [ENVIRONMENT ...])
+# builds a GoogleTest program and registers each of its cases with CTest.
+function(quenvaro_add_test name)
+  cmake_parse_arguments(ARG "GUI" "" "SOURCES;LIBS;FIXTURES;ENVIRONMENT" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest_main GTest::gmock)
+  set(fixtures wine ${ARG_FIXTURES})
+  set(labels unit)
+  if(ARG_GUI)
+    list(APPEND fixtures gui)
+    set(labels gui)
+  endif()
+  list(JOIN fixtures "\\;" fixtures)
+  set(env ${ARG_ENVIRONMENT})
+  list(JOIN env "\\;" env)
+  gtest_discover_tests(${name}
+    TEST_PREFIX "${name}."
+    DISCOVERY_TIMEOUT 120
+    PROPERTIES FIXTURES_REQUIRED "${fixtures}" LABELS "${labels}" ENVIRONMENT "${env}" TIMEOUT 300)
+endfunction()
