@@ -1,0 +1,19 @@
+#include "MsgBox.h"
+
+#include <windows.h>
+
+#include <utility>
+
+#include "App.h"
+
+namespace {
+GuionMsgBox guionActual;
+}
+
+long MsgBox(const std::wstring& texto, long botones, const std::wstring& titulo) {
+  if (guionActual) return guionActual(MensajeMostrado{texto, botones, titulo});
+  const std::wstring caption = titulo.empty() ? App::EXEName() : titulo;
+  return MessageBoxW(GetActiveWindow(), texto.c_str(), caption.c_str(), static_cast<UINT>(botones));
+}
+
+void EstablecerGuionMsgBox(GuionMsgBox guion) { guionActual = std::move(guion); }

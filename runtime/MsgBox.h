@@ -1,0 +1,38 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+// The class library's message box: every message box of both programs goes through MsgBox.
+enum : long {
+  vbOKOnly = 0,
+  vbOKCancel = 1,
+  vbAbortRetryIgnore = 2,
+  vbYesNoCancel = 3,
+  vbYesNo = 4,
+  vbRetryCancel = 5,
+  vbCritical = 16,
+  vbQuestion = 32,
+  vbExclamation = 48,
+  vbInformation = 64,
+  vbDefaultButton1 = 0,
+  vbDefaultButton2 = 256,
+  vbDefaultButton3 = 512,
+  vbSystemModal = 4096,
+  vbMsgBoxSetForeground = 0x10000,
+};
+
+enum : long { vbOK = 1, vbCancel = 2, vbAbort = 3, vbRetry = 4, vbIgnore = 5, vbYes = 6, vbNo = 7 };
+
+// Shows a message box owned by the active window and returns the button pressed.
+long MsgBox(const std::wstring& texto, long botones = vbOKOnly, const std::wstring& titulo = L"");
+
+// Tests answer message boxes by script: while a guion is set, no box is shown and the
+// guion's answer is returned as the pressed button.
+struct MensajeMostrado {
+  std::wstring texto;
+  long botones;
+  std::wstring titulo;
+};
+using GuionMsgBox = std::function<long(const MensajeMostrado&)>;
+void EstablecerGuionMsgBox(GuionMsgBox guion);
