@@ -29,11 +29,15 @@ function(quenvaro_add_test name)
     list(APPEND fixtures gui)
     set(labels gui)
   endif()
-  list(JOIN fixtures "\\;" fixtures)
-  set(env ${ARG_ENVIRONMENT})
-  list(JOIN env "\\;" env)
   gtest_discover_tests(${name}
     TEST_PREFIX "${name}."
     DISCOVERY_TIMEOUT 120
-    PROPERTIES FIXTURES_REQUIRED "${fixtures}" LABELS "${labels}" ENVIRONMENT "${env}" TIMEOUT 300)
+    PROPERTIES LABELS "${labels}" TIMEOUT 300)
+  # List-valued properties do not survive gtest_discover_tests' PROPERTIES (each item would
+  # become an argument of its own), so they are set by a file that CTest reads after the
+  # discovered tests.
+  set(properties ${CMAKE_CURRENT_BINARY_DIR}/${name}_properties.cmake)
+  file(WRITE ${properties}
+    "set_tests_properties(\${${name}_TESTS} PROPERTIES FIXTURES_REQUIRED [==[${fixtures}]==] ENVIRONMENT [==[${ARG_ENVIRONMENT}]==])\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${properties})
 endfunction()
