@@ -13,6 +13,7 @@ the database's error text "mensaje"), "sin-marca" (status 200, an HTML page), "c
 "estado", default 200, the text "cuerpo" as it is), "corte" (announces "largo" bytes, sends
 "enviar" bytes of the download pattern and closes), "reinicio" (resets the connection).
 """
+import asyncio
 import json
 import socket
 import struct
@@ -36,12 +37,17 @@ async def _cortar(request, falla):
     respuesta = web.StreamResponse()
     respuesta.content_type = "application/octet-stream"
     respuesta.content_length = largo
+    sock = request.transport.get_extra_info("socket")
     await respuesta.prepare(request)
     while enviar > 0:
         n = min(enviar, len(PATRON))
         await respuesta.write(PATRON[:n])
         enviar -= n
-    request.transport.close()
+    # Let the bytes leave, then end the TCP stream without the TLS goodbye: the peer sees the
+    # body end early at once, rather than when a TLS shutdown times out.
+    await asyncio.sleep(0.3)
+    sock.shutdown(socket.SHUT_WR)
+    request.transport.abort()
     return respuesta
 
 
