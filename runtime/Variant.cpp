@@ -3,7 +3,9 @@
 #include <windows.h>
 #include <oleauto.h>
 
+#include <charconv>
 #include <cmath>
+#include <cstdlib>
 
 #include "Err.h"
 
@@ -325,48 +327,64 @@ bool IsDate(const Variant& v) {
 
 double Val(const std::wstring& texto) {
   std::string limpio;
+  limpio.reserve(texto.size());
   for (wchar_t c : texto) {
     if (c == L' ' || c == L'\t' || c == L'\n' || c == L'\r') continue;
     if (c > 127) break;
     limpio.push_back(static_cast<char>(c));
   }
-  if (limpio.size() >= 2 && limpio[0] == '&') {
-    const char marca = static_cast<char>(limpio[1] | 0x20);
+  return Val(std::string_view(limpio));
+}
+
+double Val(std::string_view s) {
+  const auto digito = [&](size_t i) { return i < s.size() && s[i] >= '0' && s[i] <= '9'; };
+  if (s.size() >= 2 && s[0] == '&') {
+    const char marca = static_cast<char>(s[1] | 0x20);
     const int base = marca == 'h' ? 16 : marca == 'o' ? 8 : 0;
     if (base == 0) return 0;
     long long n = 0;
-    for (size_t i = 2; i < limpio.size(); ++i) {
-      const char c = static_cast<char>(limpio[i] | 0x20);
-      const int digito = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : 99;
-      if (digito >= base) break;
-      n = n * base + digito;
+    for (size_t i = 2; i < s.size() && n <= 0xFFFFFFFFLL; ++i) {
+      const char c = static_cast<char>(s[i] | 0x20);
+      const int d = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : 99;
+      if (d >= base) break;
+      n = n * base + d;
     }
-    // Hexadecimal and octal texts of up to 16 bits are signed, as the library reads them.
+    // Hexadecimal and octal texts are signed 16- or 32-bit values, as the library reads them.
     if (n <= 0xFFFF && n > 0x7FFF) n -= 0x10000;
+    else if (n <= 0xFFFFFFFFLL && n > 0x7FFFFFFF) n -= 0x100000000LL;
     return static_cast<double>(n);
   }
   // Longest prefix of the form [sign] digits [. digits] [(E|D) [sign] digits].
-  size_t i = 0, fin = 0;
-  if (i < limpio.size() && (limpio[i] == '+' || limpio[i] == '-')) ++i;
-  bool digitos = false;
-  while (i < limpio.size() && isdigit(static_cast<unsigned char>(limpio[i]))) ++i, digitos = true;
-  if (i < limpio.size() && limpio[i] == '.') {
+  size_t i = 0;
+  if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
+  bool hayDigitos = false;
+  while (digito(i)) ++i, hayDigitos = true;
+  if (i < s.size() && s[i] == '.') {
     ++i;
-    while (i < limpio.size() && isdigit(static_cast<unsigned char>(limpio[i]))) ++i, digitos = true;
+    while (digito(i)) ++i, hayDigitos = true;
   }
-  if (!digitos) return 0;
-  fin = i;
-  if (i < limpio.size() && (limpio[i] == 'e' || limpio[i] == 'E' || limpio[i] == 'd' || limpio[i] == 'D')) {
+  if (!hayDigitos) return 0;
+  size_t fin = i;
+  bool conExponente = false;
+  if (i < s.size() && (s[i] == 'e' || s[i] == 'E' || s[i] == 'd' || s[i] == 'D')) {
     size_t j = i + 1;
-    if (j < limpio.size() && (limpio[j] == '+' || limpio[j] == '-')) ++j;
+    if (j < s.size() && (s[j] == '+' || s[j] == '-')) ++j;
     size_t k = j;
-    while (k < limpio.size() && isdigit(static_cast<unsigned char>(limpio[k]))) ++k;
+    while (digito(k)) ++k;
     if (k > j) {
-      limpio[i] = 'e';
       fin = k;
+      conExponente = true;
     }
   }
-  return std::strtod(limpio.substr(0, fin).c_str(), nullptr);
+  std::string numero(s.substr(0, fin));
+  if (conExponente) numero[i] = 'e';
+  const char* inicio = numero.data() + (numero[0] == '+' ? 1 : 0);
+  double r = 0;
+  const auto [resto, error] = std::from_chars(inicio, numero.data() + numero.size(), r);
+  (void)resto;
+  if (error == std::errc::result_out_of_range) r = std::strtod(numero.c_str(), nullptr);
+  if (std::isinf(r)) Err::Raise(Err::kDesbordamiento);
+  return r;
 }
 
 std::wstring Format(const Variant& v, const std::wstring& formato) {

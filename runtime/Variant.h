@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -164,8 +165,11 @@ Fecha CDate(const Variant& v);
 bool IsNumeric(const Variant& v);
 bool IsDate(const Variant& v);
 
-// Val: the leading number of a text with "." as decimal point, blanks ignored; 0 when none.
+// Val: the leading number of a text with "." as decimal point, blanks ignored; 0 when none;
+// "&H" and "&O" read hexadecimal and octal. A number beyond a Double raises 6.
 double Val(const std::wstring& texto);
+// The same for ASCII text without blanks (the JSON reader's number texts).
+double Val(std::string_view ascii);
 
 // Format with the library's format codes ("0.00", "dd/mm/yyyy", "General Number", ...).
 std::wstring Format(const Variant& v, const std::wstring& formato = L"");
