@@ -13,7 +13,7 @@ import ssl
 
 from aiohttp import web
 
-from . import actualizaciones, control, pac, pasarela, semilla
+from . import actualizaciones, canal, control, pac, pasarela, semilla
 
 DOMINIO = "quenvaro.test"
 
@@ -54,7 +54,11 @@ def aplicacion(bd, carpeta_archivos):
     app.add_domain("actualizaciones." + DOMINIO, actualizaciones.aplicacion(bd, carpeta_archivos))
     app.add_domain("almacen." + DOMINIO, actualizaciones.aplicacion(bd, carpeta_archivos))
     app.add_domain("ajeno." + DOMINIO, actualizaciones.aplicacion(bd, carpeta_archivos))
-    app.add_domain("control." + DOMINIO, control.aplicacion(bd, fallas))
+    canal_ = canal.Canal()
+    app.add_domain("canal." + DOMINIO, canal_.aplicacion())
+    app_control = control.aplicacion(bd, fallas)
+    canal_.agregar_control(app_control)
+    app.add_domain("control." + DOMINIO, app_control)
     return app, fallas
 
 

@@ -1,0 +1,339 @@
+// cWebSocket: the upgrade, the receive thread with its ring, the notices it posts and the
+// keep-alive.
+#include "cWebSocket.h"
+
+#include <utility>
+
+#include "Traza.h"
+
+namespace {
+
+constexpr wchar_t kAgente[] = L"dunek-WS/1.0";
+constexpr wchar_t kEtiqueta[] = L"cWebSocket";
+constexpr DWORD kTamBuffer = 8192;
+constexpr DWORD kErrorTiempoAgotado = 12002;  // ERROR_WINHTTP_TIMEOUT
+
+// Numbers the connections of every client in the process, so that a notice names the one
+// connection that posted it.
+std::atomic<LPARAM> g_ultimaConexion{0};
+
+// Holds an SRW lock for one scope, exclusive or shared.
+class Cerrojo {
+ public:
+  Cerrojo(SRWLOCK& lock, bool exclusivo) : lock_(lock), exclusivo_(exclusivo) {
+    exclusivo_ ? AcquireSRWLockExclusive(&lock_) : AcquireSRWLockShared(&lock_);
+  }
+  ~Cerrojo() { exclusivo_ ? ReleaseSRWLockExclusive(&lock_) : ReleaseSRWLockShared(&lock_); }
+  Cerrojo(const Cerrojo&) = delete;
+  Cerrojo& operator=(const Cerrojo&) = delete;
+
+ private:
+  SRWLOCK& lock_;
+  bool exclusivo_;
+};
+
+void LiberarTexto(wchar_t* p) {
+  if (p) GlobalFree(p);
+}
+
+DWORD EstadoHttp(HINTERNET solicitud) {
+  DWORD codigo = 0;
+  DWORD tam = sizeof(codigo);
+  WinHttpQueryHeaders(solicitud, WINHTTP_QUERY_STATUS_CODE | WINHTTP_QUERY_FLAG_NUMBER, WINHTTP_HEADER_NAME_BY_INDEX,
+                      &codigo, &tam, WINHTTP_NO_HEADER_INDEX);
+  return codigo;
+}
+
+// Applies the proxy that WinHttpGetProxyForUrl found, when it found one; frees its strings.
+void AplicarProxyEncontrado(HINTERNET sesion, WINHTTP_PROXY_INFO& info) {
+  if (info.lpszProxy && *info.lpszProxy) WinHttpSetOption(sesion, WINHTTP_OPTION_PROXY, &info, sizeof(info));
+  LiberarTexto(info.lpszProxy);
+  LiberarTexto(info.lpszProxyBypass);
+}
+
+}  // namespace
+
+void cWebSocket::Inicializar() {
+  for (auto& slot : cola_) slot.clear();
+}
+
+bool cWebSocket::Iniciar(const std::wstring& host, HWND hVentana) {
+  host_ = host;
+  hVentana_ = hVentana;
+  hSesion_ = AbrirSesion();
+  if (!hSesion_) {
+    Error(0, L"No se pudo abrir sesión WinHTTP");
+    return false;
+  }
+  hConexion_.reset(WinHttpConnect(hSesion_.get(), host_.c_str(), INTERNET_DEFAULT_HTTPS_PORT, 0));
+  if (!hConexion_) {
+    Error(static_cast<long>(GetLastError()), L"WinHttpConnect falló: " + host_);
+    return false;
+  }
+  Traza({kEtiqueta, L"Inicializado", host_});
+  return true;
+}
+
+bool cWebSocket::Conectar(const std::wstring& ruta, const std::wstring& cabeceras) {
+  if (!hConexion_) {
+    Error(0, L"Llama Iniciar() primero");
+    return false;
+  }
+  // Also after the server ended the connection: its thread must be gone before the next one.
+  if (hWebSocket_ || hHilo_) Desconectar(1000, L"Normal closure");
+  ruta_ = ruta;
+  cabeceras_ = cabeceras;
+
+  Manejador solicitud(WinHttpOpenRequest(hConexion_.get(), L"GET", ruta_.c_str(), nullptr, WINHTTP_NO_REFERER,
+                                         WINHTTP_DEFAULT_ACCEPT_TYPES, WINHTTP_FLAG_SECURE));
+  if (!solicitud) {
+    Error(static_cast<long>(GetLastError()), L"WinHttpOpenRequest falló");
+    return false;
+  }
+  if (!WinHttpSetOption(solicitud.get(), WINHTTP_OPTION_UPGRADE_TO_WEB_SOCKET, nullptr, 0)) {
+    Error(static_cast<long>(GetLastError()), L"WinHttpSetOption UPGRADE falló");
+    return false;
+  }
+  WinHttpSetTimeouts(solicitud.get(), 10000, 10000, 10000, 30000);
+  if (!cabeceras_.empty()) {
+    std::wstring lineas = cabeceras_;
+    if (lineas.size() < 2 || lineas.compare(lineas.size() - 2, 2, L"\r\n") != 0) lineas += L"\r\n";
+    WinHttpAddRequestHeaders(solicitud.get(), lineas.c_str(), static_cast<DWORD>(-1L), WINHTTP_ADDREQ_FLAG_ADD);
+  }
+  if (!WinHttpSendRequest(solicitud.get(), WINHTTP_NO_ADDITIONAL_HEADERS, 0, WINHTTP_NO_REQUEST_DATA, 0, 0, 0)) {
+    Error(static_cast<long>(GetLastError()), L"WinHttpSendRequest falló");
+    return false;
+  }
+  if (!WinHttpReceiveResponse(solicitud.get(), nullptr)) {
+    Error(static_cast<long>(GetLastError()), L"WinHttpReceiveResponse falló");
+    return false;
+  }
+  // Wine completes an upgrade that the server refused; Windows fails it, with this code.
+  if (EstadoHttp(solicitud.get()) != HTTP_STATUS_SWITCH_PROTOCOLS) {
+    Error(ERROR_WINHTTP_INVALID_SERVER_RESPONSE, L"WinHttpWebSocketCompleteUpgrade falló");
+    return false;
+  }
+  hWebSocket_.reset(WinHttpWebSocketCompleteUpgrade(solicitud.get(), 0));
+  solicitud.reset();
+  if (!hWebSocket_) {
+    Error(static_cast<long>(GetLastError()), L"WinHttpWebSocketCompleteUpgrade falló");
+    return false;
+  }
+
+  numeroHilo_ = ++g_ultimaConexion;
+  activo_ = 1;
+  // Set before the thread starts, which clears it when the connection ends at once.
+  estadoConectado_ = true;
+  DWORD idHilo = 0;
+  hHilo_.reset(CreateThread(nullptr, 0, &cWebSocket::InicioHilo, this, 0, &idHilo));
+  if (!hHilo_) {
+    Error(static_cast<long>(GetLastError()), L"CreateThread falló");
+    activo_ = 0;
+    estadoConectado_ = false;
+    hWebSocket_.reset();
+    return false;
+  }
+  conexion_ = numeroHilo_;
+  SetTimer(hVentana_, kIdTemporizador, kPeriodoPing, nullptr);
+  Traza({kEtiqueta, L"Conectado hilo=" + std::to_wstring(idHilo)});
+  Conectado();
+  return true;
+}
+
+bool cWebSocket::Enviar(const std::wstring& texto) {
+  if (!hWebSocket_ || !estadoConectado_) {
+    Error(0, L"No conectado");
+    return false;
+  }
+  const int n = WideCharToMultiByte(CP_UTF8, 0, texto.data(), static_cast<int>(texto.size()), nullptr, 0,
+                                    nullptr, nullptr);
+  if (n <= 0) return false;
+  std::string bytes(n, '\0');
+  WideCharToMultiByte(CP_UTF8, 0, texto.data(), static_cast<int>(texto.size()), bytes.data(), n, nullptr, nullptr);
+  const DWORD r = WinHttpWebSocketSend(hWebSocket_.get(), WINHTTP_WEB_SOCKET_UTF8_MESSAGE_BUFFER_TYPE,
+                                       bytes.data(), static_cast<DWORD>(n));
+  if (r != 0) {
+    Error(static_cast<long>(r), L"WinHttpWebSocketSend falló (" + std::to_wstring(r) + L")");
+    return false;
+  }
+  return true;
+}
+
+void cWebSocket::Desconectar(short codigo, const std::wstring&) {
+  KillTimer(hVentana_, kIdTemporizador);
+  // From here on this connection's notices still in the window's queue are dropped.
+  conexion_ = 0;
+  activo_ = 0;
+  // Only the receive thread reads the connection: the close frame goes out here, the
+  // server's answer ends the thread's receive, and the handshake completes once it has ended.
+  if (hWebSocket_ && estadoConectado_) {
+    WinHttpWebSocketShutdown(hWebSocket_.get(), static_cast<USHORT>(codigo), nullptr, 0);
+  }
+  if (hHilo_) {
+    WaitForSingleObject(hHilo_.get(), INFINITE);
+    hHilo_.reset();
+  }
+  estadoConectado_ = false;
+  if (hWebSocket_) {
+    WinHttpWebSocketClose(hWebSocket_.get(), static_cast<USHORT>(codigo), nullptr, 0);
+    hWebSocket_.reset();
+  }
+  Traza({kEtiqueta, L"Desconectado código=" + std::to_wstring(codigo)});
+}
+
+void cWebSocket::EnviarPing(UINT_PTR id) {
+  if (id != kIdTemporizador || !estadoConectado_) return;
+  Enviar(L"{\"action\":\"ping\"}");
+  Traza({kEtiqueta, L"Ping enviado"});
+}
+
+void cWebSocket::TomarMensaje(WPARAM indice, LPARAM conexion) {
+  if (conexion == 0 || conexion != conexion_) return;
+  std::wstring texto;
+  {
+    Cerrojo cerrojo(cerrojo_, false);
+    texto = cola_[indice % cola_.size()];
+  }
+  Mensaje(texto);
+}
+
+void cWebSocket::AvisarErrorHilo(long codigo) {
+  estadoConectado_ = false;
+  KillTimer(hVentana_, kIdTemporizador);
+  Error(codigo, L"Error en hilo WebSocket código=" + std::to_wstring(codigo));
+}
+
+void cWebSocket::AvisarCierre(WPARAM estado, LPARAM conexion) {
+  if (conexion == 0 || conexion != conexion_) return;
+  estadoConectado_ = false;
+  KillTimer(hVentana_, kIdTemporizador);
+  const long valor = static_cast<long>(estado);
+  if (valor == 1000) {
+    Cerrado(1000, L"Cierre normal");
+  } else {
+    Cerrado(static_cast<short>(valor), L"Conexión cortada — código=" + std::to_wstring(valor));
+  }
+}
+
+DWORD WINAPI cWebSocket::InicioHilo(void* cliente) {
+  static_cast<cWebSocket*>(cliente)->BucleRecepcion();
+  return 0;
+}
+
+void cWebSocket::BucleRecepcion() {
+  while (hWebSocket_ && activo_ == 1) {
+    std::wstring texto = RecibirMensaje();
+    if (!texto.empty()) Avisar(WM_WS_MENSAJE, EncolarMensaje(std::move(texto)));
+  }
+  estadoConectado_ = false;
+}
+
+std::wstring cWebSocket::RecibirMensaje() {
+  std::vector<BYTE> buffer(kTamBuffer);
+  std::vector<char> acumulado;
+  for (;;) {
+    DWORD leidos = 0;
+    WINHTTP_WEB_SOCKET_BUFFER_TYPE tipo{};
+    const DWORD r = WinHttpWebSocketReceive(hWebSocket_.get(), buffer.data(), kTamBuffer, &leidos, &tipo);
+    if (r == kErrorTiempoAgotado) return L"";
+    if (r != 0) {
+      if (activo_ == 1) Avisar(WM_WS_CERRADO, r);
+      activo_ = 0;
+      return L"";
+    }
+    if (tipo == WINHTTP_WEB_SOCKET_CLOSE_BUFFER_TYPE) {
+      USHORT estado = 0;
+      BYTE motivo[256];
+      DWORD largoMotivo = 0;
+      WinHttpWebSocketQueryCloseStatus(hWebSocket_.get(), &estado, motivo, 255, &largoMotivo);
+      Avisar(WM_WS_CERRADO, static_cast<WPARAM>(static_cast<long>(static_cast<short>(estado))));
+      activo_ = 0;
+      return L"";
+    }
+    if (tipo == WINHTTP_WEB_SOCKET_BINARY_MESSAGE_BUFFER_TYPE || tipo == WINHTTP_WEB_SOCKET_BINARY_FRAGMENT_BUFFER_TYPE) {
+      break;
+    }
+    AgregarBytes(acumulado, buffer.data(), leidos);
+    if (tipo == WINHTTP_WEB_SOCKET_UTF8_MESSAGE_BUFFER_TYPE) break;
+  }
+  return Utf8ATexto(acumulado.data(), static_cast<long>(acumulado.size()));
+}
+
+cWebSocket::Manejador cWebSocket::AbrirSesion() {
+  Manejador sesion(WinHttpOpen(kAgente, WINHTTP_ACCESS_TYPE_DEFAULT_PROXY, WINHTTP_NO_PROXY_NAME,
+                               WINHTTP_NO_PROXY_BYPASS, 0));
+  if (!sesion) return sesion;
+
+  WINHTTP_CURRENT_USER_IE_PROXY_CONFIG ie{};
+  if (!WinHttpGetIEProxyConfigForCurrentUser(&ie)) return sesion;
+  const std::wstring destino = L"wss://" + host_;
+
+  if (ie.lpszProxy && *ie.lpszProxy) {
+    Traza({kEtiqueta, L"Proxy explícito: " + TextoDePuntero(ie.lpszProxy)});
+    WINHTTP_PROXY_INFO info{WINHTTP_ACCESS_TYPE_NAMED_PROXY, ie.lpszProxy, nullptr};
+    WinHttpSetOption(sesion.get(), WINHTTP_OPTION_PROXY, &info, sizeof(info));
+  } else if (ie.lpszAutoConfigUrl && *ie.lpszAutoConfigUrl) {
+    Traza({kEtiqueta, L"Proxy PAC: " + TextoDePuntero(ie.lpszAutoConfigUrl)});
+    WINHTTP_AUTOPROXY_OPTIONS opciones{};
+    opciones.dwFlags = WINHTTP_AUTOPROXY_CONFIG_URL;
+    opciones.lpszAutoConfigUrl = ie.lpszAutoConfigUrl;
+    opciones.fAutoLogonIfChallenged = TRUE;
+    WINHTTP_PROXY_INFO info{};
+    if (WinHttpGetProxyForUrl(sesion.get(), destino.c_str(), &opciones, &info)) {
+      AplicarProxyEncontrado(sesion.get(), info);
+    }
+  } else if (ie.fAutoDetect) {
+    Traza({kEtiqueta, L"Proxy WPAD"});
+    WINHTTP_AUTOPROXY_OPTIONS opciones{};
+    opciones.dwFlags = WINHTTP_AUTOPROXY_AUTO_DETECT;
+    opciones.dwAutoDetectFlags = WINHTTP_AUTO_DETECT_TYPE_DHCP | WINHTTP_AUTO_DETECT_TYPE_DNS_A;
+    opciones.fAutoLogonIfChallenged = TRUE;
+    WINHTTP_PROXY_INFO info{};
+    if (WinHttpGetProxyForUrl(sesion.get(), destino.c_str(), &opciones, &info)) {
+      AplicarProxyEncontrado(sesion.get(), info);
+    }
+  } else {
+    Traza({kEtiqueta, L"Sin proxy — conexión directa"});
+  }
+
+  LiberarTexto(ie.lpszProxy);
+  LiberarTexto(ie.lpszProxyBypass);
+  LiberarTexto(ie.lpszAutoConfigUrl);
+  return sesion;
+}
+
+unsigned cWebSocket::EncolarMensaje(std::wstring texto) {
+  Cerrojo cerrojo(cerrojo_, true);
+  const unsigned slot = totalEncolados_ % cola_.size();
+  // The slot's old text leaves with `texto`, after the lock is released.
+  std::swap(cola_[slot], texto);
+  ++totalEncolados_;
+  return slot;
+}
+
+void cWebSocket::AgregarBytes(std::vector<char>& acumulado, const BYTE* datos, DWORD largo) {
+  if (largo == 0) return;
+  acumulado.insert(acumulado.end(), datos, datos + largo);
+}
+
+std::wstring cWebSocket::Utf8ATexto(const char* bytes, long largo) {
+  if (largo <= 0) return L"";
+  const int m = MultiByteToWideChar(CP_UTF8, 0, bytes, largo, nullptr, 0);
+  if (m <= 0) return L"";
+  std::wstring texto(m, L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, bytes, largo, texto.data(), m);
+  return texto;
+}
+
+std::wstring cWebSocket::TextoDePuntero(const wchar_t* p) {
+  if (!p) return L"";
+  return std::wstring(p, lstrlenW(p));
+}
+
+void cWebSocket::Terminar() {
+  Desconectar(1000, L"Normal closure");
+  hConexion_.reset();
+  hSesion_.reset();
+}
+
+void cWebSocket::Avisar(UINT mensaje, WPARAM valor) const { PostMessageW(hVentana_, mensaje, valor, numeroHilo_); }

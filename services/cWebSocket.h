@@ -1,0 +1,100 @@
+#pragma once
+
+#include <windows.h>
+#include <winhttp.h>
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Evento.h"
+
+// Window messages of the notification channel. The receive thread posts WM_WS_MENSAJE and
+// WM_WS_CERRADO to the owner window with the connection number in LParam; the window passes
+// them to TomarMensaje and AvisarCierre, and WM_TIMER kIdTemporizador to EnviarPing.
+inline constexpr UINT WM_WS_CONECTADO = 0x8010;
+inline constexpr UINT WM_WS_MENSAJE = 0x8011;
+inline constexpr UINT WM_WS_ERROR = 0x8013;
+inline constexpr UINT WM_WS_CERRADO = 0x8014;
+
+// The launcher's notification channel: one wss connection on which the cloud pushes text
+// messages. A receive thread stores each complete text message in a ring of 64 texts and
+// posts its slot to the owner window; the client raises its events on the window's
+// (user-interface) thread when the window hands the notices back.
+class cWebSocket {
+ public:
+  cWebSocket() = default;
+  ~cWebSocket() { Terminar(); }
+  cWebSocket(const cWebSocket&) = delete;
+  cWebSocket& operator=(const cWebSocket&) = delete;
+
+  static constexpr UINT_PTR kIdTemporizador = 0x7701;
+  static constexpr UINT kPeriodoPing = 540000;
+
+  void Inicializar();
+  // Opens the session and the connection to Host, port 443; hVentana gets the notices and
+  // the keep-alive timer.
+  bool Iniciar(const std::wstring& host, HWND hVentana);
+  // Opens the WebSocket on Ruta (closing a connection already open), starts the receive
+  // thread and the keep-alive timer. Cabeceras: extra header lines separated by CR LF, or empty.
+  bool Conectar(const std::wstring& ruta, const std::wstring& cabeceras);
+  bool Enviar(const std::wstring& texto);
+  // Sends the close frame with Codigo, waits for the receive thread, then closes the WebSocket.
+  void Desconectar(short codigo, const std::wstring& motivo);
+  void EnviarPing(UINT_PTR id);
+  // Notices whose connection number is not the current connection's are dropped: they were
+  // posted by an earlier connection or by a client that this one replaced.
+  void TomarMensaje(WPARAM indice, LPARAM conexion);
+  void AvisarErrorHilo(long codigo);
+  void AvisarCierre(WPARAM estado, LPARAM conexion);
+  bool EstaConectado() const { return estadoConectado_; }
+  static constexpr UINT_PTR IdTemporizador() { return kIdTemporizador; }
+
+  Evento<> Conectado;
+  Evento<const std::wstring&> Mensaje;
+  Evento<long, const std::wstring&> Error;
+  Evento<short, const std::wstring&> Cerrado;
+
+ private:
+  struct CerrarInternet {
+    void operator()(HINTERNET h) const { WinHttpCloseHandle(h); }
+  };
+  struct CerrarHandle {
+    void operator()(HANDLE h) const { CloseHandle(h); }
+  };
+  using Manejador = std::unique_ptr<void, CerrarInternet>;
+  using Hilo = std::unique_ptr<void, CerrarHandle>;
+
+  static DWORD WINAPI InicioHilo(void* cliente);
+  void BucleRecepcion();
+  std::wstring RecibirMensaje();
+  Manejador AbrirSesion();
+  // Stores Texto in the next slot and gives that slot.
+  unsigned EncolarMensaje(std::wstring texto);
+  static void AgregarBytes(std::vector<char>& acumulado, const BYTE* datos, DWORD largo);
+  static std::wstring Utf8ATexto(const char* bytes, long largo);
+  static std::wstring TextoDePuntero(const wchar_t* p);
+  void Terminar();
+  void Avisar(UINT mensaje, WPARAM valor) const;
+
+  std::array<std::wstring, 64> cola_;
+  std::uint32_t totalEncolados_ = 0;  // wraps at 2^32, a multiple of 64, so slots stay in order
+  SRWLOCK cerrojo_ = SRWLOCK_INIT;
+  Manejador hSesion_;
+  Manejador hConexion_;
+  Manejador hWebSocket_;
+  Hilo hHilo_;
+  HWND hVentana_ = nullptr;
+  std::wstring host_;
+  std::wstring ruta_;
+  std::wstring cabeceras_;
+  std::atomic<long> activo_{0};
+  std::atomic<bool> estadoConectado_{false};
+  // The number of the open connection (0: none), unique in the process; the receive thread
+  // tags its notices with numeroHilo_, the number of the connection it serves.
+  std::atomic<LPARAM> conexion_{0};
+  LPARAM numeroHilo_ = 0;
+};

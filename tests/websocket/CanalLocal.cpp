@@ -1,0 +1,51 @@
+#include "CanalLocal.h"
+
+#include <stdexcept>
+
+#include "CarpetaTemporal.h"
+#include "Collection.h"
+#include "Dictionary.h"
+#include "JSONConverter.h"
+#include "NubeLocal.h"
+#include "Texto.h"
+#include "cInternet.h"
+
+namespace CanalLocal {
+
+std::wstring Cabecera(const std::wstring& canal) { return L"X-Canal: " + canal; }
+
+void Empujar(const std::wstring& canal, const std::wstring& miembros) {
+  cInternet c;
+  c.Iniciar(NubeLocal::kControl, L"");
+  long estado = 0;
+  const std::wstring r = c.EnviarPost(L"/canal/empujar", L"{\"canal\":\"" + canal + L"\"," + miembros + L"}", estado);
+  if (estado != 200) throw std::runtime_error("la nube local no empujó: " + TextoAUtf8(r));
+}
+
+Registro LeerRegistro(const std::wstring& canal) {
+  // Read as a file, so the JSON arrives exactly as sent (no reply un-escaping).
+  CarpetaTemporal carpeta;
+  cInternet c;
+  c.Iniciar(NubeLocal::kControl, L"");
+  if (!c.DescargarArchivo(L"/canal/registro?canal=" + canal, carpeta / L"registro.json")) {
+    throw std::runtime_error("la nube local no dio el registro del canal");
+  }
+  const std::vector<char> bytes = LeerArchivo(carpeta / L"registro.json");
+  auto d = std::dynamic_pointer_cast<Dictionary>(JSONConverter::LeerJson(Utf8ATexto({bytes.data(), bytes.size()})));
+  Registro r;
+  r.conexiones = CLng(d->Item(L"conexiones"));
+  r.abiertas = CLng(d->Item(L"abiertas"));
+  auto recibidos = d->Item(L"recibidos").Como<Collection>();
+  for (long i = 1; i <= recibidos->Count(); ++i) r.recibidos.push_back(CStr(recibidos->Item(i)));
+  auto cierres = d->Item(L"cierres").Como<Collection>();
+  for (long i = 1; i <= cierres->Count(); ++i) r.cierres.push_back(CLng(cierres->Item(i)));
+  return r;
+}
+
+std::wstring TextoGrande(long largo) {
+  std::wstring texto;
+  for (long i = 0; i < largo / 6; ++i) texto += L"a\u00f1\u2014";
+  return texto + std::wstring(largo - (largo / 6) * 6, L'b');
+}
+
+}  // namespace CanalLocal

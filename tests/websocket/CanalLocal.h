@@ -1,0 +1,33 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+// The local cloud's notification channel (tests/cloud/nube/canal.py): its host, and the
+// control endpoints that push messages to a client and read what the client sent. Each test
+// names its connections with the header "X-Canal", so tests that run at the same time stay apart.
+namespace CanalLocal {
+
+inline constexpr wchar_t kHost[] = L"canal.quenvaro.test";
+inline constexpr wchar_t kRuta[] = L"/production";
+
+// The header line that names a client's connections Canal.
+std::wstring Cabecera(const std::wstring& canal);
+
+// Pushes to the newest open connection of Canal; Miembros: further JSON members of the order,
+// for example L"\"tipo\":\"texto\",\"texto\":\"hola\"" (see canal.py). Returns once the
+// frames are written; throws when the cloud refuses the order.
+void Empujar(const std::wstring& canal, const std::wstring& miembros);
+
+struct Registro {
+  long conexiones = 0;                  // opened since the cloud started
+  long abiertas = 0;                    // open now
+  std::vector<std::wstring> recibidos;  // texts the client sent, in order
+  std::vector<long> cierres;            // close codes of the connections that ended
+};
+Registro LeerRegistro(const std::wstring& canal);
+
+// The text that the order "grande" pushes: exactly Largo UTF-8 bytes.
+std::wstring TextoGrande(long largo);
+
+}  // namespace CanalLocal
