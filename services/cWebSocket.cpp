@@ -166,7 +166,9 @@ void cWebSocket::Desconectar(short codigo, const std::wstring&) {
   activo_ = 0;
   // Only the receive thread reads the connection: the close frame goes out here, the
   // server's answer ends the thread's receive, and the handshake completes once it has ended.
-  if (hWebSocket_ && estadoConectado_) {
+  // A thread that still runs is sent the close whatever EstaConectado says, or it would
+  // never end.
+  if (hWebSocket_ && hHilo_ && WaitForSingleObject(hHilo_.get(), 0) == WAIT_TIMEOUT) {
     WinHttpWebSocketShutdown(hWebSocket_.get(), static_cast<USHORT>(codigo), nullptr, 0);
   }
   if (hHilo_) {

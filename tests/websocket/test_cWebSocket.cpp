@@ -70,13 +70,13 @@ bool Esperar(const std::function<bool()>& listo, DWORD ms = 15000) {
 void Bombear(DWORD ms) { Esperar([] { return false; }, ms); }
 
 // Takes the channel's notices off the queue without handing them to the window, as a
-// user-interface thread that has fallen behind leaves them waiting; N of WM_WS_MENSAJE.
+// user-interface thread that has fallen behind leaves them waiting, until N are held.
 std::vector<MSG> Retener(HWND hwnd, size_t n) {
   std::vector<MSG> retenidos;
   const ULONGLONG fin = GetTickCount64() + 15000;
   while (retenidos.size() < n && GetTickCount64() < fin) {
     MSG m;
-    if (PeekMessageW(&m, hwnd, WM_WS_MENSAJE, WM_WS_MENSAJE, PM_REMOVE)) {
+    if (PeekMessageW(&m, hwnd, WM_WS_MENSAJE, WM_WS_CERRADO, PM_REMOVE)) {
       retenidos.push_back(m);
     } else {
       Sleep(1);
@@ -290,12 +290,19 @@ INSTANTIATE_TEST_SUITE_P(
 
 // --- replacing a connection or a client -------------------------------------------------------
 
+// The old connection's notices still waiting in the queue (here two messages) must not
+// reach the new connection's events.
 TEST_F(CanalTest, ConectarWhileConnectedClosesTheOldConnectionAndKeepsTheNewOne) {
   cWebSocket& c = Conectado();
+  for (const wchar_t* t : {L"uno", L"dos"}) CanalLocal::Empujar(canal_, Texto(t));
+  std::vector<MSG> tardios = Retener(ventana_.hwnd(), 2);
+  ASSERT_EQ(tardios.size(), 2u);
+
   ASSERT_TRUE(c.Conectar(CanalLocal::kRuta, CanalLocal::Cabecera(canal_)));
-  // The old connection's end (the server's answer to its close) must not end the new one.
+  for (MSG& m : tardios) DispatchMessageW(&m);
   Bombear(500);
   EXPECT_EQ(conectados_, 2);
+  EXPECT_TRUE(mensajes_.empty());
   EXPECT_TRUE(cierres_.empty());
   EXPECT_TRUE(c.EstaConectado());
   const CanalLocal::Registro r = CanalLocal::LeerRegistro(canal_);
@@ -308,15 +315,19 @@ TEST_F(CanalTest, ConectarWhileConnectedClosesTheOldConnectionAndKeepsTheNewOne)
   EXPECT_TRUE(TemporizadorActivo());
 }
 
+// The server ends a client's connection; before the window handles that and three earlier
+// messages, the client is replaced. The successor must not take them as its own: no empty
+// messages from its own empty slots, no Cerrado, and its keep-alive goes on.
 TEST_F(CanalTest, AReplacedClientsLateNoticesAreIgnoredByItsSuccessor) {
   Conectado();
   for (const wchar_t* t : {L"uno", L"dos", L"tres"}) CanalLocal::Empujar(canal_, Texto(t));
-  std::vector<MSG> tardios = Retener(ventana_.hwnd(), 3);
-  ASSERT_EQ(tardios.size(), 3u);
+  CanalLocal::Empujar(canal_, L"\"tipo\":\"cierre\",\"codigo\":1001");
+  std::vector<MSG> tardios = Retener(ventana_.hwnd(), 4);
+  ASSERT_EQ(tardios.size(), 4u);
+  EXPECT_EQ(tardios.back().message, WM_WS_CERRADO);
 
-  // Releasing the client closes its connection; the server's answer makes its thread post
-  // WM_WS_CERRADO, which stays in the queue for the successor's window.
-  Conectado(canal_ + L".sucesor");
+  const std::wstring sucesor = canal_ + L".sucesor";
+  Conectado(sucesor);
   for (MSG& m : tardios) DispatchMessageW(&m);
   Bombear(500);
   EXPECT_TRUE(mensajes_.empty());
@@ -324,7 +335,6 @@ TEST_F(CanalTest, AReplacedClientsLateNoticesAreIgnoredByItsSuccessor) {
   EXPECT_TRUE(cliente_->EstaConectado());
   EXPECT_EQ(CanalLocal::LeerRegistro(canal_).abiertas, 0);
 
-  const std::wstring sucesor = canal_ + L".sucesor";
   CanalLocal::Empujar(sucesor, Texto(L"propio"));
   ASSERT_TRUE(Esperar([this] { return !mensajes_.empty(); }));
   EXPECT_EQ(mensajes_, std::vector<std::wstring>{L"propio"});
@@ -333,9 +343,17 @@ TEST_F(CanalTest, AReplacedClientsLateNoticesAreIgnoredByItsSuccessor) {
 
 // --- the ring ---------------------------------------------------------------------------------
 
+// The cloud keeps at most 32 messages ahead of what the window reports handled, so the
+// window keeps up by construction; sending the reports also exercises sending while the
+// receive thread receives. (Unpaced, a burst written at once outruns a window under Wine:
+// the receive thread needs one server call per message, the window more; see bench_websocket.)
 TEST_F(CanalTest, ABurstOfAThousandArrivesInOrderWhileTheWindowKeepsUp) {
   Conectado();
-  std::thread empuje([this] { CanalLocal::Empujar(canal_, L"\"tipo\":\"rafaga\",\"n\":1000"); });
+  long vistos = 0;
+  Conexion acuse = cliente_->Mensaje.Conectar([&](const std::wstring&) {
+    if (++vistos % 16 == 0) cliente_->Enviar(L"{\"visto\":" + std::to_wstring(vistos) + L"}");
+  });
+  std::thread empuje([this] { CanalLocal::Empujar(canal_, L"\"tipo\":\"rafaga\",\"n\":1000,\"ventana\":32"); });
   const bool llegaron = Esperar([this] { return mensajes_.size() >= 1000; }, 60000);
   empuje.join();
   ASSERT_TRUE(llegaron) << mensajes_.size() << " messages arrived";
@@ -344,6 +362,7 @@ TEST_F(CanalTest, ABurstOfAThousandArrivesInOrderWhileTheWindowKeepsUp) {
   for (size_t i = 0; i < mensajes_.size(); ++i) {
     ASSERT_EQ(mensajes_[i].rfind(L"{\"n\":" + std::to_wstring(i) + L",", 0), 0u) << "message " << i;
   }
+  EXPECT_TRUE(errores_.empty());
 }
 
 // A window that falls more than 64 messages behind finds the older slots overwritten: each

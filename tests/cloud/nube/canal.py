@@ -13,7 +13,8 @@ Push types: "texto" (the text "texto" in one frame), "fragmentos" ("texto" cut i
 frames, cuts may fall inside a character), "grande" (a text of "largo" bytes, default 20,000,
 whose characters take one to three bytes), "binario" ("largo" bytes in a binary frame),
 "cierre" (close frame with "codigo"), "corte" (connection dropped without a close frame),
-"rafaga" ("n" texts {"n": i, "t": nanoseconds since 1970 when sent}, one after another).
+"rafaga" ("n" texts {"n": i, "t": nanoseconds since 1970 when sent}, one after another; with
+"ventana" w, never more than w ahead of what the client reports handled by sending {"visto": count}).
 "empujar" answers once the frames are written, or 404 when name has no open connection.
 """
 import asyncio
@@ -31,6 +32,7 @@ class Canal:
         self.abiertas = {}    # name -> open WebSocketResponses, oldest first
         self.historia = {}    # name -> {"conexiones", "recibidos", "cierres"}
         self.cierres = {}     # WebSocketResponse -> its close ordered by "cierre"
+        self.vistos = {}      # WebSocketResponse -> asyncio.Condition, count the client handled
 
     def _historia(self, nombre):
         return self.historia.setdefault(nombre, {"conexiones": 0, "recibidos": [], "cierres": []})
@@ -42,17 +44,28 @@ class Canal:
         historia = self._historia(nombre)
         historia["conexiones"] += 1
         self.abiertas.setdefault(nombre, []).append(ws)
+        vistos = self.vistos[ws] = [0, asyncio.Condition()]
         try:
             async for mensaje in ws:
-                if mensaje.type == WSMsgType.TEXT:
-                    historia["recibidos"].append(mensaje.data)
-                    if _es_ping(mensaje.data):
-                        await ws.send_str('{"Tipo":"pong"}')
+                if mensaje.type != WSMsgType.TEXT:
+                    continue
+                datos = _json(mensaje.data)
+                if isinstance(datos, dict) and "visto" in datos:
+                    async with vistos[1]:
+                        vistos[0] = int(datos["visto"])
+                        vistos[1].notify_all()
+                    continue
+                historia["recibidos"].append(mensaje.data)
+                if datos == {"action": "ping"}:
+                    await ws.send_str('{"Tipo":"pong"}')
             cierre = self.cierres.pop(ws, None)
             if cierre is not None:
                 await cierre
         finally:
             self.abiertas[nombre].remove(ws)
+            async with vistos[1]:
+                vistos[1].notify_all()  # a burst waiting for this client ends
+            del self.vistos[ws]
             if ws.close_code is not None:
                 historia["cierres"].append(ws.close_code)
         return ws
@@ -79,11 +92,18 @@ class Canal:
         elif tipo == "corte":
             ws._writer.transport.abort()
         elif tipo == "rafaga":
-            for i in range(int(orden["n"])):
-                await ws.send_str(json.dumps({"n": i, "t": time.time_ns()}, separators=(",", ":")))
+            await self._rafaga(ws, int(orden["n"]), int(orden.get("ventana", 0)))
         else:
             return web.json_response({"error": f"tipo desconocido: {tipo}"}, status=400)
         return web.json_response({"ok": True})
+
+    async def _rafaga(self, ws, n, ventana):
+        vistos = self.vistos[ws]
+        for i in range(n):
+            if ventana:
+                async with vistos[1]:
+                    await vistos[1].wait_for(lambda: i - vistos[0] < ventana or ws.closed)
+            await ws.send_str(json.dumps({"n": i, "t": time.time_ns()}, separators=(",", ":")))
 
     async def registro(self, request):
         nombre = request.query.get("canal", "")
@@ -109,11 +129,11 @@ def texto_grande(largo):
     return texto + "b" * (largo - len(texto.encode("utf-8")))
 
 
-def _es_ping(texto):
+def _json(texto):
     try:
-        return json.loads(texto) == {"action": "ping"}
+        return json.loads(texto)
     except ValueError:
-        return False
+        return None
 
 
 def _fragmentos(ws, datos, partes):
