@@ -29,11 +29,13 @@ function(quenvaro_add_test name)
     list(APPEND fixtures gui)
     set(labels gui)
   endif()
-  list(JOIN fixtures "\\;" fixtures)
-  set(env ${ARG_ENVIRONMENT})
-  list(JOIN env "\\;" env)
-  gtest_discover_tests(${name}
-    TEST_PREFIX "${name}."
-    DISCOVERY_TIMEOUT 120
-    PROPERTIES FIXTURES_REQUIRED "${fixtures}" LABELS "${labels}" ENVIRONMENT "${env}" TIMEOUT 300)
+  gtest_discover_tests(${name} TEST_PREFIX "${name}." TEST_LIST ${name}_TESTS DISCOVERY_TIMEOUT 120)
+  # Discovered tests get their properties here: gtest_discover_tests cannot pass list values.
+  set(properties ${CMAKE_CURRENT_BINARY_DIR}/${name}_properties.cmake)
+  file(WRITE ${properties} "set_tests_properties(\${${name}_TESTS} PROPERTIES\n"
+    "  FIXTURES_REQUIRED [==[${fixtures}]==]\n"
+    "  LABELS [==[${labels}]==]\n"
+    "  ENVIRONMENT [==[${ARG_ENVIRONMENT}]==]\n"
+    "  TIMEOUT 300)\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${properties})
 endfunction()
