@@ -90,9 +90,15 @@ class cSQLite {
   bool CifrarBase(const std::wstring& clave);
   void CerrarConexion();
   bool EjecutarDirecto(const std::wstring& sql);
+
+ public:
+  // Column names in order, made unique ignoring case ("Nombre", "nombre_2", ...); one empty
+  // name when there is no current statement.
   std::vector<std::wstring> NombresColumnas();
   std::wstring MensajeError();
   void FinalizarSentencia();
+
+ protected:
   const char* PunteroUtf8(const std::wstring& texto);
   int LargoUtf8(const std::wstring& texto);
 
