@@ -177,6 +177,38 @@ TEST(cSQLite, ConvertedPlainFileKeepsItsRowsAndDropsThePlainCopy) {
   EXPECT_EQ(lineas.find(TextoAUtf8(kClave)), std::string::npos) << "the key is traced";
 }
 
+// Another program holds a file open without letting it be moved: the conversion gives up,
+// the plain file stays in its place and open.
+TEST(cSQLite, ConversionBlockedByAnotherProgramLeavesThePlainFileOpen) {
+  struct Caso {
+    const wchar_t* retenido;  // suffix of the path held open
+    const wchar_t* error;
+  } casos[] = {
+      {L"", L"No se pudo renombrar la base sin cifrar (en uso por otra app?)"},
+      {L".cifrando", L"No se pudo poner la base cifrada en su lugar"},
+  };
+  for (const Caso& caso : casos) {
+    SCOPED_TRACE(caso.error);
+    CarpetaTemporal carpeta;
+    const std::wstring ruta = carpeta / L"quenvaro.ini";
+    Crear(Forma::Plana, ruta, L"");
+    HANDLE retenido = CreateFileW((ruta + caso.retenido).c_str(), GENERIC_READ | GENERIC_WRITE,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS, 0, nullptr);
+    ASSERT_NE(retenido, INVALID_HANDLE_VALUE);
+    cSQLite db;
+    EXPECT_TRUE(db.AbrirConClave(ruta, kClave));
+    CloseHandle(retenido);
+
+    EXPECT_TRUE(db.Abierta());
+    EXPECT_FALSE(db.Cifrada());
+    EXPECT_EQ(db.UltimoError(), std::wstring(L"Aviso: la base sigue sin cifrar (") + caso.error + L")");
+    EXPECT_TRUE(db.Ejecutar(L"INSERT INTO t VALUES ('otro');")) << db.UltimoError();
+    db.Cerrar();
+    EXPECT_EQ(Nombre(FormaDe(ruta, kClave)), Nombre(Forma::Plana));
+    EXPECT_FALSE(ExisteRuta(ruta + L".sincifrar.bak"));
+  }
+}
+
 // The legacy form depends on the ANSI code page; the tests run with 1252.
 TEST(cSQLite, FileKeyedInTheLegacyFormOpensAtTheLegacyStepAndMovesToTheStandardForm) {
   ASSERT_EQ(GetACP(), 1252u);
