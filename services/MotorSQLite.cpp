@@ -6,6 +6,7 @@
 #include <atomic>
 
 #include "Err.h"
+#include "Texto.h"
 
 namespace MotorSQLite {
 
@@ -65,21 +66,9 @@ void IniciarMotor(bool toleraFalloExtra) {
   iniciado = true;
 }
 
-std::string TextoAUtf8(const std::wstring& texto) {
-  int n = WideCharToMultiByte(CP_UTF8, 0, texto.c_str(), -1, nullptr, 0, nullptr, nullptr);
-  if (n <= 0) return {};
-  std::string bytes(n, '\0');
-  WideCharToMultiByte(CP_UTF8, 0, texto.c_str(), -1, bytes.data(), n, nullptr, nullptr);
-  bytes.resize(n - 1);
-  return bytes;
-}
-
 std::wstring Utf8ATextoPuntero(const char* puntero, int bytes) {
   if (!puntero || bytes <= 0) return {};
-  int n = MultiByteToWideChar(CP_UTF8, 0, puntero, bytes, nullptr, 0);
-  std::wstring texto(n, L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, puntero, bytes, texto.data(), n);
-  return texto;
+  return Utf8ATexto(std::string_view(puntero, static_cast<size_t>(bytes)));
 }
 
 std::wstring CadenaDePuntero(const char* puntero) {

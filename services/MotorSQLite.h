@@ -6,7 +6,8 @@
 #include "BibliotecaTardia.h"
 
 // The SQLCipher engine in "base.dll" beside the program, each function bound by name on its
-// first call, and the text conversions between the program's UTF-16 and the engine's UTF-8.
+// first call, and the conversions of the engine's UTF-8 strings and of the legacy key form.
+// Text goes to the engine through TextoAUtf8 (Texto.h).
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -78,8 +79,6 @@ class SentenciaPropia {
 // (also a missing entry) is ignored; a missing library still raises error 48 from the start.
 void IniciarMotor(bool toleraFalloExtra);
 
-// UTF-8 of a text up to its first zero character (the string's own terminator follows).
-std::string TextoAUtf8(const std::wstring& texto);
 // Exactly `bytes` bytes of UTF-8 at `puntero`; empty for a null address or no bytes.
 std::wstring Utf8ATextoPuntero(const char* puntero, int bytes);
 // The zero-terminated UTF-8 string at `puntero`; empty for a null address.

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "MotorSQLite.h"
+#include "Texto.h"
 #include "Traza.h"
 
 using namespace MotorSQLite;

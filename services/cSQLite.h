@@ -2,8 +2,12 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "Collection.h"
+#include "Variant.h"
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -38,7 +42,8 @@ class cSQLite {
   void Cerrar();
   bool ActualizarClaveVieja(const std::wstring& clave);
   bool CambiarClave(const std::wstring& nuevaClave);
-  bool Ejecutar(const std::wstring& sql);
+  // Without parameters (missing or an empty array) the text may hold several statements.
+  bool Ejecutar(const std::wstring& sql, const Variant& parametros = Variant());
   bool Comenzar();
   bool ComenzarExclusivo();
   bool Confirmar();
@@ -50,23 +55,35 @@ class cSQLite {
   bool Paso();
   void Finalizar();
   void Reiniciar();
+  bool EnlazarValor(int indice, const Variant& valor);
   bool EnlazarTexto(int indice, const std::wstring& texto);
   bool EnlazarEntero(int indice, int32_t valor);
   bool EnlazarEntero64(int indice, int64_t valor);
   bool EnlazarDoble(int indice, double valor);
   bool EnlazarNulo(int indice);
-  bool EnlazarBytes(int indice, const std::vector<uint8_t>& datos);
+  bool EnlazarBytes(int indice, const Bytes& datos);
+  bool EnlazarPorNombre(const std::wstring& nombre, const Variant& valor);
   std::wstring ColumnaTexto(int i);
   int32_t ColumnaEntero(int i);
   int64_t ColumnaEntero64(int i);
   double ColumnaDoble(int i);
-  std::vector<uint8_t> ColumnaBytes(int i);
+  Bytes ColumnaBytes(int i);
   bool ColumnaEsNula(int i);
   int ColumnaTipo(int i);
   std::wstring ColumnaNombre(int i);
   int ColumnaCantidad();
+  Variant ColumnaValor(int i);
+  int64_t EjecutarInsercion(const std::wstring& sql, const Variant& parametros = Variant());
   int64_t InsertarRegistro(const std::wstring& tabla, const std::vector<std::wstring>& campos,
                            const std::vector<std::wstring>& valores);
+  int32_t EjecutarCambio(const std::wstring& sql, const Variant& parametros = Variant());
+  int32_t ContarCambios(const std::wstring& sql, const Variant& parametros = Variant());
+  Variant Escalar(const std::wstring& sql, const Variant& parametros = Variant());
+  std::wstring EscalarTexto(const std::wstring& sql, const Variant& parametros = Variant());
+  // Rows as Collections of the column values keyed by the unique column names.
+  std::shared_ptr<Collection> Consultar(const std::wstring& sql, const Variant& parametros = Variant());
+  // Rows as Dictionary objects keyed by the unique column names.
+  std::shared_ptr<Collection> ConsultarDiccionarios(const std::wstring& sql, const Variant& parametros = Variant());
   bool CargarTextoFilas(const std::wstring& tabla, const std::wstring& texto, const std::wstring& separador);
   bool PrepararReemplazo(const std::wstring& tabla, int numCampos);
   bool EjecutarFila(const std::wstring& fila, const std::wstring& separador);
@@ -92,6 +109,9 @@ class cSQLite {
   bool EjecutarDirecto(const std::wstring& sql);
 
  public:
+  // Binds an array's elements, a Collection's or Dictionary's items, or a single value, to
+  // parameters 1, 2, 3 ...; Empty and Nothing bind nothing.
+  bool EnlazarParametros(const Variant& parametros);
   // Column names in order, made unique ignoring case ("Nombre", "nombre_2", ...); one empty
   // name when there is no current statement.
   std::vector<std::wstring> NombresColumnas();
@@ -103,7 +123,12 @@ class cSQLite {
   int LargoUtf8(const std::wstring& texto);
 
  private:
-  bool EnlazarTextoComoValor(int indice, const std::string& utf8);
+  int EnlazarSegunTipo(int indice, const Variant& valor);
+  bool PrepararConParametros(const std::wstring& sql, const Variant& parametros);
+  int64_t EjecutarSinFilas(const std::wstring& sql, const Variant& parametros, bool devolverId);
+  // Runs a query; `fila` makes each row's object from the current row and the column names.
+  std::shared_ptr<Collection> ConsultarFilas(const std::wstring& sql, const Variant& parametros,
+                                             const std::function<Variant(const std::vector<std::wstring>&)>& fila);
   bool ResultadoEnlace(int indice, int rc);
   void BorrarCopiaSinCifrar();
   void DevolverCopiaSinCifrar();

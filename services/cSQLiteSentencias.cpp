@@ -4,7 +4,10 @@
 
 #include <algorithm>
 
+#include "Dictionary.h"
+#include "Err.h"
 #include "MotorSQLite.h"
+#include "Texto.h"
 #include "Traza.h"
 #include "cSQLite.h"
 
@@ -12,29 +15,15 @@ using namespace MotorSQLite;
 
 namespace {
 
-// Text as the class library's Split gives it: an empty text has no parts.
-std::vector<std::wstring> Dividir(const std::wstring& texto, const std::wstring& separador) {
-  if (texto.empty()) return {};
-  if (separador.empty()) return {texto};
-  std::vector<std::wstring> partes;
-  size_t inicio = 0;
-  for (size_t fin; (fin = texto.find(separador, inicio)) != std::wstring::npos; inicio = fin + separador.size()) {
-    partes.push_back(texto.substr(inicio, fin - inicio));
-  }
-  partes.push_back(texto.substr(inicio));
-  return partes;
-}
+constexpr int kObjetoSinMetodo = 438;  // Object doesn't support this property or method
 
-std::wstring Unir(const std::vector<std::wstring>& partes, const wchar_t* separador) {
-  std::wstring texto;
-  for (const std::wstring& parte : partes) {
-    if (!texto.empty()) texto += separador;
-    texto += parte;
-  }
-  return texto;
-}
+std::wstring Marcadores(size_t cantidad) { return Join(std::vector<std::wstring>(cantidad, L"?"), L","); }
 
-std::wstring Marcadores(size_t cantidad) { return Unir(std::vector<std::wstring>(cantidad, L"?"), L","); }
+// No parameters: missing, or an array without elements.
+bool SinParametros(const Variant& parametros) {
+  if (parametros.IsEmpty()) return true;
+  return parametros.IsArray() && UBound(parametros) < LBound(parametros);
+}
 
 // A table or column name from outside as an SQL identifier: quoted, inner quotes doubled.
 std::wstring Identificador(const std::wstring& nombre) {
@@ -44,11 +33,6 @@ std::wstring Identificador(const std::wstring& nombre) {
     if (c == L'"') citado += c;
   }
   return citado + L"\"";
-}
-
-bool MismoNombre(const std::wstring& a, const std::wstring& b) {
-  return CompareStringW(LOCALE_USER_DEFAULT, NORM_IGNORECASE | NORM_IGNOREKANATYPE | NORM_IGNOREWIDTH, a.c_str(),
-                        static_cast<int>(a.size()), b.c_str(), static_cast<int>(b.size())) == CSTR_EQUAL;
 }
 
 // The window messages that wait run once, so the window stays alive during a long load.
@@ -66,12 +50,17 @@ void AtenderMensajes() {
 
 }  // namespace
 
-bool cSQLite::Ejecutar(const std::wstring& sql) {
+bool cSQLite::Ejecutar(const std::wstring& sql, const Variant& parametros) {
   if (!abierta_) {
     ultimoError_ = L"BD no abierta";
     return false;
   }
-  return EjecutarDirecto(sql);
+  if (SinParametros(parametros)) return EjecutarDirecto(sql);
+  if (!PrepararConParametros(sql, parametros)) return false;
+  const int rc = sqlite3_step(sentencia_);
+  if (rc != kFila && rc != kHecho) ultimoError_ = MensajeError();
+  FinalizarSentencia();
+  return rc == kFila || rc == kHecho;
 }
 
 bool cSQLite::Comenzar() { return Ejecutar(L"BEGIN;"); }
@@ -112,10 +101,12 @@ void cSQLite::Reiniciar() {
   if (sentencia_) sqlite3_reset(sentencia_);
 }
 
-bool cSQLite::EnlazarTexto(int indice, const std::wstring& texto) {
+bool cSQLite::EnlazarValor(int indice, const Variant& valor) {
   if (!sentencia_) return false;
-  return EnlazarTextoComoValor(indice, TextoAUtf8(texto));
+  return ResultadoEnlace(indice, EnlazarSegunTipo(indice, valor));
 }
+
+bool cSQLite::EnlazarTexto(int indice, const std::wstring& texto) { return EnlazarValor(indice, Variant(texto)); }
 
 bool cSQLite::EnlazarEntero(int indice, int32_t valor) {
   return sentencia_ && sqlite3_bind_int(sentencia_, indice, valor) == kOk;
@@ -131,11 +122,17 @@ bool cSQLite::EnlazarDoble(int indice, double valor) {
 
 bool cSQLite::EnlazarNulo(int indice) { return sentencia_ && sqlite3_bind_null(sentencia_, indice) == kOk; }
 
-// Bytes go in as text of that many bytes (the file's values have always been text); none is NULL.
-bool cSQLite::EnlazarBytes(int indice, const std::vector<uint8_t>& datos) {
+bool cSQLite::EnlazarBytes(int indice, const Bytes& datos) { return EnlazarValor(indice, Variant(datos)); }
+
+// The name includes its prefix character (":n", "@n", "$n").
+bool cSQLite::EnlazarPorNombre(const std::wstring& nombre, const Variant& valor) {
   if (!sentencia_) return false;
-  if (datos.empty()) return ResultadoEnlace(indice, sqlite3_bind_null(sentencia_, indice));
-  return EnlazarTextoComoValor(indice, std::string(datos.begin(), datos.end()));
+  const int indice = sqlite3_bind_parameter_index(sentencia_, TextoAUtf8(nombre).c_str());
+  if (indice == 0) {
+    ultimoError_ = L"No existe el parametro " + nombre;
+    return false;
+  }
+  return EnlazarValor(indice, valor);
 }
 
 std::wstring cSQLite::ColumnaTexto(int i) {
@@ -150,12 +147,12 @@ int64_t cSQLite::ColumnaEntero64(int i) { return sentencia_ ? sqlite3_column_int
 
 double cSQLite::ColumnaDoble(int i) { return sentencia_ ? sqlite3_column_double(sentencia_, i) : 0; }
 
-std::vector<uint8_t> cSQLite::ColumnaBytes(int i) {
+Bytes cSQLite::ColumnaBytes(int i) {
   if (!sentencia_) return {};
   const unsigned char* datos = sqlite3_column_text(sentencia_, i);
   const int n = sqlite3_column_bytes(sentencia_, i);
   if (!datos || n <= 0) return {};
-  return std::vector<uint8_t>(datos, datos + n);
+  return Bytes(datos, datos + n);
 }
 
 bool cSQLite::ColumnaEsNula(int i) { return !sentencia_ || sqlite3_column_type(sentencia_, i) == kTipoNulo; }
@@ -168,6 +165,20 @@ std::wstring cSQLite::ColumnaNombre(int i) {
 
 int cSQLite::ColumnaCantidad() { return sentencia_ ? sqlite3_column_count(sentencia_) : 0; }
 
+Variant cSQLite::ColumnaValor(int i) {
+  switch (ColumnaTipo(i)) {
+    case 1: return Variant(static_cast<long long>(ColumnaEntero64(i)));
+    case 2: return Variant(ColumnaDoble(i));
+    case 3: return Variant(ColumnaTexto(i));
+    case 4: return Variant(ColumnaBytes(i));
+    default: return Variant(Null);
+  }
+}
+
+int64_t cSQLite::EjecutarInsercion(const std::wstring& sql, const Variant& parametros) {
+  return EjecutarSinFilas(sql, parametros, true);
+}
+
 int64_t cSQLite::InsertarRegistro(const std::wstring& tabla, const std::vector<std::wstring>& campos,
                                   const std::vector<std::wstring>& valores) {
   if (campos.size() != valores.size()) {
@@ -176,30 +187,54 @@ int64_t cSQLite::InsertarRegistro(const std::wstring& tabla, const std::vector<s
   }
   std::vector<std::wstring> columnas;
   for (const std::wstring& campo : campos) columnas.push_back(Identificador(campo));
-  const std::wstring sql = L"INSERT INTO " + Identificador(tabla) + L" (" + Unir(columnas, L",") + L") VALUES (" +
+  const std::wstring sql = L"INSERT INTO " + Identificador(tabla) + L" (" + Join(columnas, L",") + L") VALUES (" +
                            Marcadores(campos.size()) + L");";
-  if (!Preparar(sql)) return -1;
-  for (size_t i = 0; i < valores.size(); ++i) {
-    if (!EnlazarTexto(static_cast<int>(i + 1), valores[i])) {
-      FinalizarSentencia();
-      return -1;
-    }
-  }
-  int64_t id = -1;
-  if (sqlite3_step(sentencia_) == kHecho) {
-    id = sqlite3_last_insert_rowid(conexion_);
-  } else {
-    ultimoError_ = MensajeError();
-  }
+  std::vector<Variant> textos(valores.begin(), valores.end());
+  return EjecutarInsercion(sql, Variant(Arreglo(std::move(textos))));
+}
+
+int32_t cSQLite::EjecutarCambio(const std::wstring& sql, const Variant& parametros) {
+  return static_cast<int32_t>(EjecutarSinFilas(sql, parametros, false));
+}
+
+int32_t cSQLite::ContarCambios(const std::wstring& sql, const Variant& parametros) {
+  return EjecutarCambio(sql, parametros);
+}
+
+Variant cSQLite::Escalar(const std::wstring& sql, const Variant& parametros) {
+  if (!PrepararConParametros(sql, parametros)) return Variant(Null);
+  Variant valor = Paso() ? ColumnaValor(0) : Variant(Null);
   FinalizarSentencia();
-  return id;
+  return valor;
+}
+
+std::wstring cSQLite::EscalarTexto(const std::wstring& sql, const Variant& parametros) {
+  const Variant valor = Escalar(sql, parametros);
+  return valor.IsNull() ? L"" : CStr(valor);
+}
+
+std::shared_ptr<Collection> cSQLite::Consultar(const std::wstring& sql, const Variant& parametros) {
+  return ConsultarFilas(sql, parametros, [this](const std::vector<std::wstring>& nombres) {
+    auto fila = std::make_shared<Collection>();
+    for (size_t i = 0; i < nombres.size(); ++i) fila->Add(ColumnaValor(static_cast<int>(i)), nombres[i]);
+    return Variant(fila);
+  });
+}
+
+std::shared_ptr<Collection> cSQLite::ConsultarDiccionarios(const std::wstring& sql, const Variant& parametros) {
+  return ConsultarFilas(sql, parametros, [this](const std::vector<std::wstring>& nombres) {
+    auto fila = std::make_shared<Dictionary>();
+    fila->Inicializar();
+    for (size_t i = 0; i < nombres.size(); ++i) fila->Item(nombres[i], ColumnaValor(static_cast<int>(i)));
+    return Variant(fila);
+  });
 }
 
 bool cSQLite::CargarTextoFilas(const std::wstring& tabla, const std::wstring& texto, const std::wstring& separador) {
   const std::wstring separadorCampos = separador.empty() ? L"~\u00B0" : separador;
   if (texto.empty()) return true;
-  const std::vector<std::wstring> filas = Dividir(texto, L"|*");
-  if (!PrepararReemplazo(tabla, static_cast<int>(Dividir(filas[0], separadorCampos).size()))) return false;
+  const std::vector<std::wstring> filas = Split(texto, L"|*");
+  if (!PrepararReemplazo(tabla, static_cast<int>(Split(filas[0], separadorCampos).size()))) return false;
   if (!EjecutarDirecto(L"BEGIN IMMEDIATE TRANSACTION")) {
     FinalizarSentencia();
     return false;
@@ -239,7 +274,7 @@ bool cSQLite::EjecutarFila(const std::wstring& fila, const std::wstring& separad
     ultimoError_ = L"Statement invalido: stmt = 0.";
     return false;
   }
-  const std::vector<std::wstring> campos = Dividir(fila, separador);
+  const std::vector<std::wstring> campos = Split(fila, separador);
   const int esperados = sqlite3_bind_parameter_count(sentencia_);
   if (esperados != static_cast<int>(campos.size())) {
     ultimoError_ = L"Cantidad de campos incorrecta. SQL espera " + std::to_wstring(esperados) + L", fila trae " +
@@ -264,7 +299,7 @@ bool cSQLite::ExisteColumna(const std::wstring& tabla, const std::wstring& colum
   const std::string tabla8 = TextoAUtf8(tabla);
   sqlite3_bind_text(info.get(), 1, tabla8.data(), static_cast<int>(tabla8.size()), kCopiar);
   while (sqlite3_step(info.get()) == kFila) {
-    if (MismoNombre(CadenaDePuntero(reinterpret_cast<const char*>(sqlite3_column_text(info.get(), 0))), columna)) {
+    if (IgualesSinMayusculas(CadenaDePuntero(reinterpret_cast<const char*>(sqlite3_column_text(info.get(), 0))), columna)) {
       return true;
     }
   }
@@ -278,6 +313,36 @@ bool cSQLite::AsegurarColumna(const std::wstring& tabla, const std::wstring& col
                          tipo + L";");
 }
 
+bool cSQLite::EnlazarParametros(const Variant& parametros) {
+  int indice = 0;
+  auto enlazarCada = [&](const auto& valores) {
+    for (const Variant& valor : valores) {
+      if (!EnlazarValor(++indice, valor)) return false;
+    }
+    return true;
+  };
+  if (parametros.IsObject()) {
+    const Objeto objeto = parametros.ObjetoRef();
+    if (!objeto) return true;
+    if (auto coleccion = parametros.Como<Collection>()) return enlazarCada(*coleccion);
+    if (auto diccionario = parametros.Como<Dictionary>()) return enlazarCada(*diccionario);
+    Err::Raise(kObjetoSinMetodo, L"", L"Object doesn't support this property or method");
+  }
+  if (const Bytes* bytes = parametros.ComoBytes()) {
+    for (uint8_t byte : *bytes) {
+      if (!EnlazarValor(++indice, Variant(byte))) return false;
+    }
+    return true;
+  }
+  if (const Arreglo* arreglo = parametros.ComoArreglo()) {
+    for (long i = arreglo->LBound(); i <= arreglo->UBound(); ++i) {
+      if (!EnlazarValor(++indice, (*arreglo)(i))) return false;
+    }
+    return true;
+  }
+  return parametros.IsEmpty() || EnlazarValor(1, parametros);
+}
+
 std::vector<std::wstring> cSQLite::NombresColumnas() {
   const int n = ColumnaCantidad();
   if (n == 0) return {L""};
@@ -286,7 +351,7 @@ std::vector<std::wstring> cSQLite::NombresColumnas() {
     const std::wstring base = ColumnaNombre(i);
     std::wstring candidato = base;
     for (int k = 1, j = 0; j < i;) {
-      if (MismoNombre(nombres[j], candidato)) {
+      if (IgualesSinMayusculas(nombres[j], candidato)) {
         candidato = base + L"_" + std::to_wstring(++k);
         j = 0;
       } else {
@@ -298,9 +363,65 @@ std::vector<std::wstring> cSQLite::NombresColumnas() {
   return nombres;
 }
 
-bool cSQLite::EnlazarTextoComoValor(int indice, const std::string& utf8) {
-  return ResultadoEnlace(indice,
-                         sqlite3_bind_text(sentencia_, indice, utf8.data(), static_cast<int>(utf8.size()), kCopiar));
+// By the value's kind: whole numbers and Booleans as 64-bit integers, fractions as doubles,
+// dates and everything else as text; Empty, Null and object references as NULL.
+int cSQLite::EnlazarSegunTipo(int indice, const Variant& valor) {
+  if (valor.IsEmpty() || valor.IsNull() || valor.IsObject()) return sqlite3_bind_null(sentencia_, indice);
+  if (const std::wstring* texto = valor.Texto()) {
+    const std::string utf8 = TextoAUtf8(*texto);
+    return sqlite3_bind_text(sentencia_, indice, utf8.data(), static_cast<int>(utf8.size()), kCopiar);
+  }
+  if (const bool* b = valor.Si<bool>()) return sqlite3_bind_int64(sentencia_, indice, *b ? 1 : 0);
+  if (const uint8_t* n = valor.Si<uint8_t>()) return sqlite3_bind_int64(sentencia_, indice, *n);
+  if (const int16_t* n = valor.Si<int16_t>()) return sqlite3_bind_int64(sentencia_, indice, *n);
+  if (const int32_t* n = valor.Si<int32_t>()) return sqlite3_bind_int64(sentencia_, indice, *n);
+  if (const int64_t* n = valor.Si<int64_t>()) return sqlite3_bind_int64(sentencia_, indice, *n);
+  if (const float* x = valor.Si<float>()) return sqlite3_bind_double(sentencia_, indice, *x);
+  if (const double* x = valor.Si<double>()) return sqlite3_bind_double(sentencia_, indice, *x);
+  std::string utf8;
+  if (valor.Si<Fecha>()) {
+    utf8 = TextoAUtf8(Format(valor, L"yyyy-mm-dd hh:nn:ss"));
+  } else if (const Bytes* bytes = valor.ComoBytes()) {
+    // Bytes go in as text of that many bytes, as the file's values always have; none is NULL.
+    if (bytes->empty()) return sqlite3_bind_null(sentencia_, indice);
+    utf8.assign(bytes->begin(), bytes->end());
+  } else {
+    utf8 = TextoAUtf8(CStr(valor));
+  }
+  return sqlite3_bind_text(sentencia_, indice, utf8.data(), static_cast<int>(utf8.size()), kCopiar);
+}
+
+bool cSQLite::PrepararConParametros(const std::wstring& sql, const Variant& parametros) {
+  if (!Preparar(sql)) return false;
+  if (EnlazarParametros(parametros)) return true;
+  FinalizarSentencia();
+  return false;
+}
+
+// An insert or change: the new row id or the number of rows changed, -1 on failure.
+int64_t cSQLite::EjecutarSinFilas(const std::wstring& sql, const Variant& parametros, bool devolverId) {
+  if (!PrepararConParametros(sql, parametros)) return -1;
+  int64_t resultado = -1;
+  if (sqlite3_step(sentencia_) == kHecho) {
+    resultado = devolverId ? sqlite3_last_insert_rowid(conexion_) : sqlite3_changes(conexion_);
+  } else {
+    ultimoError_ = MensajeError();
+  }
+  FinalizarSentencia();
+  return resultado;
+}
+
+// A step error ends the rows: those read so far are returned, the message is in UltimoError.
+std::shared_ptr<Collection> cSQLite::ConsultarFilas(
+    const std::wstring& sql, const Variant& parametros,
+    const std::function<Variant(const std::vector<std::wstring>&)>& fila) {
+  auto filas = std::make_shared<Collection>();
+  if (!PrepararConParametros(sql, parametros)) return filas;
+  std::vector<std::wstring> nombres = NombresColumnas();
+  nombres.resize(ColumnaCantidad());
+  while (Paso()) filas->Add(fila(nombres));
+  FinalizarSentencia();
+  return filas;
 }
 
 bool cSQLite::ResultadoEnlace(int indice, int rc) {

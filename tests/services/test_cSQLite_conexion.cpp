@@ -12,6 +12,7 @@
 #include "Err.h"
 #include "MotorSQLite.h"
 #include "Proceso.h"
+#include "Texto.h"
 #include "cSQLite.h"
 
 using namespace MotorSQLite;
