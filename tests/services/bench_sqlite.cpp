@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "CarpetaTemporal.h"
+#include "Collection.h"
 #include "cSQLite.h"
 
 namespace {
@@ -80,6 +81,11 @@ int main() {
                while (db.Paso()) filas += db.ColumnaEntero64(0) == filas && !db.ColumnaTexto(1).empty();
                db.Finalizar();
                if (filas != kFilas) std::printf("read %d rows\n", filas);
+             }));
+    const std::string consulta = std::string("read 10,000 rows back, Consultar (") + nombre + ")";
+    Informar(consulta.c_str(), MedianaMs(5, [] {}, [&] {
+               const long filas = db.Consultar(L"SELECT n, texto FROM t ORDER BY n;")->Count();
+               if (filas != kFilas) std::printf("read %ld rows\n", filas);
              }));
   }
   return 0;
