@@ -135,6 +135,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         CasoApertura{"MissingNoKey", Forma::Ninguna, L"q.ini", L"", true, false, false, L"", Forma::Plana},
         CasoApertura{"MissingKey", Forma::Ninguna, L"q.ini", kClave, true, true, false, L"", Forma::Estandar},
+        CasoApertura{"MissingFolder", Forma::Ninguna, L"no\\q.ini", kClave, false, false, false,
+                     L"Error abriendo <ruta> (rc=14)", Forma::Ninguna},
         CasoApertura{"PlainNoKey", Forma::Plana, L"q.ini", L"", true, false, false, L"", Forma::Plana},
         CasoApertura{"PlainKey", Forma::Plana, L"q.ini", kClave, true, true, false, kIlegible, Forma::Estandar},
         CasoApertura{"PlainQuotes", Forma::Plana, L"d'Ana \u00F1.ini", L"o'Brien \"x\"", true, true, false,
