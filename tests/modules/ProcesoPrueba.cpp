@@ -5,12 +5,16 @@
 //   carpeta <ruta>     exit code 0 when its working folder is ruta, else 1
 //   retener <ruta> [ms] creates ruta and keeps it open without sharing for ms (default: until ended)
 //   matar <exe>        runs MatarProceso(exe) on its own name and ends with exit code 7
+//   registrar <ruta>   starts the virtualisation and registers ruta: exit code 0 registered,
+//                      1 not registered, or the number of the run-time error raised
 #include <windows.h>
 #include <shellapi.h>
 
 #include <string>
 #include <vector>
 
+#include "Err.h"
+#include "Virtualizacion.h"
 #include "modApps.h"
 
 namespace {
@@ -47,6 +51,15 @@ int Retener(const std::wstring& ruta, DWORD milisegundos) {
   return 0;
 }
 
+int Registrar(const std::wstring& ruta) {
+  try {
+    IniciarVirtualizacion();
+    return RegControl(ruta) ? 0 : 1;
+  } catch (const ErrorVB& error) {
+    return static_cast<int>(error.Number());
+  }
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
@@ -57,6 +70,7 @@ int wmain(int argc, wchar_t** argv) {
   if (modo == L"oculto") return Oculto();
   if (modo == L"carpeta") return Carpeta(valor);
   if (modo == L"retener") return Retener(valor, args.size() > 2 ? _wtoi(args[2].c_str()) : kEsperaMaxima);
+  if (modo == L"registrar") return Registrar(valor);
   if (modo == L"matar") {
     MatarProceso(valor);
     return 7;
