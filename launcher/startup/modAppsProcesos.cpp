@@ -5,6 +5,7 @@
 #include <string>
 
 #include "App.h"
+#include "Texto.h"
 #include "Traza.h"
 #include "modApps.h"
 
@@ -38,10 +39,7 @@ bool MismoNombre(const std::wstring& entrada, const std::wstring& exe) {
 
 // szExeFile up to its first NUL, without surrounding blanks.
 std::wstring NombreDeEntrada(const PROCESSENTRY32W& entrada) {
-  std::wstring nombre(entrada.szExeFile, wcsnlen(entrada.szExeFile, MAX_PATH));
-  const size_t inicio = nombre.find_first_not_of(L' ');
-  if (inicio == std::wstring::npos) return {};
-  return nombre.substr(inicio, nombre.find_last_not_of(L' ') - inicio + 1);
+  return Trim(std::wstring(entrada.szExeFile, wcsnlen(entrada.szExeFile, MAX_PATH)));
 }
 
 std::wstring RutaLarga(const std::wstring& ruta) {

@@ -69,7 +69,9 @@ int wmain(int argc, wchar_t** argv) {
   if (modo == L"salir") return _wtoi(valor.c_str());
   if (modo == L"oculto") return Oculto();
   if (modo == L"carpeta") return Carpeta(valor);
-  if (modo == L"retener") return Retener(valor, args.size() > 2 ? _wtoi(args[2].c_str()) : kEsperaMaxima);
+  if (modo == L"retener") {
+    return Retener(valor, args.size() > 2 ? static_cast<DWORD>(_wtoi(args[2].c_str())) : kEsperaMaxima);
+  }
   if (modo == L"registrar") return Registrar(valor);
   if (modo == L"matar") {
     MatarProceso(valor);
