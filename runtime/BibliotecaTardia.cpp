@@ -16,10 +16,11 @@ HMODULE BibliotecaTardia::Modulo() {
   if (modulo_) return modulo_;
   // The library's own dependencies are looked for beside it, not in the current folder.
   modulo_ = LoadLibraryExW((App::Path() + L"\\" + archivo_).c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
-  if (!modulo_) {
-    Err::Raise(Err::kBibliotecaNoCargada, archivo_, Err::TextoDeError(Err::kBibliotecaNoCargada) + L": " + archivo_);
+  if (modulo_) return modulo_;
+  if (GetLastError() == ERROR_MOD_NOT_FOUND) {
+    Err::Raise(Err::kArchivoNoEncontrado, archivo_, L"File not found: " + archivo_);
   }
-  return modulo_;
+  Err::Raise(Err::kBibliotecaNoCargada, archivo_, Err::TextoDeError(Err::kBibliotecaNoCargada) + L": " + archivo_);
 }
 
 FARPROC BibliotecaTardia::Entrada(const char* nombre) {

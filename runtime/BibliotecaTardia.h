@@ -8,8 +8,9 @@
 #include <utility>
 
 // A library in the program's folder, loaded by file name when it is first needed and then kept
-// for the life of the process. A library that does not load raises run-time error 48 in the
-// caller and is tried again at the next call; an entry it lacks raises 453.
+// for the life of the process. As with the class library's declared functions, a missing file
+// raises run-time error 53 and one that does not load raises 48 in the caller (it is tried again
+// at the next call); an entry it lacks raises 453.
 class BibliotecaTardia {
  public:
   explicit BibliotecaTardia(std::wstring archivo);

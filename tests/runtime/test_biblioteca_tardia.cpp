@@ -1,7 +1,11 @@
 // Late binding of a library from the program's folder: loaded on first use, entries by name.
+#include <windows.h>
+
 #include <gtest/gtest.h>
 
+#include "App.h"
 #include "BibliotecaTardia.h"
+#include "CarpetaTemporal.h"
 #include "Err.h"
 
 namespace {
@@ -14,13 +18,16 @@ TEST(BibliotecaTardia, BindsAnEntryByNameOnItsFirstCall) {
 }
 
 TEST(BibliotecaTardia, MissingLibraryOrEntryRaisesTheLibraryErrorInTheCaller) {
+  const std::wstring noEsPe = App::Path() + L"\\no_es_pe.dll";
+  EscribirArchivo(noEsPe, "esto no es una biblioteca");
   struct Caso {
     const wchar_t* archivo;
     const char* entrada;
     long error;
     const wchar_t* texto;
   } casos[] = {
-      {L"no_existe.dll", "sqlite3_initialize", Err::kBibliotecaNoCargada, L"Error in loading DLL: no_existe.dll"},
+      {L"no_existe.dll", "sqlite3_initialize", Err::kArchivoNoEncontrado, L"File not found: no_existe.dll"},
+      {L"no_es_pe.dll", "sqlite3_initialize", Err::kBibliotecaNoCargada, L"Error in loading DLL: no_es_pe.dll"},
       {L"base.dll", "sqlite3_no_existe", Err::kEntradaNoEncontrada,
        L"Can't find DLL entry point sqlite3_no_existe in base.dll"},
   };
@@ -38,6 +45,7 @@ TEST(BibliotecaTardia, MissingLibraryOrEntryRaisesTheLibraryErrorInTheCaller) {
       }
     }
   }
+  DeleteFileW(noEsPe.c_str());
 }
 
 }  // namespace

@@ -319,16 +319,16 @@ TEST(cSQLite, OpenWaitsForAnotherConnectionsLock) {
   }
 }
 
-// Without "base.dll" beside the program the open raises error 48 in the caller. A copy of
+// Without "base.dll" beside the program the open raises error 53 (file not found) in the caller. A copy of
 // this test program in a folder of its own runs the check.
-TEST(cSQLite, MissingEngineRaisesError48) {
+TEST(cSQLite, MissingEngineRaisesFileNotFound) {
   if (GetEnvironmentVariableW(L"QUENVARO_PRUEBA_SIN_BASE", nullptr, 0) > 0) {
     cSQLite db;
     try {
       db.AbrirSinClave(L"q.ini");
       ADD_FAILURE() << "no error";
     } catch (const ErrorVB& error) {
-      if (error.Number() == Err::kBibliotecaNoCargada) EscribirArchivo(L"error48", "");
+      if (error.Number() == Err::kArchivoNoEncontrado) EscribirArchivo(L"error53", "");
     }
     return;
   }
@@ -339,10 +339,10 @@ TEST(cSQLite, MissingEngineRaisesError48) {
   ASSERT_TRUE(CopyFileW(programa, copia.c_str(), FALSE));
   SetEnvironmentVariableW(L"QUENVARO_PRUEBA_SIN_BASE", L"1");
   const long salida =
-      EjecutarYEsperar(L"\"" + copia + L"\" --gtest_filter=cSQLite.MissingEngineRaisesError48", carpeta.Ruta());
+      EjecutarYEsperar(L"\"" + copia + L"\" --gtest_filter=cSQLite.MissingEngineRaisesFileNotFound", carpeta.Ruta());
   SetEnvironmentVariableW(L"QUENVARO_PRUEBA_SIN_BASE", nullptr);
   EXPECT_EQ(salida, 0);
-  EXPECT_TRUE(ExisteRuta(carpeta / L"error48"));
+  EXPECT_TRUE(ExisteRuta(carpeta / L"error53"));
 }
 
 }  // namespace
