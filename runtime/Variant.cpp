@@ -192,6 +192,11 @@ Objeto Variant::ObjetoRef() const {
   return nullptr;
 }
 
+ObjetoVB* Variant::ObjetoPtr() const {
+  auto o = std::get_if<Objeto>(&v_);
+  return o ? o->get() : nullptr;
+}
+
 const Arreglo* Variant::ComoArreglo() const {
   auto a = std::get_if<std::shared_ptr<Arreglo>>(&v_);
   return a ? a->get() : nullptr;

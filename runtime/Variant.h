@@ -120,6 +120,8 @@ class Variant {
   // The text of a String (also of a long number text); nullptr for every other kind.
   const std::wstring* Texto() const;
   Objeto ObjetoRef() const;
+  // The object itself, without taking a reference (nullptr when none).
+  ObjetoVB* ObjetoPtr() const;
   template <class T>
   std::shared_ptr<T> Como() const { return std::dynamic_pointer_cast<T>(ObjetoRef()); }
   const Arreglo* ComoArreglo() const;

@@ -1,8 +1,5 @@
 #include "JSONConverter.h"
 
-#include <windows.h>
-#include <oleauto.h>
-
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -233,6 +230,50 @@ class Lector {
 
 // ---- Writing
 
+// The output text. Appends go to a plain buffer that doubles when full; the text is made once
+// at the end.
+class Salida {
+ public:
+  void Caracter(wchar_t c) {
+    Asegurar(1);
+    datos_[largo_++] = c;
+  }
+  void Agregar(const wchar_t* p, size_t n) {
+    Asegurar(n);
+    std::copy(p, p + n, datos_.get() + largo_);
+    largo_ += n;
+  }
+  template <size_t N>
+  void Literal(const wchar_t (&texto)[N]) {
+    Agregar(texto, N - 1);
+  }
+  void Ascii(const char* p, const char* fin) {
+    const size_t n = static_cast<size_t>(fin - p);
+    Asegurar(n);
+    for (size_t i = 0; i < n; ++i) datos_[largo_ + i] = static_cast<unsigned char>(p[i]);
+    largo_ += n;
+  }
+  size_t Largo() const { return largo_; }
+  void Cortar(size_t largo) { largo_ = largo; }
+  wchar_t* Desde(size_t posicion) { return datos_.get() + posicion; }
+  std::wstring Texto() const { return std::wstring(datos_.get(), largo_); }
+
+ private:
+  void Asegurar(size_t n) {
+    if (largo_ + n <= capacidad_) return;
+    size_t nueva = std::max<size_t>(capacidad_ * 2, 256);
+    while (nueva < largo_ + n) nueva *= 2;
+    auto otros = std::make_unique_for_overwrite<wchar_t[]>(nueva);
+    std::copy(datos_.get(), datos_.get() + largo_, otros.get());
+    datos_ = std::move(otros);
+    capacidad_ = nueva;
+  }
+
+  std::unique_ptr<wchar_t[]> datos_;
+  size_t largo_ = 0;
+  size_t capacidad_ = 0;
+};
+
 // The JSON number grammar: -?(0|[1-9][0-9]*)(\.[0-9]+)?([eE][+-]?[0-9]+)?
 bool EsNumeroJson(const std::wstring& t) {
   size_t i = 0;
@@ -258,173 +299,181 @@ bool EsNumeroJson(const std::wstring& t) {
   return i == n;
 }
 
-void Escapar(std::wstring& out, const std::wstring& texto) {
+// Printable ASCII other than the double quote and the backslash is written as it is.
+bool SeEscribeTalCual(wchar_t c) { return c >= 32 && c <= 126 && c != L'"' && c != L'\\'; }
+
+void Escapar(Salida& out, const std::wstring& texto) {
   static const wchar_t kHex[] = L"0123456789ABCDEF";
-  const size_t n = texto.size();
-  size_t i = 0;
-  while (i < n) {
-    size_t q = i;
-    while (q < n && texto[q] >= 32 && texto[q] <= 126 && texto[q] != L'"' && texto[q] != L'\\') ++q;
-    out.append(texto, i, q - i);
-    if (q >= n) return;
-    const wchar_t c = texto[q];
+  const wchar_t* p = texto.data();
+  const wchar_t* const fin = p + texto.size();
+  while (p < fin) {
+    const wchar_t* q = p;
+    while (q < fin && SeEscribeTalCual(*q)) ++q;
+    out.Agregar(p, static_cast<size_t>(q - p));
+    if (q >= fin) return;
+    const wchar_t c = *q;
     switch (c) {
-      case L'"': out += L"\\\""; break;
-      case L'\\': out += L"\\\\"; break;
-      case L'\b': out += L"\\b"; break;
-      case L'\f': out += L"\\f"; break;
-      case L'\n': out += L"\\n"; break;
-      case L'\r': out += L"\\r"; break;
-      case L'\t': out += L"\\t"; break;
+      case L'"': out.Literal(L"\\\""); break;
+      case L'\\': out.Literal(L"\\\\"); break;
+      case L'\b': out.Literal(L"\\b"); break;
+      case L'\f': out.Literal(L"\\f"); break;
+      case L'\n': out.Literal(L"\\n"); break;
+      case L'\r': out.Literal(L"\\r"); break;
+      case L'\t': out.Literal(L"\\t"); break;
       default: {
         const wchar_t u[6] = {L'\\', L'u', kHex[(c >> 12) & 15], kHex[(c >> 8) & 15], kHex[(c >> 4) & 15],
                               kHex[c & 15]};
-        out.append(u, 6);
+        out.Agregar(u, 6);
       }
     }
-    i = q + 1;
+    p = q + 1;
   }
 }
 
-void TextoEntre(std::wstring& out, const std::wstring& texto) {
-  out.push_back(L'"');
+void TextoEntre(Salida& out, const std::wstring& texto) {
+  out.Caracter(L'"');
   Escapar(out, texto);
-  out.push_back(L'"');
+  out.Caracter(L'"');
 }
 
 template <class Entero>
-void EscribirEntero(std::wstring& out, Entero n) {
+void EscribirEntero(Salida& out, Entero n) {
   char digitos[24];
   const auto r = std::to_chars(digitos, digitos + sizeof digitos, n);
-  out.append(digitos, r.ptr);
+  out.Ascii(digitos, r.ptr);
 }
 
-// The number as the locale writes it (15 significant digits for a Double), with "." for ",".
-void EscribirDoble(std::wstring& out, double d, bool simple) {
-  if (!simple && std::trunc(d) == d && std::fabs(d) < 1e15) {
-    EscribirEntero(out, static_cast<long long>(d));
-    return;
-  }
-  BSTR b = nullptr;
-  const HRESULT hr = simple ? VarBstrFromR4(static_cast<float>(d), kLocaleConversiones, 0, &b)
-                            : VarBstrFromR8(d, kLocaleConversiones, 0, &b);
-  if (FAILED(hr)) return;
-  const size_t inicio = out.size();
-  out.append(b, SysStringLen(b));
-  SysFreeString(b);
-  std::replace(out.begin() + static_cast<std::ptrdiff_t>(inicio), out.end(), L',', L'.');
+// The number as the locale writes it, with "." for ",": OLE Automation formats a Double as
+// "%.15G" and a Single as "%.7G" (VarBstrFromR8, VarBstrFromR4). to_chars gives the same
+// digits without a locale object and a string allocation per number.
+void EscribirDoble(Salida& out, double d, int digitos) {
+  if (!std::isfinite(d)) return out.Literal(L"null");
+  const double enteroExacto = digitos == 15 ? 1e15 : 1e7;
+  if (std::fabs(d) < enteroExacto && std::trunc(d) == d)
+    return EscribirEntero(out, static_cast<long long>(d));
+  char texto[48];
+  char* fin = std::to_chars(texto, texto + sizeof texto, d, std::chars_format::general, digitos).ptr;
+  std::replace(texto, fin, 'e', 'E');
+  out.Ascii(texto, fin);
 }
 
-void Escribir(std::wstring& out, const Variant& v);
+void Escribir(Salida& out, const Variant& v);
 
 // An item that writes as nothing (Empty, Nothing, an object without a text form) is null.
-void EscribirElemento(std::wstring& out, const Variant& v) {
-  const size_t antes = out.size();
+void EscribirElemento(Salida& out, const Variant& v) {
+  const size_t antes = out.Largo();
   Escribir(out, v);
-  if (out.size() == antes) out += L"null";
+  if (out.Largo() == antes) out.Literal(L"null");
 }
 
-void EscribirColeccion(std::wstring& out, const Collection& c) {
-  out.push_back(L'[');
+void EscribirColeccion(Salida& out, const Collection& c) {
+  out.Caracter(L'[');
   bool primero = true;
   for (const Variant& v : c) {
-    if (!primero) out.push_back(L',');
+    if (!primero) out.Caracter(L',');
     primero = false;
     EscribirElemento(out, v);
   }
-  out.push_back(L']');
+  out.Caracter(L']');
 }
 
-void EscribirDiccionario(std::wstring& out, const Dictionary& d) {
-  out.push_back(L'{');
+void EscribirDiccionario(Salida& out, const Dictionary& d) {
+  out.Caracter(L'{');
   bool primero = true;
   for (const auto& e : d.Elementos().Entradas()) {
-    const size_t antes = out.size();
-    if (!primero) out.push_back(L',');
+    const size_t antes = out.Largo();
+    if (!primero) out.Caracter(L',');
     TextoEntre(out, *e.clave);
-    out.push_back(L':');
-    const size_t valor = out.size();
+    out.Caracter(L':');
+    const size_t valor = out.Largo();
     Escribir(out, e.valor);
     // A member whose value writes as nothing is left out.
-    if (out.size() == valor) {
-      out.resize(antes);
+    if (out.Largo() == valor) {
+      out.Cortar(antes);
       continue;
     }
     primero = false;
   }
-  out.push_back(L'}');
+  out.Caracter(L'}');
 }
 
-void EscribirArreglo(std::wstring& out, const Arreglo& a) {
+void EscribirArreglo(Salida& out, const Arreglo& a) {
   if (a.Cantidad() == 0) {
-    out += L"[]";
+    out.Literal(L"[]");
     return;
   }
-  out.push_back(L'[');
+  out.Caracter(L'[');
   if (a.Dimensiones() == 1) {
     for (long i = a.LBound(); i <= a.UBound(); ++i) {
-      if (i > a.LBound()) out.push_back(L',');
+      if (i > a.LBound()) out.Caracter(L',');
       EscribirElemento(out, a(i));
     }
   } else {
     for (long i = a.LBound(1); i <= a.UBound(1); ++i) {
-      if (i > a.LBound(1)) out.push_back(L',');
-      out.push_back(L'[');
+      if (i > a.LBound(1)) out.Caracter(L',');
+      out.Caracter(L'[');
       for (long j = a.LBound(2); j <= a.UBound(2); ++j) {
-        if (j > a.LBound(2)) out.push_back(L',');
+        if (j > a.LBound(2)) out.Caracter(L',');
         EscribirElemento(out, a(i, j));
       }
-      out.push_back(L']');
+      out.Caracter(L']');
     }
   }
-  out.push_back(L']');
+  out.Caracter(L']');
 }
 
-void Escribir(std::wstring& out, const Variant& v) {
-  if (auto s = v.Si<std::wstring>()) return TextoEntre(out, *s);
-  if (auto n = v.Si<double>()) return EscribirDoble(out, *n, false);
-  if (auto n = v.Si<int32_t>()) return EscribirEntero(out, *n);
-  if (v.IsEmpty()) return;
-  if (v.IsNull()) {
-    out += L"null";
-    return;
+void EscribirBytes(Salida& out, const Bytes& b) {
+  out.Caracter(L'[');
+  for (size_t i = 0; i < b.size(); ++i) {
+    if (i) out.Caracter(L',');
+    EscribirEntero(out, static_cast<int>(b[i]));
   }
-  if (auto b = v.Si<bool>()) {
-    out += *b ? L"true" : L"false";
-    return;
+  out.Caracter(L']');
+}
+
+// Only a long number that the reader produced goes out bare, and only when it is one.
+void EscribirNumeroLargo(Salida& out, const std::wstring& t) {
+  if (EsNumeroJson(t)) {
+    out.Agregar(t.data(), t.size());
+  } else {
+    TextoEntre(out, t);
   }
-  if (v.EsNumeroLargo()) {
-    // Only a long number that the reader produced goes out bare, and only when it is one.
-    const std::wstring& t = *v.Texto();
-    if (EsNumeroJson(t)) {
-      out += t;
-    } else {
-      TextoEntre(out, t);
+}
+
+void Escribir(Salida& out, const Variant& v) {
+  switch (v.VarType()) {
+    case vbEmpty: return;
+    case vbNull: return out.Literal(L"null");
+    case vbBoolean:
+      if (*v.Si<bool>()) return out.Literal(L"true");
+      return out.Literal(L"false");
+    case vbString:
+      if (v.EsNumeroLargo()) return EscribirNumeroLargo(out, *v.Texto());
+      return TextoEntre(out, *v.Texto());
+    case vbDouble: return EscribirDoble(out, *v.Si<double>(), 15);
+    case vbSingle: return EscribirDoble(out, *v.Si<float>(), 7);
+    case vbLong: return EscribirEntero(out, *v.Si<int32_t>());
+    case vbInteger: return EscribirEntero(out, *v.Si<int16_t>());
+    case vbLongLong: return EscribirEntero(out, *v.Si<int64_t>());
+    case vbByte: return EscribirEntero(out, static_cast<int>(*v.Si<uint8_t>()));
+    case vbDate: {
+      const std::wstring iso = UtcConverter::ConvertToIso(*v.Si<Fecha>());
+      out.Caracter(L'"');
+      out.Agregar(iso.data(), iso.size());
+      out.Caracter(L'"');
+      return;
     }
-    return;
-  }
-  if (auto f = v.Si<Fecha>()) {
-    out.push_back(L'"');
-    out += UtcConverter::ConvertToIso(*f);
-    out.push_back(L'"');
-    return;
-  }
-  if (auto n = v.Si<int16_t>()) return EscribirEntero(out, *n);
-  if (auto n = v.Si<int64_t>()) return EscribirEntero(out, *n);
-  if (auto n = v.Si<uint8_t>()) return EscribirEntero(out, static_cast<int>(*n));
-  if (auto n = v.Si<float>()) return EscribirDoble(out, *n, true);
-  if (auto a = v.ComoArreglo()) return EscribirArreglo(out, *a);
-  if (auto b = v.ComoBytes()) {
-    out.push_back(L'[');
-    for (size_t i = 0; i < b->size(); ++i) {
-      if (i) out.push_back(L',');
-      EscribirEntero(out, static_cast<int>((*b)[i]));
+    case vbObject: {
+      ObjetoVB* o = v.ObjetoPtr();
+      if (auto d = dynamic_cast<const Dictionary*>(o)) return EscribirDiccionario(out, *d);
+      if (auto c = dynamic_cast<const Collection*>(o)) return EscribirColeccion(out, *c);
+      return;
     }
-    out.push_back(L']');
-    return;
+    default:
+      if (auto a = v.ComoArreglo()) return EscribirArreglo(out, *a);
+      if (auto b = v.ComoBytes()) return EscribirBytes(out, *b);
+      return;
   }
-  if (auto c = v.Como<Collection>()) return EscribirColeccion(out, *c);
-  if (auto d = v.Como<Dictionary>()) return EscribirDiccionario(out, *d);
 }
 
 }  // namespace
@@ -432,9 +481,9 @@ void Escribir(std::wstring& out, const Variant& v) {
 Objeto LeerJson(const std::wstring& Texto) { return Lector(Texto).Documento(); }
 
 std::wstring EscribirJson(const Variant& Valor) {
-  std::wstring out;
+  Salida out;
   Escribir(out, Valor);
-  return out;
+  return out.Texto();
 }
 
 }  // namespace JSONConverter

@@ -237,6 +237,19 @@ TEST(JSONConverter, WritesEveryKindOfValue) {
   for (const auto& c : casos) EXPECT_EQ(EscribirJson(c.valor), c.json) << c.json;
 }
 
+TEST(JSONConverter, NumbersAreWrittenAsTheLocaleWritesThemWithAPoint) {
+  const Variant numeros[] = {0.5,     -0.25,   1.0 / 3.0, 2.0 / 3.0,  1e15,      1e16,      123456789012345.6,
+                             1e20,    1.5e-7,  5e-5,      0.0001,     0.00012345, 1e-300,   1.7976931348623157e308,
+                             4.9e-324, -1234.5678, -0.0,  0.1f,       1.0f / 3.0f, 16777216.0f, 3.4e38f,
+                             1e-10f,  -2.5f};
+  for (const Variant& n : numeros) {
+    std::wstring esperado = CStr(n);
+    for (wchar_t& c : esperado)
+      if (c == L',') c = L'.';
+    EXPECT_EQ(EscribirJson(n), esperado);
+  }
+}
+
 TEST(JSONConverter, DictionaryMembersThatWriteAsNothingAreLeftOut) {
   auto d = std::make_shared<Dictionary>();
   d->Item(L"vacio", Variant());
