@@ -9,6 +9,8 @@
 #include <variant>
 #include <vector>
 
+#include "Fecha.h"
+
 // The class library's dynamic value: Empty, Null, numbers, dates, text, Booleans, object
 // references and arrays, with the library's conversion rules and error numbers.
 
@@ -39,11 +41,6 @@ class ObjetoVB {
   virtual std::wstring NombreDeTipo() const = 0;
 };
 using Objeto = std::shared_ptr<ObjetoVB>;
-
-// A date value: days since 30 December 1899, the time of day as the fraction.
-struct Fecha {
-  double valor = 0;
-};
 
 struct Nulo {};
 inline constexpr Nulo Null{};
@@ -179,17 +176,6 @@ std::wstring Format(const Variant& v, const std::wstring& formato = L"");
 
 // Round with halves to even, to the given number of decimals.
 double Round(double numero, int decimales = 0);
-
-// Date parts and construction.
-Fecha DateSerial(int anio, int mes, int dia);
-Fecha TimeSerial(int hora, int minuto, int segundo);
-Fecha Now();
-int Year(Fecha f);
-int Month(Fecha f);
-int Day(Fecha f);
-int Hour(Fecha f);
-int Minute(Fecha f);
-int Second(Fecha f);
 
 // The locale of the library's conversions.
 inline constexpr unsigned long kLocaleConversiones = 0x240A;
