@@ -96,7 +96,7 @@ bool Collection::ContieneClave(const std::wstring& clave) const {
 }
 
 size_t Collection::PosicionDe(const Variant& indice) const {
-  if (auto clave = indice.Texto(); clave && !indice.EsNumeroLargo()) {
+  if (auto clave = indice.Texto()) {
     auto p = Buscar(FormaComparable(*clave));
     if (!p) Err::Raise(Err::kLlamadaNoValida);
     return *p;

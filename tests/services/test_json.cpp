@@ -153,6 +153,16 @@ TEST(JSONConverter, ReadingErrorsShowWhereReadingStopped) {
   }
 }
 
+TEST(JSONConverter, ANumberBeyondADoubleIsAnOverflow) {
+  try {
+    LeerJson(L"[1e999,0]");
+    FAIL();
+  } catch (const ErrorVB& e) {
+    EXPECT_EQ(e.Number(), 6);
+  }
+  EXPECT_DOUBLE_EQ(CDbl(Lista(L"[1e-999,0]")->Item(1)), 0);
+}
+
 TEST(JSONConverter, DeepNestingIsAnErrorNotACrash) {
   const std::wstring hondo512 = std::wstring(512, L'[') + std::wstring(512, L']');
   EXPECT_EQ(EscribirJson(Leer(hondo512)), hondo512);
