@@ -357,9 +357,7 @@ double Val(std::string_view s) {
 }
 
 std::wstring Format(const Variant& v, const std::wstring& formato) {
-  if (v.IsNull() || v.IsEmpty()) {
-    if (formato.empty()) return L"";
-  }
+  if (v.IsNull() || (v.IsEmpty() && formato.empty())) return L"";
   if (formato.empty()) return CStr(v);
   VariantOle origen;
   AVariantOle(v, *origen);

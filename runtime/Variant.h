@@ -171,7 +171,8 @@ double Val(const std::wstring& texto);
 // The same for ASCII text without blanks (the JSON reader's number texts).
 double Val(std::string_view ascii);
 
-// Format with the library's format codes ("0.00", "dd/mm/yyyy", "General Number", ...).
+// Format with the library's format codes ("0.00", "#,##0.00", "yyyy-mm-dd hh:nn:ss", ...);
+// without a format, the value's text (Null and Empty give "").
 std::wstring Format(const Variant& v, const std::wstring& formato = L"");
 
 // Round with halves to even, to the given number of decimals.

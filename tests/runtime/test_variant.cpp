@@ -147,6 +147,7 @@ TEST(Variant, FormatUsesTheLocale) {
   EXPECT_EQ(Format(1234.5, L"#,##0.00"), L"1.234,50");
   EXPECT_EQ(Format(DateSerial(2024, 3, 5), L"yyyy-mm-dd"), L"2024-03-05");
   EXPECT_EQ(Format(Variant(Null)), L"");
+  EXPECT_EQ(Format(Variant(Null), L"0.00"), L"");
 }
 
 TEST(Variant, ValReadsTheLeadingNumber) {
