@@ -1,0 +1,21 @@
+#pragma once
+
+// The forms-and-controls layer in one include.
+#include "CheckBox.h"
+#include "Control.h"
+#include "Evento.h"
+#include "Form.h"
+#include "Formularios.h"
+#include "Gdi.h"
+#include "GdiPlus.h"
+#include "Image.h"
+#include "Label.h"
+#include "Menu.h"
+#include "PictureBox.h"
+#include "ProgressBar.h"
+#include "PropertyBag.h"
+#include "Reloj.h"
+#include "Shape.h"
+#include "TextBox.h"
+#include "Timer.h"
+#include "UserControl.h"

@@ -1,0 +1,138 @@
+#include "Formularios.h"
+
+#include <algorithm>
+#include <map>
+
+#include "Err.h"
+
+namespace {
+
+std::vector<Form*>& Lista() {
+  static std::vector<Form*> lista;
+  return lista;
+}
+
+std::vector<std::unique_ptr<Form>>& Cementerio() {
+  static std::vector<std::unique_ptr<Form>> c;
+  return c;
+}
+
+std::map<std::type_index, std::unique_ptr<Form>>& Ranuras() {
+  static std::map<std::type_index, std::unique_ptr<Form>> ranuras;
+  return ranuras;
+}
+
+int punteroPantalla = 0;
+
+}  // namespace
+
+namespace Formularios {
+
+std::vector<Form*> Cargados() { return Lista(); }
+
+void AlCargar(Form* f) {
+  static bool cierreConectado = false;
+  if (!cierreConectado) {
+    // The unhandled-error message closes every window.
+    cierreConectado = true;
+    ErrorNoControlado::EstablecerCierre(&DescargarTodos);
+  }
+  Lista().push_back(f);
+}
+
+void AlDescargar(Form* f) {
+  std::erase(Lista(), f);
+  // An unloaded default instance is cleared; the next use makes a fresh one.
+  for (auto& [tipo, ranura] : Ranuras()) {
+    if (ranura.get() == f) Enterrar(std::move(ranura));
+  }
+}
+
+void AlDestruir(Form* f) { std::erase(Lista(), f); }
+
+void DescargarTodos() {
+  for (Form* f : Cargados()) {
+    if (!f->Loaded()) continue;
+    try {
+      f->UnloadForzado();
+    } catch (const ErrorVB&) {
+      // Closing goes on whatever one form's handlers do.
+      if (f->Loaded()) DestroyWindow(f->hWnd());
+    }
+  }
+}
+
+std::unique_ptr<Form>& RanuraPredeterminada(std::type_index tipo) {
+  return Ranuras()[tipo];
+}
+
+void Enterrar(std::unique_ptr<Form> f) {
+  if (f) Cementerio().push_back(std::move(f));
+}
+
+void VaciarCementerio() {
+  if (Ventana::Profundidad() > 0) return;
+  auto c = std::move(Cementerio());
+  Cementerio().clear();
+}
+
+void Despachar(MSG& m) {
+  HWND raiz = m.hwnd ? GetAncestor(m.hwnd, GA_ROOT) : nullptr;
+  if (auto* f = dynamic_cast<Form*>(Ventana::DeManija(raiz))) {
+    if (f->PretraducirTecla(m)) return;
+  }
+  TranslateMessage(&m);
+  DispatchMessageW(&m);
+}
+
+int Ejecutar() {
+  MSG m;
+  while (!Lista().empty()) {
+    const BOOL r = GetMessageW(&m, nullptr, 0, 0);
+    if (r <= 0) return r == 0 ? static_cast<int>(m.wParam) : -1;
+    Despachar(m);
+    VaciarCementerio();
+  }
+  VaciarCementerio();
+  return 0;
+}
+
+}  // namespace Formularios
+
+int DoEvents() {
+  MSG m;
+  while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) {
+    if (m.message == WM_QUIT) {
+      PostQuitMessage(static_cast<int>(m.wParam));
+      break;
+    }
+    Formularios::Despachar(m);
+  }
+  Formularios::VaciarCementerio();
+  return static_cast<int>(Lista().size());
+}
+
+namespace Screen {
+
+int MousePointer() { return punteroPantalla; }
+
+void MousePointer(int puntero) {
+  punteroPantalla = puntero;
+  SetCursor(LoadCursorW(nullptr, puntero == vbHourglass ? IDC_WAIT : IDC_ARROW));
+}
+
+int TwipsPerPixelX() {
+  DcVentana pantalla(nullptr);
+  return 1440 / GetDeviceCaps(pantalla.get(), LOGPIXELSX);
+}
+
+int TwipsPerPixelY() {
+  DcVentana pantalla(nullptr);
+  return 1440 / GetDeviceCaps(pantalla.get(), LOGPIXELSY);
+}
+
+Form* ActiveForm() {
+  return dynamic_cast<Form*>(Ventana::DeManija(GetAncestor(GetActiveWindow(), GA_ROOT)));
+}
+
+}  // namespace Screen
