@@ -17,7 +17,7 @@ class Imagen;
 
 // A font as a design states it: face and size in points. An empty face takes the form's.
 struct Fuente {
-  std::wstring nombre;
+  std::wstring nombre{};
   float tamano = 0;
   bool negrita = false;
   bool cursiva = false;
@@ -48,7 +48,7 @@ constexpr DWORD kSinColor = 0xFFFFFFFF;
 // A persisted property value of a user control.
 using ValorPropiedad = std::variant<std::monostate, bool, long, float, std::wstring, std::shared_ptr<Imagen>>;
 struct Propiedad {
-  std::wstring nombre;
+  std::wstring nombre{};
   ValorPropiedad valor;
 };
 
@@ -61,27 +61,27 @@ struct Propiedad {
 // Positions and sizes are pixels at 96 DPI inside the container; they are scaled by the
 // screen's DPI / 96 when the form loads. Colours are OLE colours.
 struct Diseno {
-  std::wstring nombre;
+  std::wstring nombre{};
   Control* contenedor = nullptr;  // a picture box (or a menu's parent entry); nullptr: the form
   int x = 0;
   int y = 0;
   int ancho = 0;
   int alto = 0;
-  std::wstring texto;
-  Fuente fuente;
+  std::wstring texto{};
+  Fuente fuente{};
   DWORD colorFondo = kSinColor;
   DWORD colorTexto = kSinColor;
   unsigned banderas = 0;
   int intervalo = 0;
   wchar_t caracterClave = 0;
-  std::wstring sugerencia;
+  std::wstring sugerencia{};
   int maxLongitud = 0;
-  std::wstring imagen;  // name of a PNG resource
+  std::wstring imagen{};  // name of a PNG resource
   int minimo = 0;
   int maximo = 100;
   int valor = 0;
   int forma = 0;
-  std::vector<Propiedad> propiedades;
+  std::vector<Propiedad> propiedades{};
 };
 
 // Base of every control: placement, visibility, enabled state, tag, font and colours, and the

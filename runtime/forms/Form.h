@@ -30,8 +30,8 @@ enum BanderaForm : unsigned {
 // The design of a form: its own row before the table of controls. The size is the client
 // area in pixels at 96 DPI.
 struct DisenoForm {
-  std::wstring nombre;
-  std::wstring caption;
+  std::wstring nombre{};
+  std::wstring caption{};
   int ancho = 300;
   int alto = 200;
   Fuente fuente{L"Segoe UI", 9};
