@@ -24,6 +24,14 @@ std::map<std::type_index, std::unique_ptr<Form>>& Ranuras() {
 
 int punteroPantalla = 0;
 
+void ConectarCierre() {
+  static bool conectado = false;
+  if (conectado) return;
+  // The unhandled-error message closes every window.
+  conectado = true;
+  ErrorNoControlado::EstablecerCierre(&Formularios::DescargarTodos);
+}
+
 }  // namespace
 
 namespace Formularios {
@@ -31,12 +39,7 @@ namespace Formularios {
 std::vector<Form*> Cargados() { return Lista(); }
 
 void AlCargar(Form* f) {
-  static bool cierreConectado = false;
-  if (!cierreConectado) {
-    // The unhandled-error message closes every window.
-    cierreConectado = true;
-    ErrorNoControlado::EstablecerCierre(&DescargarTodos);
-  }
+  ConectarCierre();
   Lista().push_back(f);
 }
 
@@ -95,6 +98,16 @@ int Ejecutar() {
   }
   VaciarCementerio();
   return 0;
+}
+
+int EjecutarPrograma(const std::function<void()>& inicio) {
+  ConectarCierre();
+  try {
+    inicio();
+  } catch (const ErrorVB& e) {
+    ErrorNoControlado::Reportar(e);
+  }
+  return Ejecutar();
 }
 
 }  // namespace Formularios

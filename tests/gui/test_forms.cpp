@@ -281,14 +281,21 @@ TEST(Form, SinKeyPreviewEnterYEscVanALosBotonesYKeyPressRechazaTeclas) {
 TEST(Form, TabRecorreLosControlesEnOrdenDeDiseno) {
   frmTeclas f(false);
   f.Show();
-  SetForegroundWindow(f.hWnd());
-  f.txtUsuario.SetFocus();
-  ASSERT_EQ(f.ActiveControl(), &f.txtUsuario);
-  const Control* esperados[] = {&f.txtSoloNumeros, &f.btnLogin, &f.btnCancel, &f.txtUsuario};
-  for (const Control* c : esperados) {
-    Tecla(GetFocus(), VK_TAB);
-    ASSERT_TRUE(BombearHasta([&] { return f.ActiveControl() == c; }, 2000))
-        << std::string(c->Name().begin(), c->Name().end());
+  Control* orden[] = {&f.txtUsuario, &f.txtSoloNumeros, &f.btnLogin, &f.btnCancel, &f.txtUsuario};
+  for (size_t i = 0; i + 1 < std::size(orden); ++i) {
+    Control* desde = orden[i];
+    Control* hacia = orden[i + 1];
+    // Windows of other tests on the same display may take the activation (and the focus with
+    // it) at any moment, so each step starts from the focus it needs and is tried again.
+    bool llego = false;
+    for (int intento = 0; intento < 5 && !llego; ++intento) {
+      SetForegroundWindow(f.hWnd());
+      desde->SetFocus();
+      if (f.ActiveControl() != desde) continue;
+      Tecla(desde->hWnd(), VK_TAB);
+      llego = BombearHasta([&] { return f.ActiveControl() == hacia; }, 500);
+    }
+    EXPECT_TRUE(llego) << std::string(hacia->Name().begin(), hacia->Name().end());
   }
 }
 
