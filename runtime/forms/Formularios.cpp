@@ -12,14 +12,29 @@ std::vector<Form*>& Lista() {
   return lista;
 }
 
+// Forms still alive when the process ends are left to the system: by then the registry of
+// windows may be gone, and destroying a window needs it.
+template <class C>
+struct AlFinalSinDestruir {
+  C c;
+  ~AlFinalSinDestruir() {
+    for (auto& f : c) {
+      if constexpr (requires { f.second; })
+        (void)f.second.release();
+      else
+        (void)f.release();
+    }
+  }
+};
+
 std::vector<std::unique_ptr<Form>>& Cementerio() {
-  static std::vector<std::unique_ptr<Form>> c;
-  return c;
+  static AlFinalSinDestruir<std::vector<std::unique_ptr<Form>>> c;
+  return c.c;
 }
 
 std::map<std::type_index, std::unique_ptr<Form>>& Ranuras() {
-  static std::map<std::type_index, std::unique_ptr<Form>> ranuras;
-  return ranuras;
+  static AlFinalSinDestruir<std::map<std::type_index, std::unique_ptr<Form>>> ranuras;
+  return ranuras.c;
 }
 
 int punteroPantalla = 0;

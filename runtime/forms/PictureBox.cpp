@@ -55,8 +55,6 @@ void PictureBox::AjustarBuffer() {
   SelectObject(buffer_.dc(), FuenteGdi());
 }
 
-void PictureBox::AlCambiarColor() {}
-
 void PictureBox::BorderStyle(int b) {
   borde_ = b;
   if (!hWnd()) return;

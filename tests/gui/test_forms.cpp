@@ -341,7 +341,8 @@ class frmMenu : public Form {
   Menu mnuPopUP{this, {.nombre = L"mnuPopUP", .texto = L"PopUp", .banderas = Oculto}};
   Menu mnuSelMon{this, {.nombre = L"mnuSelMon", .contenedor = &mnuPopUP, .texto = L"Seleccionar Monitor"}};
   MenuArray mnuMon{this, {.nombre = L"mnuMon", .contenedor = &mnuSelMon, .texto = L"Monitor 1"}};
-  Menu mnuActualizar{this, {.nombre = L"mnuActualizarPermisos", .contenedor = &mnuPopUP, .texto = L"Actualizar Permisos"}};
+  Menu mnuActualizar{this, {.nombre = L"mnuActualizarPermisos", .contenedor = &mnuPopUP, .texto = L"Actualizar Permisos",
+                            .imagen = L"logo_galeria.png"}};
   Menu mnuSep{this, {.nombre = L"Menu", .contenedor = &mnuPopUP, .texto = L"-"}};
   Menu mnuExit{this, {.nombre = L"mnuExit", .contenedor = &mnuPopUP, .texto = L"Salir completamente"}};
   std::vector<std::wstring> elegidos;
@@ -370,6 +371,11 @@ TEST(Menu, UnComandoDelMenuEmergenteLlegaASuManejador) {
   wchar_t texto[64];
   GetMenuStringW(sub, 1, texto, 64, MF_BYPOSITION);
   EXPECT_STREQ(texto, L"Monitor 2");
+  MENUITEMINFOW mi{};
+  mi.cbSize = sizeof(mi);
+  mi.fMask = MIIM_BITMAP;
+  ASSERT_TRUE(GetMenuItemInfoW(m, 1, TRUE, &mi));
+  EXPECT_NE(mi.hbmpItem, nullptr) << "the entry's picture";
   DestroyMenu(m);
 
   f.elegidos.clear();
