@@ -334,8 +334,12 @@ void Form::TopMost(bool v) {
 
 Control* Form::ActiveControl() const {
   HWND foco = GetFocus();
+  if (!foco) return nullptr;
   for (Control* c : controles_)
-    if (c->hWnd() && (c->hWnd() == foco || IsChild(c->hWnd(), foco))) return c;
+    if (c->hWnd() == foco) return c;
+  // Focus inside a control's own child window (a user control's constituent).
+  for (auto it = controles_.rbegin(); it != controles_.rend(); ++it)
+    if ((*it)->hWnd() && IsChild((*it)->hWnd(), foco)) return *it;
   return nullptr;
 }
 
@@ -383,39 +387,35 @@ bool Form::MoverFoco(bool atras) {
 bool Form::PretraducirTecla(MSG& m) {
   if (m.message != WM_KEYDOWN && m.message != WM_CHAR && m.message != WM_KEYUP) return false;
   if (m.hwnd == hWnd() || !cargado_) return false;
-  if (keyPreview_) {
-    if (m.message == WM_KEYDOWN) {
-      int tecla = static_cast<int>(m.wParam);
-      Form_KeyDown(tecla, EstadoShift());
-      if (tecla == 0 || !cargado_ || !IsWindow(m.hwnd)) return true;
-      m.wParam = static_cast<WPARAM>(tecla);
-    } else if (m.message == WM_CHAR) {
-      int caracter = static_cast<int>(m.wParam);
-      Form_KeyPress(caracter);
-      if (caracter == 0 || !cargado_ || !IsWindow(m.hwnd)) return true;
-      m.wParam = static_cast<WPARAM>(caracter);
-    } else {
-      int tecla = static_cast<int>(m.wParam);
-      Form_KeyUp(tecla, EstadoShift());
-      if (tecla == 0 || !cargado_) return true;
-    }
-  }
-  if (m.message != WM_KEYDOWN) return false;
   const int shift = EstadoShift();
-  if (m.wParam == VK_RETURN && BotonPredeterminado && BotonPredeterminado->Visible() &&
-      BotonPredeterminado->Enabled()) {
+  // The default and cancel buttons take Enter and Esc before anyone else sees them, as in
+  // the class library (KeyPreview does not see them then).
+  if (m.message == WM_KEYDOWN && m.wParam == VK_RETURN && BotonPredeterminado &&
+      BotonPredeterminado->Visible() && BotonPredeterminado->Enabled()) {
     Control* foco = ActiveControl();
-    const bool multilinea = foco && (foco->DisenoOriginal().banderas & Multilinea);
-    if (!multilinea) {
+    if (!(foco && (foco->DisenoOriginal().banderas & Multilinea))) {
       BotonPredeterminado->HacerClic();
       return true;
     }
   }
-  if (m.wParam == VK_ESCAPE && BotonCancelar && BotonCancelar->Visible() && BotonCancelar->Enabled()) {
+  if (m.message == WM_KEYDOWN && m.wParam == VK_ESCAPE && BotonCancelar && BotonCancelar->Visible() &&
+      BotonCancelar->Enabled()) {
     BotonCancelar->HacerClic();
     return true;
   }
-  if (m.wParam == VK_TAB && !(shift & (vbCtrlMask | vbAltMask))) return MoverFoco(shift & vbShiftMask);
+  if (keyPreview_) {
+    int valor = static_cast<int>(m.wParam);
+    if (m.message == WM_KEYDOWN)
+      Form_KeyDown(valor, shift);
+    else if (m.message == WM_CHAR)
+      Form_KeyPress(valor);
+    else
+      Form_KeyUp(valor, shift);
+    if (valor == 0 || !cargado_ || !IsWindow(m.hwnd)) return true;
+    m.wParam = static_cast<WPARAM>(valor);
+  }
+  if (m.message == WM_KEYDOWN && m.wParam == VK_TAB && !(shift & (vbCtrlMask | vbAltMask)))
+    return MoverFoco(shift & vbShiftMask);
   return false;
 }
 

@@ -225,7 +225,7 @@ TEST(Form, DescargarseEnSuPropioClicEsSeguroYLaInstanciaVuelveNueva) {
 
 class frmTeclas : public Form {
  public:
-  explicit frmTeclas(bool vistaPrevia)
+  frmTeclas(bool vistaPrevia, bool conBotones)
       : Form({.nombre = L"frmTeclas", .banderas = vistaPrevia ? unsigned(VistaPreviaTeclas) : 0u}) {
     txtUsuario.KeyDown.Conectar([this](int& tecla, int) { orden.push_back(L"txt:" + std::to_wstring(tecla)); });
     txtSoloNumeros.KeyPress.Conectar([](int& c) {
@@ -233,6 +233,7 @@ class frmTeclas : public Form {
     });
     btnLogin.Click.Conectar([this] { orden.push_back(L"aceptar"); });
     btnCancel.Click.Conectar([this] { orden.push_back(L"cancelar"); });
+    if (!conBotones) BotonPredeterminado = BotonCancelar = nullptr;
   }
   TextBox txtUsuario{this, {.nombre = L"txtUsuario", .x = 10, .y = 10, .ancho = 100, .alto = 24}};
   TextBox txtSoloNumeros{this, {.nombre = L"txtSoloNumeros", .x = 10, .y = 40, .ancho = 100, .alto = 24}};
@@ -249,37 +250,48 @@ class frmTeclas : public Form {
 };
 
 TEST(Form, KeyPreviewVeEnterYEscAntesQueElControl) {
-  frmTeclas f(true);
+  frmTeclas f(true, false);
   f.Show();
   Tecla(f.txtUsuario.hWnd(), VK_RETURN);
-  Tecla(f.txtUsuario.hWnd(), 'A');
+  Tecla(f.txtUsuario.hWnd(), VK_ESCAPE);
   ASSERT_TRUE(BombearHasta([&] { return f.orden.size() >= 4; }));
-  std::vector<std::wstring> esperado{L"form:13", L"aceptar", L"form:65", L"txt:65"};
+  std::vector<std::wstring> esperado{L"form:13", L"txt:13", L"form:27", L"txt:27"};
   EXPECT_EQ(f.orden, esperado);
 
-  // A handler that clears KeyCode keeps the key from the control and from the cancel button.
+  // A handler that clears KeyCode keeps the key from the control.
   f.orden.clear();
   f.consumirEscape = true;
   Tecla(f.txtUsuario.hWnd(), VK_ESCAPE);
-  Bombear(100);
-  EXPECT_EQ(f.orden, std::vector<std::wstring>{L"form:27"});
+  Tecla(f.txtUsuario.hWnd(), 'A');
+  ASSERT_TRUE(BombearHasta([&] { return f.orden.size() >= 3; }));
+  Bombear(50);
+  EXPECT_EQ(f.orden, (std::vector<std::wstring>{L"form:27", L"form:65", L"txt:65"}));
 }
 
-TEST(Form, SinKeyPreviewEnterYEscVanALosBotonesYKeyPressRechazaTeclas) {
-  frmTeclas f(false);
-  f.Show();
-  Tecla(f.txtUsuario.hWnd(), VK_ESCAPE);
-  Tecla(f.txtUsuario.hWnd(), VK_RETURN);
-  ASSERT_TRUE(BombearHasta([&] { return f.orden.size() >= 2; }));
-  EXPECT_EQ(f.orden, (std::vector<std::wstring>{L"cancelar", L"aceptar"}));
+TEST(Form, EnterYEscVanALosBotonesPredeterminadoYCancelar) {
+  for (bool vistaPrevia : {false, true}) {
+    frmTeclas f(vistaPrevia, true);
+    f.Show();
+    Tecla(f.txtUsuario.hWnd(), VK_ESCAPE);
+    Tecla(f.txtUsuario.hWnd(), VK_RETURN);
+    ASSERT_TRUE(BombearHasta([&] { return f.orden.size() >= 2; }));
+    Bombear(50);
+    // Neither the form's preview nor the control sees the keys the buttons took.
+    EXPECT_EQ(f.orden, (std::vector<std::wstring>{L"cancelar", L"aceptar"}));
+  }
+}
 
+TEST(TextBox, KeyPressRechazaTeclas) {
+  frmTeclas f(false, false);
+  f.Show();
   Escribir(f.txtSoloNumeros.hWnd(), L"1a2-3");
   ASSERT_TRUE(BombearHasta([&] { return f.txtSoloNumeros.Text().size() == 3; }));
+  Bombear(50);
   EXPECT_EQ(f.txtSoloNumeros.Text(), L"123");
 }
 
 TEST(Form, TabRecorreLosControlesEnOrdenDeDiseno) {
-  frmTeclas f(false);
+  frmTeclas f(false, false);
   f.Show();
   Control* orden[] = {&f.txtUsuario, &f.txtSoloNumeros, &f.btnLogin, &f.btnCancel, &f.txtUsuario};
   for (size_t i = 0; i + 1 < std::size(orden); ++i) {
