@@ -46,13 +46,6 @@ void UserControl::Refresh() {
 
 LRESULT UserControl::ProcMensaje(UINT msg, WPARAM wp, LPARAM lp) {
   const float x = static_cast<float>(GET_X_LPARAM(lp)), y = static_cast<float>(GET_Y_LPARAM(lp));
-  auto boton = [&] {
-    int b = 0;
-    if (wp & MK_LBUTTON) b |= vbLeftButton;
-    if (wp & MK_RBUTTON) b |= vbRightButton;
-    if (wp & MK_MBUTTON) b |= vbMiddleButton;
-    return b;
-  };
   switch (msg) {
     case WM_ERASEBKGND:
       return 1;
@@ -90,7 +83,7 @@ LRESULT UserControl::ProcMensaje(UINT msg, WPARAM wp, LPARAM lp) {
       UserControl_MouseUp(vbRightButton, EstadoShift(), x, y);
       return 0;
     case WM_MOUSEMOVE:
-      UserControl_MouseMove(boton(), EstadoShift(), x, y);
+      UserControl_MouseMove(BotonesPulsados(wp), EstadoShift(), x, y);
       return 0;
     case WM_KEYDOWN: {
       int tecla = static_cast<int>(wp);
