@@ -48,6 +48,11 @@ TEST(Controles, LosSinVentanaRecibenSuClicYSePintanEnSuContenedor) {
   frmControles f;
   f.Show();
   f.Move(0, 0);
+  // A borderless, topmost form: its client area is the whole window.
+  EXPECT_FALSE(GetWindowLongPtrW(f.hWnd(), GWL_STYLE) & WS_CAPTION);
+  EXPECT_TRUE(GetWindowLongPtrW(f.hWnd(), GWL_EXSTYLE) & WS_EX_TOPMOST);
+  EXPECT_EQ(f.Width(), 300);
+  EXPECT_EQ(f.ScaleHeight(), 200);
   int clicsEtiqueta = 0, clicsImagen = 0;
   f.lblEnlace.Click.Conectar([&] { ++clicsEtiqueta; });
   f.imgLogo.Click.Conectar([&] { ++clicsImagen; });
@@ -129,6 +134,27 @@ TEST(EjecutarPrograma, UnErrorDelArranqueMuestraElMensajeYTerminaSinVentanas) {
   EXPECT_TRUE(Formularios::Cargados().empty());
   EXPECT_FALSE(InstanciaExiste<frmControles>());
   EXPECT_NE(cargado, nullptr);
+}
+
+// The dock replaces its form's window procedure and hands the rest to the previous one.
+WNDPROC procAnterior = nullptr;
+LRESULT CALLBACK ProcPropia(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == WM_APP + 1) return 42;
+  return CallWindowProcW(procAnterior, h, msg, wp, lp);
+}
+
+TEST(Ventana, UnFormularioSubclasificadoSigueFuncionando) {
+  frmControles f;
+  f.Show();
+  procAnterior = reinterpret_cast<WNDPROC>(
+      SetWindowLongPtrW(f.hWnd(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&ProcPropia)));
+  EXPECT_EQ(SendMessageW(f.hWnd(), WM_APP + 1, 0, 0), 42);
+  int clics = 0;
+  f.lblEnlace.Click.Conectar([&] { ++clics; });
+  Clic(f.lblEnlace);
+  EXPECT_EQ(clics, 1);
+  SendMessageW(f.hWnd(), WM_CLOSE, 0, 0);
+  EXPECT_FALSE(f.Loaded());
 }
 
 }  // namespace

@@ -114,6 +114,8 @@ TEST(Form, CargaDesdeSuDisenoConPosicionesYTextos) {
   EXPECT_EQ(f.lblBienve.Left(), 5);
   EXPECT_EQ(f.lblBienve.Caption(), L"Iniciando Quenvaro ...");
   EXPECT_FALSE(f.lblError.Visible());
+  EXPECT_EQ(f.txtUsuario.Text(), L"");
+  EXPECT_EQ(f.txtUsuario.Hint(), L"Usuario");
   EXPECT_EQ(f.txtPass.PasswordChar(), L'●');
   EXPECT_EQ(SendMessageW(f.txtPass.hWnd(), EM_GETPASSWORDCHAR, 0, 0), L'●');
   EXPECT_EQ(f.chkPass.Value(), 1);
