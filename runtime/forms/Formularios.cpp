@@ -70,7 +70,8 @@ void AlDestruir(Form* f) { std::erase(Lista(), f); }
 
 void DescargarTodos() {
   for (Form* f : Cargados()) {
-    if (!f->Loaded()) continue;
+    // An earlier form's unload may have ended this one (destroyed it, even).
+    if (std::find(Lista().begin(), Lista().end(), f) == Lista().end()) continue;
     try {
       f->UnloadForzado();
     } catch (const ErrorVB&) {

@@ -47,7 +47,8 @@ class frmControles : public Form {
 TEST(Controles, LosSinVentanaRecibenSuClicYSePintanEnSuContenedor) {
   frmControles f;
   f.Show();
-  f.Move(0, 0);
+  // Away from the middle of the display, where the other tests' windows open.
+  f.Move(0, 700);
   // A borderless, topmost form: its client area is the whole window.
   EXPECT_FALSE(GetWindowLongPtrW(f.hWnd(), GWL_STYLE) & WS_CAPTION);
   EXPECT_TRUE(GetWindowLongPtrW(f.hWnd(), GWL_EXSTYLE) & WS_EX_TOPMOST);

@@ -436,7 +436,8 @@ TEST(PictureBox, LaCajaNotXorInvierteLoQueHayDebajo) {
   p.Cls();
   p.Line(0, 0, 60, p.ScaleHeight(), 0, PictureBox::CajaRellena);
   p.Refresh();
-  SetWindowPos(f.hWnd(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  // Away from the middle of the display, where the other tests' windows open.
+  SetWindowPos(f.hWnd(), HWND_TOPMOST, 1400, 0, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE);
   Bombear(50);
   EXPECT_EQ(PixelVentana(p.hWnd(), 10, alto / 2), RGB(0, 0, 0));
   EXPECT_EQ(PixelVentana(p.hWnd(), 180, alto - 2), RGB(255, 255, 255));
