@@ -225,6 +225,22 @@ TEST(Form, DescargarseEnSuPropioClicEsSeguroYLaInstanciaVuelveNueva) {
   EXPECT_EQ(frmPrueba::destruidos, 2);
 }
 
+class frmSinPerfil : public Form {
+ public:
+  frmSinPerfil() : Form({.nombre = L"frmSinPerfil"}) {}
+
+ protected:
+  // A window that finds nothing to show unloads itself while it loads.
+  void Form_Load() override { Unload(); }
+};
+
+TEST(Form, UnFormularioQueSeDescargaAlCargarNuncaSeMuestra) {
+  Instancia<frmSinPerfil>().Show();
+  EXPECT_TRUE(Formularios::Cargados().empty());
+  EXPECT_FALSE(InstanciaExiste<frmSinPerfil>());
+  DoEvents();
+}
+
 class frmTeclas : public Form {
  public:
   frmTeclas(bool vistaPrevia, bool conBotones)
