@@ -23,6 +23,10 @@ void UserControl::CrearVentana() {
 PropertyBag UserControl::GuardarPropiedades() {
   PropertyBag bolsa;
   UserControl_WriteProperties(bolsa);
+  // The host adds the control's extent in HIMETRIC (2540 per inch), height last.
+  const double dpi = DpiDe(hWnd());
+  bolsa.WriteProperty(L"_ExtentX", static_cast<long>(Redondear(Width() * 2540.0 / dpi)));
+  bolsa.WriteProperty(L"_ExtentY", static_cast<long>(Redondear(Height() * 2540.0 / dpi)));
   return bolsa;
 }
 

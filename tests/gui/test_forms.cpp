@@ -491,6 +491,13 @@ TEST(UserControl, GuardaSusPropiedadesYTomaElFondoDeSuContenedor) {
   // Values at their defaults are not stored.
   PropertyBag porDefecto = f.btnCancel.GuardarPropiedades();
   EXPECT_FALSE(porDefecto.Contiene(L"Caption"));
+  // The host's extent (70 x 30 pixels at 96 DPI in HIMETRIC) comes last.
+  const auto& p = porDefecto.Propiedades();
+  ASSERT_EQ(p.size(), 2u);
+  EXPECT_EQ(p[0].nombre, L"_ExtentX");
+  EXPECT_EQ(ComoEntero(p[0].valor), 1852);
+  EXPECT_EQ(p[1].nombre, L"_ExtentY");
+  EXPECT_EQ(ComoEntero(p[1].valor), 794);
   EXPECT_EQ(f.btnLogin.AmbientBackColor(), 0xFFFFFFu);
 }
 
