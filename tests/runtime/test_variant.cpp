@@ -1,21 +1,10 @@
 #include <gtest/gtest.h>
 
-#include <functional>
-
 #include "Collection.h"
-#include "Err.h"
+#include "ErrorEsperado.h"
 #include "Variant.h"
 
 namespace {
-
-long NumeroDeError(const std::function<void()>& accion) {
-  try {
-    accion();
-  } catch (const ErrorVB& e) {
-    return e.Number();
-  }
-  return 0;
-}
 
 TEST(Variant, KeepsEmptyNullAndNothingApart) {
   Variant vacio, nulo(Null), nada = Variant::Nothing();
