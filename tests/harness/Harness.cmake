@@ -29,18 +29,15 @@ function(quenvaro_add_test name)
     list(APPEND fixtures gui)
     set(labels gui)
   endif()
-  # Lists cannot pass through gtest_discover_tests' PROPERTIES (they reach the generated
-  # script split into separate words), so the properties are set by a script of our own that
-  # CTest reads after the discovered tests.
-  gtest_discover_tests(${name}
-    TEST_PREFIX "${name}."
-    TEST_LIST ${name}_TESTS
-    DISCOVERY_TIMEOUT 120)
-  set(props "${CMAKE_CURRENT_BINARY_DIR}/${name}_properties.cmake")
-  file(WRITE "${props}"
-    "if(${name}_TESTS)\n"
-    "  set_tests_properties(\${${name}_TESTS} PROPERTIES\n"
-    "    FIXTURES_REQUIRED \"${fixtures}\" LABELS \"${labels}\" ENVIRONMENT \"${ARG_ENVIRONMENT}\" TIMEOUT 300)\n"
+  gtest_discover_tests(${name} TEST_PREFIX "${name}." TEST_LIST ${name}_TESTS DISCOVERY_TIMEOUT 120)
+  # Discovered tests get their properties here: gtest_discover_tests cannot pass list values.
+  set(properties ${CMAKE_CURRENT_BINARY_DIR}/${name}_properties.cmake)
+  file(WRITE ${properties} "if(${name}_TESTS)\n"
+    "set_tests_properties(\${${name}_TESTS} PROPERTIES\n"
+    "  FIXTURES_REQUIRED [==[${fixtures}]==]\n"
+    "  LABELS [==[${labels}]==]\n"
+    "  ENVIRONMENT [==[${ARG_ENVIRONMENT}]==]\n"
+    "  TIMEOUT 300)\n"
     "endif()\n")
-  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${props}")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${properties})
 endfunction()
