@@ -67,6 +67,8 @@ void frmCalendario::Form_Load() {
   picCal.BorderStyle(0);
   picCal.AutoRedraw(true);
   picCal.ScaleModePixeles();
+  // The narrow year box needs all of its width for four digits.
+  for (TextBox* t : {&txtMes, &txtAnio}) SendMessageW(t->hWnd(), EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, 0);
   EstiloBoton(btnAnt, L"<", RGB(11, 83, 148), 6);
   EstiloBoton(btnSig, L">", RGB(11, 83, 148), 6);
   EstiloBoton(btnMes, L"\u25BC", RGB(255, 255, 255), 100);

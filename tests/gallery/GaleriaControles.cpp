@@ -2,7 +2,10 @@
 
 #include "Boton.h"
 #include "PruebaVentanas.h"
+#include "cCombo.h"
 #include "cPestanas.h"
+#include "frmCalendario.h"
+#include "frmComboLista.h"
 
 namespace {
 
@@ -38,7 +41,7 @@ Diseno Aceptar(const wchar_t* nombre, int x, const wchar_t* texto) {
 class frmGaleriaControles : public Form {
  public:
   frmGaleriaControles()
-      : Form({.nombre = L"frmGaleriaControles", .caption = L"Galería de controles propios", .ancho = 660, .alto = 250,
+      : Form({.nombre = L"frmGaleriaControles", .caption = L"Galería de controles propios", .ancho = 660, .alto = 330,
               .colorFondo = kFondo, .borde = EstiloBorde::FijoSimple}) {}
 
   Label lblBotones{this, {.nombre = L"lblBotones", .x = 14, .y = 12, .ancho = 620, .alto = 20,
@@ -63,7 +66,16 @@ class frmGaleriaControles : public Form {
                            .texto = L"cPestanas: elegida, bajo el puntero, en reposo (PNG en gris), icono .ico"}};
   PictureBox picPestanas{this, {.nombre = L"picPestanas", .x = 14, .y = 172, .ancho = 632, .alto = 44, .colorFondo = kFondo}};
 
+  Label lblCombos{this, {.nombre = L"lblCombos", .x = 14, .y = 228, .ancho = 620, .alto = 20,
+                         .texto = L"cCombo: con elección y descripción, vacío con su texto gris; debajo la lista y el calendario"}};
+  PictureBox picMoneda{this, {.nombre = L"picMoneda", .x = 14, .y = 252, .ancho = 200, .alto = 36}};
+  PictureBox picModulo{this, {.nombre = L"picModulo", .x = 230, .y = 252, .ancho = 260, .alto = 36}};
+  TextBox txtFecha{this, {.nombre = L"txtFecha", .x = 506, .y = 256, .ancho = 140, .alto = 28, .texto = L"2024-02-29",
+                          .fuente = {L"Arial", 11}}};
+
   cPestanas pestanas;
+  cCombo cboMoneda;
+  cCombo cboModulo;
 
  protected:
   void Form_Load() override {
@@ -76,6 +88,20 @@ class frmGaleriaControles : public Form {
     pestanas.AgregarPestana(L"Usuarios", L"tab_grupo.png");
     pestanas.AgregarPestana(L"Grupos", L"tab_grupo.png");
     pestanas.AgregarPestana(L"Textos", L"tab_icono.png");
+    cboMoneda.Iniciar(picMoneda, kFondo, 12);
+    cboMoneda.Agregar(L"COP", 1L, 0, L"Peso colombiano");
+    cboMoneda.Agregar(L"USD", 2L, 0, L"Dólar");
+    cboMoneda.Agregar(L"EUR", 3L, 0, L"Euro");
+    cboMoneda.Indice(1);
+    cboModulo.Iniciar(picModulo, kFondo, 12);
+    cboModulo.TextoVacio(L"Elija un módulo");
+    cboModulo.Agregar(L"Aduanas", Variant(), 0, L"", false);
+    cboModulo.Agregar(L"Declaraciones", 1L, 1);
+    cboModulo.Agregar(L"Manifiestos", 2L, 1, L"nuevo");
+    cboModulo.Agregar(L"Levantes", 3L, 1);
+    cboModulo.Agregar(L"Tarifas", 4L);
+    cboModulo.Agregar(L"Clientes", 5L);
+    cboModulo.Agregar(L"Proveedores", 6L);
   }
 };
 
@@ -94,8 +120,33 @@ bool MostrarGaleriaControles(bool captura) {
   SendMessageW(f.btnPulsado.hWnd(), WM_MOUSEMOVE, 0, MAKELPARAM(10, 10));
   SendMessageW(f.btnPulsado.hWnd(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(10, 10));
   PruebaVentanas::Bombear(100);
-  const std::wstring ruta = PruebaVentanas::GuardarCaptura(f.hWnd(), L"controls");
+  bool ok = !PruebaVentanas::GuardarCaptura(f.hWnd(), L"controls").empty();
   ReleaseCapture();
+
+  // The open list, with the chosen item and the row under the keyboard cursor.
+  f.cboModulo.Indice(2);
+  f.cboModulo.AbrirLista();
+  auto& lista = Instancia<frmComboLista>();
+  PruebaVentanas::Bombear(200);
+  PruebaVentanas::Tecla(lista.picLista.hWnd(), VK_DOWN);
+  PruebaVentanas::Bombear(100);
+  ok = !PruebaVentanas::GuardarCaptura(lista.hWnd(), L"combo_lista").empty() && ok;
+  lista.Unload();
+
+  // The calendar in its day view (today framed, the selected day filled, a cell under the
+  // pointer) and its month view.
+  auto& cal = Instancia<frmCalendario>();
+  RECT r{};
+  GetWindowRect(f.txtFecha.hWnd(), &r);
+  cal.Mostrar(r.left, r.top, r.bottom, f.txtFecha.Text(), true);
+  PruebaVentanas::Bombear(200);
+  SendMessageW(cal.picCal.hWnd(), WM_MOUSEMOVE, 0, MAKELPARAM(8 + 40 * 3 + 20, 76 + 38 * 2 + 19));
+  PruebaVentanas::Bombear(100);
+  ok = !PruebaVentanas::GuardarCaptura(cal.hWnd(), L"calendario").empty() && ok;
+  cal.btnMes.DoClick();
+  PruebaVentanas::Bombear(100);
+  ok = !PruebaVentanas::GuardarCaptura(cal.hWnd(), L"calendario_meses").empty() && ok;
+  cal.Unload();
   f.Unload();
-  return !ruta.empty();
+  return ok;
 }
