@@ -10,6 +10,31 @@ int EstadoShift() {
   return s;
 }
 
+int BotonDeMensaje(UINT msg) {
+  switch (msg) {
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONUP:
+    case WM_LBUTTONDBLCLK:
+      return vbLeftButton;
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONUP:
+    case WM_RBUTTONDBLCLK:
+      return vbRightButton;
+    case WM_MBUTTONDOWN:
+    case WM_MBUTTONUP:
+      return vbMiddleButton;
+  }
+  return 0;
+}
+
+int BotonesPulsados(WPARAM wp) {
+  int b = 0;
+  if (wp & MK_LBUTTON) b |= vbLeftButton;
+  if (wp & MK_RBUTTON) b |= vbRightButton;
+  if (wp & MK_MBUTTON) b |= vbMiddleButton;
+  return b;
+}
+
 Control::Control(Form* forma, Diseno d)
     : forma_(forma),
       d_(std::move(d)),

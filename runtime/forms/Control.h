@@ -186,3 +186,6 @@ class Control : public Ventana {
 enum : int { vbShiftMask = 1, vbCtrlMask = 2, vbAltMask = 4 };
 enum : int { vbLeftButton = 1, vbRightButton = 2, vbMiddleButton = 4 };
 int EstadoShift();
+// The button of a mouse message, and the buttons held during a mouse move (vb*Button bits).
+int BotonDeMensaje(UINT msg);
+int BotonesPulsados(WPARAM wp);

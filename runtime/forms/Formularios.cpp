@@ -12,17 +12,40 @@ std::vector<Form*>& Lista() {
   return lista;
 }
 
+// Forms still alive when the process ends are left to the system: by then the registry of
+// windows may be gone, and destroying a window needs it.
+template <class C>
+struct AlFinalSinDestruir {
+  C c;
+  ~AlFinalSinDestruir() {
+    for (auto& f : c) {
+      if constexpr (requires { f.second; })
+        (void)f.second.release();
+      else
+        (void)f.release();
+    }
+  }
+};
+
 std::vector<std::unique_ptr<Form>>& Cementerio() {
-  static std::vector<std::unique_ptr<Form>> c;
-  return c;
+  static AlFinalSinDestruir<std::vector<std::unique_ptr<Form>>> c;
+  return c.c;
 }
 
 std::map<std::type_index, std::unique_ptr<Form>>& Ranuras() {
-  static std::map<std::type_index, std::unique_ptr<Form>> ranuras;
-  return ranuras;
+  static AlFinalSinDestruir<std::map<std::type_index, std::unique_ptr<Form>>> ranuras;
+  return ranuras.c;
 }
 
 int punteroPantalla = 0;
+
+void ConectarCierre() {
+  static bool conectado = false;
+  if (conectado) return;
+  // The unhandled-error message closes every window.
+  conectado = true;
+  ErrorNoControlado::EstablecerCierre(&Formularios::DescargarTodos);
+}
 
 }  // namespace
 
@@ -31,12 +54,7 @@ namespace Formularios {
 std::vector<Form*> Cargados() { return Lista(); }
 
 void AlCargar(Form* f) {
-  static bool cierreConectado = false;
-  if (!cierreConectado) {
-    // The unhandled-error message closes every window.
-    cierreConectado = true;
-    ErrorNoControlado::EstablecerCierre(&DescargarTodos);
-  }
+  ConectarCierre();
   Lista().push_back(f);
 }
 
@@ -52,7 +70,8 @@ void AlDestruir(Form* f) { std::erase(Lista(), f); }
 
 void DescargarTodos() {
   for (Form* f : Cargados()) {
-    if (!f->Loaded()) continue;
+    // An earlier form's unload may have ended this one (destroyed it, even).
+    if (std::find(Lista().begin(), Lista().end(), f) == Lista().end()) continue;
     try {
       f->UnloadForzado();
     } catch (const ErrorVB&) {
@@ -95,6 +114,16 @@ int Ejecutar() {
   }
   VaciarCementerio();
   return 0;
+}
+
+int EjecutarPrograma(const std::function<void()>& inicio) {
+  ConectarCierre();
+  try {
+    inicio();
+  } catch (const ErrorVB& e) {
+    ErrorNoControlado::Reportar(e);
+  }
+  return Ejecutar();
 }
 
 }  // namespace Formularios

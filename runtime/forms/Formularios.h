@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <typeindex>
@@ -34,6 +35,11 @@ void VaciarCementerio();
 
 // Runs the message loop until no form is loaded (or WM_QUIT).
 int Ejecutar();
+
+// The program's top level: runs its start-up procedure, then the message loop. A run-time
+// error that start-up leaves unhandled gets the unhandled-error message, like one raised in
+// an event handler.
+int EjecutarPrograma(const std::function<void()>& inicio);
 
 // Gives one message its way: keys through the form's preview, then TranslateMessage and
 // DispatchMessage.

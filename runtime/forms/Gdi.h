@@ -5,35 +5,44 @@
 #include <string>
 #include <utility>
 
-// RAII for GDI objects and device contexts. Each owner frees what it made.
-template <class H>
-class ObjetoGdi {
+// RAII for GDI objects, icons and device contexts. Each owner frees what it made.
+template <class H, auto Liberar>
+class Manija {
  public:
-  ObjetoGdi() = default;
-  explicit ObjetoGdi(H h) : h_(h) {}
-  ObjetoGdi(ObjetoGdi&& o) noexcept : h_(std::exchange(o.h_, nullptr)) {}
-  ObjetoGdi& operator=(ObjetoGdi&& o) noexcept {
+  Manija() = default;
+  explicit Manija(H h) : h_(h) {}
+  Manija(Manija&& o) noexcept : h_(std::exchange(o.h_, nullptr)) {}
+  Manija& operator=(Manija&& o) noexcept {
     if (this != &o) Restablecer(std::exchange(o.h_, nullptr));
     return *this;
   }
-  ~ObjetoGdi() { Restablecer(); }
+  ~Manija() { Restablecer(); }
 
   void Restablecer(H h = nullptr) {
-    if (h_) DeleteObject(h_);
+    if (h_) Liberar(h_);
     h_ = h;
   }
   H get() const { return h_; }
   explicit operator bool() const { return h_ != nullptr; }
+  // Gives the handle away (to a window or an object that frees it itself).
+  H Soltar() { return std::exchange(h_, nullptr); }
 
  private:
   H h_ = nullptr;
 };
 
+inline void BorrarObjetoGdi(HGDIOBJ h) { DeleteObject(h); }
+inline void DestruirIcono(HICON h) { DestroyIcon(h); }
+
+template <class H>
+using ObjetoGdi = Manija<H, &BorrarObjetoGdi>;
 using Pincel = ObjetoGdi<HBRUSH>;
 using Pluma = ObjetoGdi<HPEN>;
 using ObjetoFuente = ObjetoGdi<HFONT>;
 using MapaBits = ObjetoGdi<HBITMAP>;
 using Region = ObjetoGdi<HRGN>;
+// An icon loaded from the program's resources (LoadImageW) or copied (CopyIcon).
+using Icono = Manija<HICON, &DestruirIcono>;
 
 // Selects an object into a DC for one scope and puts the previous one back.
 class Seleccion {

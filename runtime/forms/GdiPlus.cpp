@@ -45,16 +45,22 @@ bool ClsidCodificador(const wchar_t* tipo, CLSID& clsid) {
   return false;
 }
 
+// Every picture keeps the session alive: pictures of forms that end with the process are
+// disposed of before GDI+ shuts down.
+std::shared_ptr<Sesion> LaSesion() {
+  static std::shared_ptr<Sesion> sesion = std::make_shared<Sesion>();
+  return sesion;
+}
+
 }  // namespace
 
 namespace GdiPlus {
 
-bool Iniciar() {
-  static Sesion sesion;
-  return sesion.Iniciada();
-}
+bool Iniciar() { return LaSesion()->Iniciada(); }
 
 }  // namespace GdiPlus
+
+Imagen::Imagen(void* imagen) : imagen_(imagen), sesion_(LaSesion()) {}
 
 Imagen::~Imagen() {
   if (imagen_) GdipDisposeImage(Img(imagen_));
@@ -142,12 +148,20 @@ HBITMAP Imagen::CrearMapaBits(int ancho, int alto) const {
   void* bits = nullptr;
   HBITMAP mapa = CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
   if (!mapa) return nullptr;
-  HDC dc = CreateCompatibleDC(nullptr);
-  {
-    Seleccion s(dc, mapa);
-    Dibujar(dc, 0, 0, ancho, alto);
+  // GDI+ draws straight into the bitmap's memory as premultiplied ARGB, so the alpha channel
+  // survives (drawing through a DC would drop it).
+  GpBitmap* destino = nullptr;
+  if (GdipCreateBitmapFromScan0(ancho, alto, ancho * 4, PixelFormat32bppPARGB, static_cast<BYTE*>(bits),
+                                &destino) == Ok) {
+    GpGraphics* g = nullptr;
+    if (GdipGetImageGraphicsContext(destino, &g) == Ok) {
+      GdipSetInterpolationMode(g, InterpolationModeHighQualityBicubic);
+      GdipDrawImageRectRectI(g, Img(imagen_), 0, 0, ancho, alto, 0, 0, Ancho(), Alto(), UnitPixel, nullptr,
+                             nullptr, nullptr);
+      GdipDeleteGraphics(g);
+    }
+    GdipDisposeImage(destino);
   }
-  DeleteDC(dc);
   return mapa;
 }
 

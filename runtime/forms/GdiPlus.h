@@ -36,8 +36,9 @@ class Imagen {
   void* Gdip() const { return imagen_; }
 
  private:
-  explicit Imagen(void* imagen) : imagen_(imagen) {}
+  explicit Imagen(void* imagen);
   void* imagen_;
+  std::shared_ptr<void> sesion_;
 };
 
 // The raw bytes of a resource of the running program ("" type name means RT_RCDATA).

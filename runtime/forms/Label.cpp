@@ -16,8 +16,8 @@ void Label::Alignment(int a) {
   InvalidarArea();
 }
 
-void Label::BackStyleTransparente(bool v) {
-  transparente_ = v;
+void Label::BackStyle(int estilo) {
+  transparente_ = estilo == 0;
   InvalidarArea();
 }
 

@@ -12,8 +12,9 @@ class Label : public Control {
   void Caption(const std::wstring& texto);
   int Alignment() const { return alineacion_; }
   void Alignment(int a);
-  bool BackStyleTransparente() const { return transparente_; }
-  void BackStyleTransparente(bool v);
+  // 0 transparent, 1 opaque (filled with BackColor).
+  int BackStyle() const { return transparente_ ? 0 : 1; }
+  void BackStyle(int estilo);
 
   Evento<> Click;
   Evento<> DblClick;

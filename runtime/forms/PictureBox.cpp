@@ -4,33 +4,6 @@
 
 #include "Form.h"
 
-namespace {
-
-int BotonDe(UINT msg) {
-  switch (msg) {
-    case WM_LBUTTONDOWN:
-    case WM_LBUTTONUP:
-      return vbLeftButton;
-    case WM_RBUTTONDOWN:
-    case WM_RBUTTONUP:
-      return vbRightButton;
-    case WM_MBUTTONDOWN:
-    case WM_MBUTTONUP:
-      return vbMiddleButton;
-  }
-  return 0;
-}
-
-int Pulsados(WPARAM wp) {
-  int b = 0;
-  if (wp & MK_LBUTTON) b |= vbLeftButton;
-  if (wp & MK_RBUTTON) b |= vbRightButton;
-  if (wp & MK_MBUTTON) b |= vbMiddleButton;
-  return b;
-}
-
-}  // namespace
-
 PictureBox::PictureBox(Form* forma, Diseno d)
     : Control(forma, std::move(d)), persistente_(d_.banderas & Persistente), borde_((d_.banderas & SinBorde) ? 0 : 1) {
   tabStop_ = !(d_.banderas & SinTabStop);
@@ -54,8 +27,6 @@ void PictureBox::AjustarBuffer() {
   buffer_.Crear(dc.get(), r.right, r.bottom, TraducirColor(colorFondo_));
   SelectObject(buffer_.dc(), FuenteGdi());
 }
-
-void PictureBox::AlCambiarColor() {}
 
 void PictureBox::BorderStyle(int b) {
   borde_ = b;
@@ -196,7 +167,7 @@ LRESULT PictureBox::ProcMensaje(UINT msg, WPARAM wp, LPARAM lp) {
     case WM_MBUTTONDOWN:
       if (forma_->RatonSinVentana(this, msg, wp, lp)) return 0;
       if (msg == WM_LBUTTONDOWN) clic_ = true;
-      MouseDown(BotonDe(msg), EstadoShift(), x, y);
+      MouseDown(BotonDeMensaje(msg), EstadoShift(), x, y);
       return 0;
     case WM_LBUTTONUP:
     case WM_RBUTTONUP:
@@ -204,7 +175,7 @@ LRESULT PictureBox::ProcMensaje(UINT msg, WPARAM wp, LPARAM lp) {
       if (forma_->RatonSinVentana(this, msg, wp, lp)) return 0;
       const bool clic = clic_ && msg == WM_LBUTTONUP;
       clic_ = false;
-      MouseUp(BotonDe(msg), EstadoShift(), x, y);
+      MouseUp(BotonDeMensaje(msg), EstadoShift(), x, y);
       if (clic) Click();
       return 0;
     }
@@ -212,7 +183,7 @@ LRESULT PictureBox::ProcMensaje(UINT msg, WPARAM wp, LPARAM lp) {
       DblClick();
       return 0;
     case WM_MOUSEMOVE:
-      MouseMove(Pulsados(wp), EstadoShift(), x, y);
+      MouseMove(BotonesPulsados(wp), EstadoShift(), x, y);
       return 0;
     case WM_MOUSEWHEEL:
     case WM_MOUSEHWHEEL:

@@ -64,7 +64,6 @@ class PictureBox : public Control {
  protected:
   void CrearVentana() override;
   void AlDescargar() override;
-  void AlCambiarColor() override;
   LRESULT ProcMensaje(UINT msg, WPARAM wp, LPARAM lp) override;
 
  private:

@@ -27,6 +27,7 @@ void TextBox::CrearVentana() {
   if (d_.banderas & Derecha) a.estilo |= ES_RIGHT;
   if (!(d_.banderas & SinBorde)) a.estiloEx |= WS_EX_CLIENTEDGE;
   if (!CrearHijo(a)) return;
+  ultimoTexto_ = textoInicial_;
   if (caracterClave_) SendMessageW(hWnd(), EM_SETPASSWORDCHAR, caracterClave_, 0);
   if (maxLongitud_ > 0) SendMessageW(hWnd(), EM_LIMITTEXT, maxLongitud_, 0);
   if (bloqueado_) SendMessageW(hWnd(), EM_SETREADONLY, TRUE, 0);
@@ -159,7 +160,12 @@ LRESULT TextBox::ProcMensaje(UINT msg, WPARAM wp, LPARAM lp) {
 
 bool TextBox::Reflejado(UINT msg, WPARAM wp, LPARAM, LRESULT& r) {
   if (msg == WM_COMMAND && HIWORD(wp) == EN_CHANGE) {
-    Change();
+    // Change means the text changed: Wine's edit also notifies a key refused at MaxLength.
+    std::wstring ahora = Text();
+    if (ahora != ultimoTexto_) {
+      ultimoTexto_ = std::move(ahora);
+      Change();
+    }
     r = 0;
     return true;
   }

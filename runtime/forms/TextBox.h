@@ -44,6 +44,7 @@ class TextBox : public Control {
   void PintarSugerencia();
 
   std::wstring textoInicial_;
+  std::wstring ultimoTexto_;
   wchar_t caracterClave_;
   std::wstring sugerencia_;
   int maxLongitud_;

@@ -23,6 +23,10 @@ void UserControl::CrearVentana() {
 PropertyBag UserControl::GuardarPropiedades() {
   PropertyBag bolsa;
   UserControl_WriteProperties(bolsa);
+  // The host adds the control's extent in HIMETRIC (2540 per inch), height last.
+  const double dpi = DpiDe(hWnd());
+  bolsa.WriteProperty(L"_ExtentX", static_cast<long>(Redondear(Width() * 2540.0 / dpi)));
+  bolsa.WriteProperty(L"_ExtentY", static_cast<long>(Redondear(Height() * 2540.0 / dpi)));
   return bolsa;
 }
 
@@ -46,13 +50,6 @@ void UserControl::Refresh() {
 
 LRESULT UserControl::ProcMensaje(UINT msg, WPARAM wp, LPARAM lp) {
   const float x = static_cast<float>(GET_X_LPARAM(lp)), y = static_cast<float>(GET_Y_LPARAM(lp));
-  auto boton = [&] {
-    int b = 0;
-    if (wp & MK_LBUTTON) b |= vbLeftButton;
-    if (wp & MK_RBUTTON) b |= vbRightButton;
-    if (wp & MK_MBUTTON) b |= vbMiddleButton;
-    return b;
-  };
   switch (msg) {
     case WM_ERASEBKGND:
       return 1;
@@ -90,7 +87,7 @@ LRESULT UserControl::ProcMensaje(UINT msg, WPARAM wp, LPARAM lp) {
       UserControl_MouseUp(vbRightButton, EstadoShift(), x, y);
       return 0;
     case WM_MOUSEMOVE:
-      UserControl_MouseMove(boton(), EstadoShift(), x, y);
+      UserControl_MouseMove(BotonesPulsados(wp), EstadoShift(), x, y);
       return 0;
     case WM_KEYDOWN: {
       int tecla = static_cast<int>(wp);

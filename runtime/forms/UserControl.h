@@ -21,7 +21,7 @@ class UserControl : public Control {
   DWORD AmbientBackColor() const { return ColorFondoContenedor(); }
   void Refresh() override;
 
-  // Saves the persisted properties (what a design stores).
+  // Saves the persisted properties (what a design stores), then the host's extent entries.
   PropertyBag GuardarPropiedades();
 
   bool Enfocable() const override { return true; }

@@ -19,9 +19,11 @@ void Bombear(DWORD ms) {
 }
 
 void Clic(HWND ventana, int x, int y) {
+  // Sent, not posted: between a posted press and its release another test's window on the
+  // same display could take the capture and the button would forget it was pressed.
   const LPARAM p = MAKELPARAM(x, y);
-  PostMessageW(ventana, WM_LBUTTONDOWN, MK_LBUTTON, p);
-  PostMessageW(ventana, WM_LBUTTONUP, 0, p);
+  SendMessageW(ventana, WM_LBUTTONDOWN, MK_LBUTTON, p);
+  SendMessageW(ventana, WM_LBUTTONUP, 0, p);
 }
 
 void Clic(const Control& control) {
@@ -36,8 +38,8 @@ void Clic(const Control& control) {
 
 void ClicDerecho(HWND ventana, int x, int y) {
   const LPARAM p = MAKELPARAM(x, y);
-  PostMessageW(ventana, WM_RBUTTONDOWN, MK_RBUTTON, p);
-  PostMessageW(ventana, WM_RBUTTONUP, 0, p);
+  SendMessageW(ventana, WM_RBUTTONDOWN, MK_RBUTTON, p);
+  SendMessageW(ventana, WM_RBUTTONUP, 0, p);
 }
 
 void Tecla(HWND ventana, UINT vk) {

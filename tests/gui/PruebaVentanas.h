@@ -19,12 +19,12 @@ bool BombearHasta(const std::function<bool()>& condicion, DWORD msMaximo = 5000)
 // Lets messages run for `ms` milliseconds.
 void Bombear(DWORD ms);
 
-// A left click at (x, y) of a window's client area (posted, so it goes through the form's
-// message handling as the user's would).
+// A left click at (x, y) of a window's client area: press and release sent to the window,
+// whose handlers run before this returns.
 void Clic(HWND ventana, int x, int y);
 // A left click in the middle of a control; a windowless one is clicked on its container.
 void Clic(const Control& control);
-// Opens the context menu (right button) at (x, y) of a window.
+// A right click at (x, y) of a window.
 void ClicDerecho(HWND ventana, int x, int y);
 // A key pressed and released on a window (WM_KEYDOWN / WM_KEYUP; TranslateMessage makes the
 // WM_CHAR of a character key).

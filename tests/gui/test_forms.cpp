@@ -114,6 +114,8 @@ TEST(Form, CargaDesdeSuDisenoConPosicionesYTextos) {
   EXPECT_EQ(f.lblBienve.Left(), 5);
   EXPECT_EQ(f.lblBienve.Caption(), L"Iniciando Quenvaro ...");
   EXPECT_FALSE(f.lblError.Visible());
+  EXPECT_EQ(f.txtUsuario.Text(), L"");
+  EXPECT_EQ(f.txtUsuario.Hint(), L"Usuario");
   EXPECT_EQ(f.txtPass.PasswordChar(), L'●');
   EXPECT_EQ(SendMessageW(f.txtPass.hWnd(), EM_GETPASSWORDCHAR, 0, 0), L'●');
   EXPECT_EQ(f.chkPass.Value(), 1);
@@ -223,9 +225,25 @@ TEST(Form, DescargarseEnSuPropioClicEsSeguroYLaInstanciaVuelveNueva) {
   EXPECT_EQ(frmPrueba::destruidos, 2);
 }
 
+class frmSinPerfil : public Form {
+ public:
+  frmSinPerfil() : Form({.nombre = L"frmSinPerfil"}) {}
+
+ protected:
+  // A window that finds nothing to show unloads itself while it loads.
+  void Form_Load() override { Unload(); }
+};
+
+TEST(Form, UnFormularioQueSeDescargaAlCargarNuncaSeMuestra) {
+  Instancia<frmSinPerfil>().Show();
+  EXPECT_TRUE(Formularios::Cargados().empty());
+  EXPECT_FALSE(InstanciaExiste<frmSinPerfil>());
+  DoEvents();
+}
+
 class frmTeclas : public Form {
  public:
-  explicit frmTeclas(bool vistaPrevia)
+  frmTeclas(bool vistaPrevia, bool conBotones)
       : Form({.nombre = L"frmTeclas", .banderas = vistaPrevia ? unsigned(VistaPreviaTeclas) : 0u}) {
     txtUsuario.KeyDown.Conectar([this](int& tecla, int) { orden.push_back(L"txt:" + std::to_wstring(tecla)); });
     txtSoloNumeros.KeyPress.Conectar([](int& c) {
@@ -233,6 +251,7 @@ class frmTeclas : public Form {
     });
     btnLogin.Click.Conectar([this] { orden.push_back(L"aceptar"); });
     btnCancel.Click.Conectar([this] { orden.push_back(L"cancelar"); });
+    if (!conBotones) BotonPredeterminado = BotonCancelar = nullptr;
   }
   TextBox txtUsuario{this, {.nombre = L"txtUsuario", .x = 10, .y = 10, .ancho = 100, .alto = 24}};
   TextBox txtSoloNumeros{this, {.nombre = L"txtSoloNumeros", .x = 10, .y = 40, .ancho = 100, .alto = 24}};
@@ -249,46 +268,64 @@ class frmTeclas : public Form {
 };
 
 TEST(Form, KeyPreviewVeEnterYEscAntesQueElControl) {
-  frmTeclas f(true);
+  frmTeclas f(true, false);
   f.Show();
   Tecla(f.txtUsuario.hWnd(), VK_RETURN);
-  Tecla(f.txtUsuario.hWnd(), 'A');
+  Tecla(f.txtUsuario.hWnd(), VK_ESCAPE);
   ASSERT_TRUE(BombearHasta([&] { return f.orden.size() >= 4; }));
-  std::vector<std::wstring> esperado{L"form:13", L"aceptar", L"form:65", L"txt:65"};
+  std::vector<std::wstring> esperado{L"form:13", L"txt:13", L"form:27", L"txt:27"};
   EXPECT_EQ(f.orden, esperado);
 
-  // A handler that clears KeyCode keeps the key from the control and from the cancel button.
+  // A handler that clears KeyCode keeps the key from the control.
   f.orden.clear();
   f.consumirEscape = true;
   Tecla(f.txtUsuario.hWnd(), VK_ESCAPE);
-  Bombear(100);
-  EXPECT_EQ(f.orden, std::vector<std::wstring>{L"form:27"});
+  Tecla(f.txtUsuario.hWnd(), 'A');
+  ASSERT_TRUE(BombearHasta([&] { return f.orden.size() >= 3; }));
+  Bombear(50);
+  EXPECT_EQ(f.orden, (std::vector<std::wstring>{L"form:27", L"form:65", L"txt:65"}));
 }
 
-TEST(Form, SinKeyPreviewEnterYEscVanALosBotonesYKeyPressRechazaTeclas) {
-  frmTeclas f(false);
-  f.Show();
-  Tecla(f.txtUsuario.hWnd(), VK_ESCAPE);
-  Tecla(f.txtUsuario.hWnd(), VK_RETURN);
-  ASSERT_TRUE(BombearHasta([&] { return f.orden.size() >= 2; }));
-  EXPECT_EQ(f.orden, (std::vector<std::wstring>{L"cancelar", L"aceptar"}));
+TEST(Form, EnterYEscVanALosBotonesPredeterminadoYCancelar) {
+  for (bool vistaPrevia : {false, true}) {
+    frmTeclas f(vistaPrevia, true);
+    f.Show();
+    Tecla(f.txtUsuario.hWnd(), VK_ESCAPE);
+    Tecla(f.txtUsuario.hWnd(), VK_RETURN);
+    ASSERT_TRUE(BombearHasta([&] { return f.orden.size() >= 2; }));
+    Bombear(50);
+    // Neither the form's preview nor the control sees the keys the buttons took.
+    EXPECT_EQ(f.orden, (std::vector<std::wstring>{L"cancelar", L"aceptar"}));
+  }
+}
 
+TEST(TextBox, KeyPressRechazaTeclas) {
+  frmTeclas f(false, false);
+  f.Show();
   Escribir(f.txtSoloNumeros.hWnd(), L"1a2-3");
   ASSERT_TRUE(BombearHasta([&] { return f.txtSoloNumeros.Text().size() == 3; }));
+  Bombear(50);
   EXPECT_EQ(f.txtSoloNumeros.Text(), L"123");
 }
 
 TEST(Form, TabRecorreLosControlesEnOrdenDeDiseno) {
-  frmTeclas f(false);
+  frmTeclas f(false, false);
   f.Show();
-  SetForegroundWindow(f.hWnd());
-  f.txtUsuario.SetFocus();
-  ASSERT_EQ(f.ActiveControl(), &f.txtUsuario);
-  const Control* esperados[] = {&f.txtSoloNumeros, &f.btnLogin, &f.btnCancel, &f.txtUsuario};
-  for (const Control* c : esperados) {
-    Tecla(GetFocus(), VK_TAB);
-    ASSERT_TRUE(BombearHasta([&] { return f.ActiveControl() == c; }, 2000))
-        << std::string(c->Name().begin(), c->Name().end());
+  Control* orden[] = {&f.txtUsuario, &f.txtSoloNumeros, &f.btnLogin, &f.btnCancel, &f.txtUsuario};
+  for (size_t i = 0; i + 1 < std::size(orden); ++i) {
+    Control* desde = orden[i];
+    Control* hacia = orden[i + 1];
+    // Windows of other tests on the same display may take the activation (and the focus with
+    // it) at any moment, so each step starts from the focus it needs and is tried again.
+    bool llego = false;
+    for (int intento = 0; intento < 5 && !llego; ++intento) {
+      SetForegroundWindow(f.hWnd());
+      desde->SetFocus();
+      if (f.ActiveControl() != desde) continue;
+      Tecla(desde->hWnd(), VK_TAB);
+      llego = BombearHasta([&] { return f.ActiveControl() == hacia; }, 500);
+    }
+    EXPECT_TRUE(llego) << std::string(hacia->Name().begin(), hacia->Name().end());
   }
 }
 
@@ -334,7 +371,8 @@ class frmMenu : public Form {
   Menu mnuPopUP{this, {.nombre = L"mnuPopUP", .texto = L"PopUp", .banderas = Oculto}};
   Menu mnuSelMon{this, {.nombre = L"mnuSelMon", .contenedor = &mnuPopUP, .texto = L"Seleccionar Monitor"}};
   MenuArray mnuMon{this, {.nombre = L"mnuMon", .contenedor = &mnuSelMon, .texto = L"Monitor 1"}};
-  Menu mnuActualizar{this, {.nombre = L"mnuActualizarPermisos", .contenedor = &mnuPopUP, .texto = L"Actualizar Permisos"}};
+  Menu mnuActualizar{this, {.nombre = L"mnuActualizarPermisos", .contenedor = &mnuPopUP, .texto = L"Actualizar Permisos",
+                            .imagen = L"logo_galeria.png"}};
   Menu mnuSep{this, {.nombre = L"Menu", .contenedor = &mnuPopUP, .texto = L"-"}};
   Menu mnuExit{this, {.nombre = L"mnuExit", .contenedor = &mnuPopUP, .texto = L"Salir completamente"}};
   std::vector<std::wstring> elegidos;
@@ -363,6 +401,11 @@ TEST(Menu, UnComandoDelMenuEmergenteLlegaASuManejador) {
   wchar_t texto[64];
   GetMenuStringW(sub, 1, texto, 64, MF_BYPOSITION);
   EXPECT_STREQ(texto, L"Monitor 2");
+  MENUITEMINFOW mi{};
+  mi.cbSize = sizeof(mi);
+  mi.fMask = MIIM_BITMAP;
+  ASSERT_TRUE(GetMenuItemInfoW(m, 1, TRUE, &mi));
+  EXPECT_NE(mi.hbmpItem, nullptr) << "the entry's picture";
   DestroyMenu(m);
 
   f.elegidos.clear();
@@ -409,7 +452,8 @@ TEST(PictureBox, LaCajaNotXorInvierteLoQueHayDebajo) {
   p.Cls();
   p.Line(0, 0, 60, p.ScaleHeight(), 0, PictureBox::CajaRellena);
   p.Refresh();
-  SetWindowPos(f.hWnd(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  // Away from the middle of the display, where the other tests' windows open.
+  SetWindowPos(f.hWnd(), HWND_TOPMOST, 1400, 0, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE);
   Bombear(50);
   EXPECT_EQ(PixelVentana(p.hWnd(), 10, alto / 2), RGB(0, 0, 0));
   EXPECT_EQ(PixelVentana(p.hWnd(), 180, alto - 2), RGB(255, 255, 255));
@@ -447,6 +491,13 @@ TEST(UserControl, GuardaSusPropiedadesYTomaElFondoDeSuContenedor) {
   // Values at their defaults are not stored.
   PropertyBag porDefecto = f.btnCancel.GuardarPropiedades();
   EXPECT_FALSE(porDefecto.Contiene(L"Caption"));
+  // The host's extent (70 x 30 pixels at 96 DPI in HIMETRIC) comes last.
+  const auto& p = porDefecto.Propiedades();
+  ASSERT_EQ(p.size(), 2u);
+  EXPECT_EQ(p[0].nombre, L"_ExtentX");
+  EXPECT_EQ(ComoEntero(p[0].valor), 1852);
+  EXPECT_EQ(p[1].nombre, L"_ExtentY");
+  EXPECT_EQ(ComoEntero(p[1].valor), 794);
   EXPECT_EQ(f.btnLogin.AmbientBackColor(), 0xFFFFFFu);
 }
 
