@@ -171,17 +171,14 @@ uint32_t Hash(const std::wstring& nombre) {
   return h;
 }
 
-std::vector<unsigned char> Escribir(const PropertyBag& bolsa, int anchoPx, int altoPx, int dpi) {
+std::vector<unsigned char> Escribir(const PropertyBag& bolsa) {
   Escritor e;
   e.U32(kMagia);
   e.U32(kVersion);
   e.U32(0);
   size_t ultima = 0;
   for (const auto& p : bolsa.Propiedades()) EscribirEntrada(e, p.nombre, p.valor, ultima);
-  const auto himetric = [dpi](int px) { return static_cast<long>(MulDiv(px, 2540, dpi > 0 ? dpi : 96)); };
-  EscribirEntrada(e, L"_extentx", himetric(anchoPx), ultima);
-  EscribirEntrada(e, L"_extenty", himetric(altoPx), ultima);
-  e.Poner32(ultima + 8, static_cast<uint32_t>(-static_cast<int32_t>(ultima - kCabecera)));
+  if (e.datos.size() > kCabecera) e.Poner32(ultima + 8, static_cast<uint32_t>(-static_cast<int32_t>(ultima - kCabecera)));
   e.Poner32(8, static_cast<uint32_t>(e.datos.size() - 4));
   return e.datos;
 }

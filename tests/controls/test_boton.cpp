@@ -140,7 +140,7 @@ std::vector<std::wstring> Claves(const PropertyBag& b) {
 }
 
 TEST_F(BotonTest, GuardarPredeterminadosGuardaSoloLosTreceSiempreGuardados) {
-  const auto imagen = BolsaPropiedades::Escribir(f.btnUno.GuardarPropiedades(), f.btnUno.Width(), f.btnUno.Height());
+  const auto imagen = BolsaPropiedades::Escribir(f.btnUno.GuardarPropiedades());
   const auto leida = BolsaPropiedades::Leer(imagen);
   ASSERT_TRUE(leida);
   const std::vector<std::wstring> esperadas = {
@@ -148,7 +148,7 @@ TEST_F(BotonTest, GuardarPredeterminadosGuardaSoloLosTreceSiempreGuardados) {
       L"bordercolorhover", L"backcolorpressed", L"forecolorpressed", L"bordercolorpressed", L"backcolordisabled",
       L"forecolordisabled", L"bordercolordisabled", L"_extentx", L"_extenty"};
   EXPECT_EQ(Claves(*leida), esperadas);
-  EXPECT_EQ(ComoEntero(leida->ReadProperty(L"_extentx")), MulDiv(f.btnUno.Width(), 2540, 96));
+  EXPECT_EQ(ComoEntero(leida->ReadProperty(L"_extentx")), Redondear(f.btnUno.Width() * 2540 / 96.0));
   uint32_t magia = 0, total = 0;
   std::memcpy(&magia, imagen.data(), 4);
   std::memcpy(&total, imagen.data() + 8, 4);
@@ -183,7 +183,7 @@ TEST_F(BotonTest, IdaYVueltaDeUnBotonCompleto) {
   b.BorderWidth(3);
   b.OutsideColor(RGB(9, 9, 9));
 
-  const auto leida = BolsaPropiedades::Leer(BolsaPropiedades::Escribir(b.GuardarPropiedades(), 100, 30));
+  const auto leida = BolsaPropiedades::Leer(BolsaPropiedades::Escribir(b.GuardarPropiedades()));
   ASSERT_TRUE(leida);
   EXPECT_EQ(leida->Propiedades().size(), 28u);
   Boton c(&f, {.nombre = L"btnCopia", .x = 0, .y = 100, .ancho = 100, .alto = 30, .propiedades = leida->Propiedades()});
@@ -219,7 +219,9 @@ TEST(BolsaPropiedadesTest, ElLectorCompruebaCadaLongitud) {
   b.WriteProperty(L"FontBold", true);
   b.WriteProperty(L"FontSize", 12.0f);
   b.WriteProperty(L"Picture", ImagenSuave());
-  const auto imagen = BolsaPropiedades::Escribir(b, 80, 30);
+  b.WriteProperty(L"_ExtentX", 2117L);
+  b.WriteProperty(L"_ExtentY", 794L);
+  const auto imagen = BolsaPropiedades::Escribir(b);
   ASSERT_TRUE(BolsaPropiedades::Leer(imagen));
   for (size_t n = 0; n < imagen.size(); ++n) {
     std::vector<unsigned char> corta(imagen.begin(), imagen.begin() + n);
