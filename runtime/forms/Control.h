@@ -14,6 +14,7 @@
 class Form;
 class Control;
 class Imagen;
+class Picture;  // a picture object (bitmap or icon) of the custom controls
 
 // A font as a design states it: face and size in points. An empty face takes the form's.
 struct Fuente {
@@ -46,7 +47,8 @@ enum BanderaDiseno : unsigned {
 constexpr DWORD kSinColor = 0xFFFFFFFF;
 
 // A persisted property value of a user control.
-using ValorPropiedad = std::variant<std::monostate, bool, long, float, std::wstring, std::shared_ptr<Imagen>>;
+using ValorPropiedad =
+    std::variant<std::monostate, bool, long, float, std::wstring, std::shared_ptr<Imagen>, std::shared_ptr<Picture>>;
 struct Propiedad {
   std::wstring nombre{};
   ValorPropiedad valor;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "Forms.h"
+#include "GaleriaControles.h"
 #include "PruebaVentanas.h"
 
 namespace {
@@ -110,12 +111,16 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR linea, int) {
   const bool captura = linea && std::wstring(linea).find(L"/captura") != std::wstring::npos;
   frmGaleria& f = Instancia<frmGaleria>();
   f.Show();
-  if (!captura) return Formularios::Ejecutar();
+  if (!captura) {
+    MostrarGaleriaControles(false);
+    return Formularios::Ejecutar();
+  }
   f.tmrAvance.Enabled(false);
   f.Move(40, 40);
   PruebaVentanas::Bombear(300);
   const std::wstring ruta = PruebaVentanas::GuardarCaptura(f.hWnd(), L"gallery");
   f.Unload();
   DoEvents();
-  return ruta.empty() ? 1 : 0;
+  const bool controles = MostrarGaleriaControles(true);
+  return ruta.empty() || !controles ? 1 : 0;
 }
