@@ -38,13 +38,13 @@ class frmCalendario : public Form {
   PictureBox picCal{this, {.nombre = L"picCal", .x = 0, .y = 0, .ancho = 296, .alto = 352, .colorFondo = 0xFFFFFF,
                            .banderas = SinBorde | Persistente}};
   Boton btnSig{this, {.nombre = L"btnSig", .contenedor = &picCal, .x = 258, .y = 8, .ancho = 32, .alto = 34,
-                      .banderas = SinTabStop}};
+                      .banderas = SinTabStop, .ayuda = L"Siguiente"}};
   Boton btnAnio{this, {.nombre = L"btnAnio", .contenedor = &picCal, .x = 224, .y = 12, .ancho = 26, .alto = 26,
-                       .banderas = SinTabStop}};
+                       .banderas = SinTabStop, .ayuda = L"Elegir el ano"}};
   Boton btnMes{this, {.nombre = L"btnMes", .contenedor = &picCal, .x = 142, .y = 12, .ancho = 26, .alto = 26,
-                      .banderas = SinTabStop}};
+                      .banderas = SinTabStop, .ayuda = L"Elegir el mes"}};
   Boton btnAnt{this, {.nombre = L"btnAnt", .contenedor = &picCal, .x = 6, .y = 8, .ancho = 32, .alto = 34,
-                      .banderas = SinTabStop}};
+                      .banderas = SinTabStop, .ayuda = L"Anterior"}};
   TextBox txtAnio{this, {.nombre = L"txtAnio", .contenedor = &picCal, .x = 180, .y = 12, .ancho = 44, .alto = 26,
                          .fuente = {L"Segoe UI", 12, true}, .colorFondo = 0xFFFFFF, .colorTexto = RGB(11, 83, 148),
                          .banderas = SinBorde | Centrado, .maxLongitud = 4}};

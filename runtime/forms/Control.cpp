@@ -2,6 +2,8 @@
 
 #include "Form.h"
 
+#include <commctrl.h>
+
 int EstadoShift() {
   int s = 0;
   if (GetKeyState(VK_SHIFT) < 0) s |= vbShiftMask;
@@ -62,7 +64,27 @@ void Control::CrearEnCarga() {
                Redondear((d_.y + d_.alto) * s)};
   HacerFuente();
   CrearVentana();
+  MostrarAyuda();
   AlCargar();
+}
+
+void Control::ToolTipText(const std::wstring& texto) {
+  d_.ayuda = texto;
+  MostrarAyuda();
+}
+
+void Control::MostrarAyuda() {
+  if (!hWnd() || !forma_) return;
+  HWND ayudas = forma_->VentanaAyudas(!d_.ayuda.empty());
+  if (!ayudas) return;
+  TOOLINFOW herramienta{};
+  herramienta.cbSize = TTTOOLINFOW_V2_SIZE;
+  herramienta.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+  herramienta.hwnd = forma_->hWnd();
+  herramienta.uId = reinterpret_cast<UINT_PTR>(hWnd());
+  herramienta.lpszText = const_cast<wchar_t*>(d_.ayuda.c_str());
+  SendMessageW(ayudas, TTM_DELTOOLW, 0, reinterpret_cast<LPARAM>(&herramienta));
+  if (!d_.ayuda.empty()) SendMessageW(ayudas, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&herramienta));
 }
 
 void Control::DestruirEnDescarga() {

@@ -84,6 +84,7 @@ struct Diseno {
   int valor = 0;
   int forma = 0;
   std::vector<Propiedad> propiedades{};
+  std::wstring ayuda{};  // ToolTipText
 };
 
 // Base of every control: placement, visibility, enabled state, tag, font and colours, and the
@@ -124,6 +125,9 @@ class Control : public Ventana {
   void ForeColor(DWORD c);
   const Fuente& Font() const { return fuente_; }
   void Font(const Fuente& f);
+  // The tip shown while the pointer rests on a windowed control ("" shows none).
+  const std::wstring& ToolTipText() const { return d_.ayuda; }
+  void ToolTipText(const std::wstring& texto);
 
   virtual void SetFocus();
   void ZOrder(int posicion = 0);
@@ -179,6 +183,7 @@ class Control : public Ventana {
 
  private:
   void HacerFuente();
+  void MostrarAyuda();
   friend class MenuArray;
 };
 

@@ -1,5 +1,6 @@
 #include "Form.h"
 
+#include <commctrl.h>
 #include <windowsx.h>
 
 #include <algorithm>
@@ -195,6 +196,16 @@ void Form::Terminar() {
   descargando_ = false;
   // Last: this may hand the object of a default instance to the graveyard.
   Formularios::AlDescargar(this);
+}
+
+HWND Form::VentanaAyudas(bool crear) {
+  if (ayudas_ && IsWindow(ayudas_)) return ayudas_;
+  ayudas_ = nullptr;
+  if (!crear || !hWnd()) return nullptr;
+  ayudas_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX,
+                            CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, hWnd(), nullptr,
+                            GetModuleHandleW(nullptr), nullptr);
+  return ayudas_;
 }
 
 void Form::AlDestruirVentana() {

@@ -111,6 +111,8 @@ class Form : public Ventana {
   void MarcarPredeterminada() { predeterminada_ = true; }
   bool EsPredeterminada() const { return predeterminada_; }
   HFONT FuenteGdi() const { return hfuente_.get(); }
+  // The form's tooltip window, made on first need (nullptr when crear is false and none exists).
+  HWND VentanaAyudas(bool crear);
 
  protected:
   virtual void Form_Load() {}
@@ -143,6 +145,7 @@ class Form : public Ventana {
   DisenoForm d_;
   std::vector<Control*> controles_;
   ObjetoFuente hfuente_;
+  HWND ayudas_ = nullptr;  // owned by the form's window, which destroys it
   DWORD colorFondo_;
   double escala_ = 1.0;
   bool cargado_ = false;

@@ -1,3 +1,6 @@
+#include <windows.h>
+
+#include <commctrl.h>
 #include <gtest/gtest.h>
 
 #include "FechaCalendario.h"
@@ -155,6 +158,14 @@ TEST_F(CalendarioTest, BotonSiguienteEnDiciembreDe2100) {
   ClicCal(8 + 40 * 6 + 20, 76 + 38 * 5 + 19);
   ASSERT_EQ(selecciones.size(), 1u);
   EXPECT_EQ(selecciones[0], L"2100-12-31");
+}
+
+TEST_F(CalendarioTest, LosBotonesMuestranSusAyudas) {
+  Abrir(L"2024-06-15");
+  HWND ayudas = Cal().VentanaAyudas(false);
+  ASSERT_NE(ayudas, nullptr);
+  EXPECT_EQ(SendMessageW(ayudas, TTM_GETTOOLCOUNT, 0, 0), 4);
+  EXPECT_EQ(Cal().btnAnio.ToolTipText(), L"Elegir el ano");
 }
 
 TEST_F(CalendarioTest, VistasYEscape) {

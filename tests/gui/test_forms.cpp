@@ -1,3 +1,6 @@
+#include <windows.h>
+
+#include <commctrl.h>
 #include <gtest/gtest.h>
 
 #include "Err.h"
@@ -512,6 +515,43 @@ TEST(Esperar, UsaElRelojInyectado) {
   Reloj::Establecer({});
   EXPECT_EQ(ahora, 2000u);
   EXPECT_EQ(siestas, 50);
+}
+
+}  // namespace
+
+namespace {
+
+class frmAyudas : public Form {
+ public:
+  frmAyudas() : Form({.nombre = L"frmAyudas", .caption = L"Ayudas", .ancho = 200, .alto = 100}) {}
+  TextBox txtAnio{this, {.nombre = L"txtAnio", .x = 10, .y = 10, .ancho = 80, .alto = 24, .ayuda = L"Elegir el ano"}};
+  TextBox txtMes{this, {.nombre = L"txtMes", .x = 100, .y = 10, .ancho = 80, .alto = 24}};
+};
+
+std::wstring TextoDeAyuda(HWND ayudas, HWND duena, HWND control) {
+  wchar_t texto[80] = L"";
+  TOOLINFOW herramienta{};
+  herramienta.cbSize = TTTOOLINFOW_V2_SIZE;
+  herramienta.hwnd = duena;
+  herramienta.uId = reinterpret_cast<UINT_PTR>(control);
+  herramienta.lpszText = texto;
+  SendMessageW(ayudas, TTM_GETTEXTW, 80, reinterpret_cast<LPARAM>(&herramienta));
+  return texto;
+}
+
+TEST(Form, ToolTipTextRegistraLasAyudasDelFormulario) {
+  frmAyudas f;
+  f.Load();
+  HWND ayudas = f.VentanaAyudas(false);
+  ASSERT_NE(ayudas, nullptr);
+  EXPECT_EQ(SendMessageW(ayudas, TTM_GETTOOLCOUNT, 0, 0), 1);
+  EXPECT_EQ(TextoDeAyuda(ayudas, f.hWnd(), f.txtAnio.hWnd()), L"Elegir el ano");
+
+  f.txtMes.ToolTipText(L"Elegir el mes");
+  f.txtAnio.ToolTipText(L"");
+  EXPECT_EQ(SendMessageW(ayudas, TTM_GETTOOLCOUNT, 0, 0), 1);
+  EXPECT_EQ(TextoDeAyuda(ayudas, f.hWnd(), f.txtMes.hWnd()), L"Elegir el mes");
+  f.Unload();
 }
 
 }  // namespace
