@@ -47,16 +47,26 @@ void LiberarTexto(wchar_t* p) {
   if (p) GlobalFree(p);
 }
 
-// Applies the proxy that WinHttpGetProxyForUrl found, when it found one; frees its strings.
-bool AplicarProxyEncontrado(HINTERNET sesion, WINHTTP_PROXY_INFO& info, const wchar_t* etiqueta) {
-  bool hayLista = info.lpszProxy && *info.lpszProxy;
-  if (hayLista) {
+// A session that goes through the given proxy. Wine 8 ignores WINHTTP_OPTION_PROXY on a
+// session handle, so the session is opened anew with the proxy named, which routes the same
+// way on Windows.
+HINTERNET SesionConProxy(HINTERNET sesion, const WINHTTP_PROXY_INFO& info) {
+  HINTERNET nueva = WinHttpOpen(kAgente, WINHTTP_ACCESS_TYPE_NAMED_PROXY, info.lpszProxy,
+                                info.lpszProxyBypass ? info.lpszProxyBypass : WINHTTP_NO_PROXY_BYPASS, 0);
+  if (!nueva) return sesion;
+  WinHttpCloseHandle(sesion);
+  return nueva;
+}
+
+// Uses the proxy that WinHttpGetProxyForUrl found, when it found one; frees its strings.
+HINTERNET AplicarProxyEncontrado(HINTERNET sesion, WINHTTP_PROXY_INFO& info, const wchar_t* etiqueta) {
+  if (info.lpszProxy && *info.lpszProxy) {
     Traza({L"cInternet", std::wstring(etiqueta) + info.lpszProxy});
-    WinHttpSetOption(sesion, WINHTTP_OPTION_PROXY, &info, sizeof(info));
+    sesion = SesionConProxy(sesion, info);
   }
   LiberarTexto(info.lpszProxy);
   LiberarTexto(info.lpszProxyBypass);
-  return hayLista;
+  return sesion;
 }
 
 GanchosInternet::ProgresoModulo& GanchoProgreso() {
@@ -129,21 +139,21 @@ void cInternet::Terminar() {
 }
 
 cInternet::Manejador cInternet::AbrirSesion() {
-  Manejador sesion(WinHttpOpen(kAgente, WINHTTP_ACCESS_TYPE_DEFAULT_PROXY, WINHTTP_NO_PROXY_NAME,
-                               WINHTTP_NO_PROXY_BYPASS, 0));
-  if (!sesion) return sesion;
+  HINTERNET sesion = WinHttpOpen(kAgente, WINHTTP_ACCESS_TYPE_DEFAULT_PROXY, WINHTTP_NO_PROXY_NAME,
+                                 WINHTTP_NO_PROXY_BYPASS, 0);
+  if (!sesion) return Manejador();
 
   WINHTTP_CURRENT_USER_IE_PROXY_CONFIG ie{};
   if (!WinHttpGetIEProxyConfigForCurrentUser(&ie)) {
     Traza({L"cInternet", L"No se pudo leer config proxy — conexión directa"});
-    return sesion;
+    return Manejador(sesion);
   }
   const std::wstring destino = L"https://" + host_;
 
   if (ie.lpszProxy && *ie.lpszProxy) {
+    // The user's bypass list is not applied: the gateway hosts always go through the proxy.
     Traza({L"cInternet", L"Proxy explícito: " + TextoDePuntero(ie.lpszProxy)});
-    WINHTTP_PROXY_INFO info{WINHTTP_ACCESS_TYPE_NAMED_PROXY, ie.lpszProxy, nullptr};
-    WinHttpSetOption(sesion.get(), WINHTTP_OPTION_PROXY, &info, sizeof(info));
+    sesion = SesionConProxy(sesion, WINHTTP_PROXY_INFO{WINHTTP_ACCESS_TYPE_NAMED_PROXY, ie.lpszProxy, nullptr});
   } else if (ie.lpszAutoConfigUrl && *ie.lpszAutoConfigUrl) {
     Traza({L"cInternet", L"Proxy PAC: " + TextoDePuntero(ie.lpszAutoConfigUrl)});
     WINHTTP_AUTOPROXY_OPTIONS opciones{};
@@ -151,8 +161,8 @@ cInternet::Manejador cInternet::AbrirSesion() {
     opciones.lpszAutoConfigUrl = ie.lpszAutoConfigUrl;
     opciones.fAutoLogonIfChallenged = TRUE;
     WINHTTP_PROXY_INFO info{};
-    if (WinHttpGetProxyForUrl(sesion.get(), destino.c_str(), &opciones, &info)) {
-      AplicarProxyEncontrado(sesion.get(), info, L"Proxy via PAC: ");
+    if (WinHttpGetProxyForUrl(sesion, destino.c_str(), &opciones, &info)) {
+      sesion = AplicarProxyEncontrado(sesion, info, L"Proxy via PAC: ");
     }
   } else if (ie.fAutoDetect) {
     WINHTTP_AUTOPROXY_OPTIONS opciones{};
@@ -160,8 +170,8 @@ cInternet::Manejador cInternet::AbrirSesion() {
     opciones.dwAutoDetectFlags = WINHTTP_AUTO_DETECT_TYPE_DHCP | WINHTTP_AUTO_DETECT_TYPE_DNS_A;
     opciones.fAutoLogonIfChallenged = TRUE;
     WINHTTP_PROXY_INFO info{};
-    if (WinHttpGetProxyForUrl(sesion.get(), destino.c_str(), &opciones, &info)) {
-      AplicarProxyEncontrado(sesion.get(), info, L"Proxy WPAD: ");
+    if (WinHttpGetProxyForUrl(sesion, destino.c_str(), &opciones, &info)) {
+      sesion = AplicarProxyEncontrado(sesion, info, L"Proxy WPAD: ");
     }
   } else {
     Traza({L"cInternet", L"Sin proxy — conexión directa"});
@@ -170,7 +180,7 @@ cInternet::Manejador cInternet::AbrirSesion() {
   LiberarTexto(ie.lpszProxy);
   LiberarTexto(ie.lpszProxyBypass);
   LiberarTexto(ie.lpszAutoConfigUrl);
-  return sesion;
+  return Manejador(sesion);
 }
 
 std::wstring cInternet::EnviarSolicitud(const std::wstring& metodo, const std::wstring& ruta,
