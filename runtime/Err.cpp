@@ -18,6 +18,7 @@ std::wstring TextoDeError(long numero) {
     case kTiposNoCoinciden: return L"Type mismatch";
     case kArchivoNoEncontrado: return L"File not found";
     case kBibliotecaNoCargada: return L"Error in loading DLL";
+    case kUsoNoValidoDeNull: return L"Invalid use of Null";
     case kEntradaNoEncontrada: return L"Specified DLL function not found";
     case kClaveDuplicada: return L"This key is already associated with an element of this collection";
     default: return L"";

@@ -31,6 +31,7 @@ enum : long {
   kTiposNoCoinciden = 13,    // Type mismatch
   kArchivoNoEncontrado = 53, // File not found
   kBibliotecaNoCargada = 48, // Error in loading DLL
+  kUsoNoValidoDeNull = 94,   // Invalid use of Null
   kEntradaNoEncontrada = 453,// Specified DLL function not found
   kClaveDuplicada = 457,     // This key is already associated with an element of this collection
 };

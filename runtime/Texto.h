@@ -1,0 +1,52 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The class library's text functions, with its positions from 1 and its edge cases.
+
+// Split at every Delimitador (exact match). An empty text gives no pieces; an empty delimiter
+// gives the whole text as the only piece.
+std::vector<std::wstring> Split(const std::wstring& texto, const std::wstring& delimitador = L" ");
+std::wstring Join(const std::vector<std::wstring>& partes, const std::wstring& delimitador = L" ");
+
+enum VbCompareMethod { vbBinaryCompare = 0, vbTextCompare = 1 };
+
+// Position (from 1) of Buscado in Texto from Inicio on, 0 when absent; an empty Buscado
+// gives Inicio. Inicio below 1 raises error 5.
+long InStr(long inicio, const std::wstring& texto, const std::wstring& buscado,
+           VbCompareMethod comparacion = vbBinaryCompare);
+inline long InStr(const std::wstring& texto, const std::wstring& buscado) { return InStr(1, texto, buscado); }
+long InStrRev(const std::wstring& texto, const std::wstring& buscado);
+
+// Mid from position Inicio (from 1, error 5 below 1), Largo characters or to the end.
+std::wstring Mid(const std::wstring& texto, long inicio, long largo = -1);
+std::wstring Left(const std::wstring& texto, long largo);
+std::wstring Right(const std::wstring& texto, long largo);
+inline long Len(const std::wstring& texto) { return static_cast<long>(texto.size()); }
+
+// Every non-overlapping Buscado, left to right, replaced (exact match).
+std::wstring Replace(const std::wstring& texto, const std::wstring& buscado, const std::wstring& reemplazo);
+
+// Blanks (code 32 only) removed.
+std::wstring Trim(const std::wstring& texto);
+std::wstring LTrim(const std::wstring& texto);
+std::wstring RTrim(const std::wstring& texto);
+
+std::wstring LCase(const std::wstring& texto);
+std::wstring UCase(const std::wstring& texto);
+
+// StrComp: -1, 0 or 1; vbTextCompare ignores case, kana type and width.
+int StrComp(const std::wstring& a, const std::wstring& b, VbCompareMethod comparacion = vbBinaryCompare);
+// Equality of keys, names and verbs as the programs compare them (case, kana and width ignored).
+bool IgualesSinMayusculas(const std::wstring& a, const std::wstring& b);
+
+std::wstring String(long veces, wchar_t caracter);
+std::wstring Space(long veces);
+std::wstring ChrW(long codigo);
+long AscW(const std::wstring& texto);
+
+// UTF-8 <-> UTF-16; invalid UTF-8 sequences become U+FFFD.
+std::wstring Utf8ATexto(std::string_view utf8);
+std::string TextoAUtf8(std::wstring_view texto);

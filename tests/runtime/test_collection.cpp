@@ -1,0 +1,100 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "Collection.h"
+#include "Err.h"
+
+namespace {
+
+long NumeroDeError(const std::function<void()>& accion) {
+  try {
+    accion();
+  } catch (const ErrorVB& e) {
+    return e.Number();
+  }
+  return 0;
+}
+
+std::wstring Orden(const Collection& c) {
+  std::wstring r;
+  for (const Variant& v : c) r += CStr(v);
+  return r;
+}
+
+TEST(Collection, ItemsByPositionFromOneAndByKeyWithoutCase) {
+  Collection c;
+  c.Add(L"a", L"Nombre");
+  c.Add(L"b");
+  c.Add(L"c", L"Peña");
+  EXPECT_EQ(c.Count(), 3);
+  EXPECT_EQ(CStr(c.Item(1)), L"a");
+  EXPECT_EQ(CStr(c.Item(Variant(2.0))), L"b");
+  EXPECT_EQ(CStr(c.Item(L"NOMBRE")), L"a");
+  EXPECT_EQ(CStr(c.Item(L"PEÑA")), L"c");
+  EXPECT_EQ(CStr(c(Variant(L"nombre"))), L"a");
+}
+
+TEST(Collection, KeysIgnoreWidthAndKanaType) {
+  Collection c;
+  c.Add(1, L"ABC");
+  c.Add(2, L"カナ");
+  EXPECT_EQ(CLng(c.Item(L"ａｂｃ")), 1);
+  EXPECT_EQ(CLng(c.Item(L"かな")), 2);
+  EXPECT_EQ(CLng(c.Item(L"ｶﾅ")), 2);
+  EXPECT_EQ(NumeroDeError([&] { c.Add(3, L"Abc"); }), 457);
+}
+
+TEST(Collection, ErrorsOfTheLibrary) {
+  Collection c;
+  c.Add(1, L"uno");
+  struct Caso {
+    std::function<void()> accion;
+    long numero;
+  } casos[] = {
+      {[&] { c.Item(L"dos"); }, 5},
+      {[&] { c.Item(0); }, 9},
+      {[&] { c.Item(2); }, 9},
+      {[&] { c.Add(2, L"UNO"); }, 457},
+      {[&] { c.Remove(L"dos"); }, 5},
+      {[&] { c.Remove(5); }, 9},
+      {[&] { c.Item(Variant(Null)); }, 13},
+      {[&] { c.Add(2, L"dos", 7); }, 9},
+  };
+  for (const auto& caso : casos) EXPECT_EQ(NumeroDeError(caso.accion), caso.numero);
+  EXPECT_EQ(c.Count(), 1);
+}
+
+TEST(Collection, BeforeAfterAndRemove) {
+  Collection c;
+  c.Add(L"b", L"kb");
+  c.Add(L"d");
+  c.Add(L"a", std::nullopt, 1);
+  c.Add(L"c", std::nullopt, Variant(), L"KB");
+  EXPECT_EQ(Orden(c), L"abcd");
+  c.Remove(L"kb");
+  EXPECT_EQ(Orden(c), L"acd");
+  c.Remove(1);
+  EXPECT_EQ(Orden(c), L"cd");
+  c.Add(L"b", L"kb");
+  EXPECT_EQ(CStr(c.Item(L"KB")), L"b");
+}
+
+TEST(Collection, ManyKeysStayReachableAfterRemovals) {
+  Collection c;
+  for (int i = 0; i < 100; ++i) c.Add(i, L"K" + std::to_wstring(i));
+  for (int i = 0; i < 100; i += 3) c.Remove(L"k" + std::to_wstring(i));
+  for (int i = 0; i < 100; ++i) {
+    if (i % 3 == 0) {
+      EXPECT_FALSE(c.ContieneClave(L"k" + std::to_wstring(i)));
+    } else {
+      EXPECT_EQ(CLng(c.Item(L"k" + std::to_wstring(i))), i);
+    }
+  }
+  c.Add(L"x", L"nueva", 1);
+  EXPECT_EQ(CStr(c.Item(1)), L"x");
+  EXPECT_EQ(CLng(c.Item(L"K1")), 1);
+  EXPECT_EQ(CStr(c.Item(L"NUEVA")), L"x");
+}
+
+}  // namespace
