@@ -195,3 +195,20 @@ TEST(Descarga, CertificateFromAnUnknownAuthorityIsRefused) {
       << Utf8(d.mensaje);
   EXPECT_FALSE(ExisteRuta(carpeta / L"x.bin"));
 }
+
+// The archive of the seeded manifest, with and without a length, arrives as the manifest says.
+TEST(Descarga, SeededArchiveMatchesItsManifest) {
+  cInternet cliente;
+  cliente.Iniciar(NubeLocal::kActualizaciones, L"");
+  long estado = 0;
+  auto manifiesto = cliente.ObtenerJson(L"/90/v", estado);
+  ASSERT_EQ(estado, 200);
+  const std::wstring ruta = *manifiesto->Item(L"url").Texto() + L"/" + *manifiesto->Item(L"nombre").Texto();
+  for (const std::wstring sufijo : {L"", L"?sin-largo"}) {
+    CarpetaTemporal carpeta;
+    Descarga d;
+    ASSERT_TRUE(d.cliente.DescargarArchivo(ruta + sufijo, carpeta / L"a.7z")) << Utf8(d.mensaje);
+    EXPECT_EQ(static_cast<long>(LeerArchivo(carpeta / L"a.7z").size()), CLng(manifiesto->Item(L"tamzip")));
+    EXPECT_EQ(d.avances.back().total, sufijo.empty() ? CLng(manifiesto->Item(L"tamzip")) : -1);
+  }
+}
