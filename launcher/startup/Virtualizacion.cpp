@@ -4,9 +4,8 @@
 
 #include <windows.h>
 
-#include <cstring>
-
 #include "App.h"
+#include "BibliotecaTardia.h"
 #include "Err.h"
 #include "Traza.h"
 
@@ -14,29 +13,10 @@ std::shared_ptr<Collection> ControlesRegistrados;
 
 namespace {
 
-constexpr wchar_t kBiblioteca[] = L"virtual.dll";
-
 // Loaded from the program folder only, on the first call that needs it, and kept.
-HMODULE Biblioteca() {
-  static HMODULE modulo = nullptr;
-  if (modulo) return modulo;
-  modulo = LoadLibraryW((App::Path() + L"\\" + kBiblioteca).c_str());
-  if (modulo) return modulo;
-  if (GetLastError() == ERROR_MOD_NOT_FOUND) {
-    Err::Raise(Err::kArchivoNoEncontrado, L"", std::wstring(L"File not found: ") + kBiblioteca);
-  }
-  Err::Raise(Err::kBibliotecaNoCargada);
-}
-
-template <typename Firma>
-Firma Entrada(const char* nombre) {
-  FARPROC funcion = GetProcAddress(Biblioteca(), nombre);
-  if (!funcion) {
-    Err::Raise(Err::kEntradaNoEncontrada, L"",
-               L"Can't find DLL entry point " + std::wstring(nombre, nombre + std::strlen(nombre)) + L" in " +
-                   kBiblioteca);
-  }
-  return reinterpret_cast<Firma>(reinterpret_cast<void*>(funcion));
+BibliotecaTardia& Biblioteca() {
+  static BibliotecaTardia biblioteca(L"virtual.dll");
+  return biblioteca;
 }
 
 std::string Ansi(const std::wstring& texto) {
@@ -50,18 +30,17 @@ std::string Ansi(const std::wstring& texto) {
 }  // namespace
 
 long BoxedAppSDK_Init() {
-  static const auto funcion = Entrada<BOOL(WINAPI*)()>("BoxedAppSDK_Init");
+  static EntradaTardia<BOOL WINAPI()> funcion(Biblioteca(), "BoxedAppSDK_Init");
   return funcion();
 }
 
 void BoxedAppSDK_EnableOption(long opcion, bool activar) {
-  static const auto funcion = Entrada<void(WINAPI*)(DWORD, BOOL)>("BoxedAppSDK_EnableOption");
+  static EntradaTardia<void WINAPI(DWORD, BOOL)> funcion(Biblioteca(), "BoxedAppSDK_EnableOption");
   funcion(static_cast<DWORD>(opcion), activar ? -1 : 0);
 }
 
 long BoxedAppSDK_RegisterCOMLibraryInVirtualRegistryA(const std::wstring& ruta) {
-  static const auto funcion =
-      Entrada<HRESULT(WINAPI*)(LPCSTR)>("BoxedAppSDK_RegisterCOMLibraryInVirtualRegistryA");
+  static EntradaTardia<HRESULT WINAPI(LPCSTR)> funcion(Biblioteca(), "BoxedAppSDK_RegisterCOMLibraryInVirtualRegistryA");
   return funcion(Ansi(ruta).c_str());
 }
 

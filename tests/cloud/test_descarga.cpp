@@ -25,8 +25,8 @@ struct Descarga {
   bool exito = false;
   std::wstring mensaje;
   bool cancelarEnLaPrimera = false;
-  Conexion progreso;
-  Conexion terminada;
+  ConexionConAmbito progreso;
+  ConexionConAmbito terminada;
 
   explicit Descarga(const wchar_t* host = NubeLocal::kActualizaciones) {
     cliente.Iniciar(host, L"");

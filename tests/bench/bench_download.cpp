@@ -40,7 +40,7 @@ long long DescargarConCliente(const wchar_t* host, const wchar_t* ruta, const wc
   cliente.Iniciar(host, L"");
   long recibidos = 0;
   // A progress handler, as the programs connect one.
-  Conexion progreso = cliente.Progreso.Conectar([&](long& b, long&, short&, bool&) { recibidos = b; });
+  ConexionConAmbito progreso = cliente.Progreso.Conectar([&](long& b, long&, short&, bool&) { recibidos = b; });
   return cliente.DescargarArchivo(ruta, destino) ? recibidos : -1;
 }
 
