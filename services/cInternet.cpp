@@ -3,12 +3,12 @@
 #include "cInternet.h"
 
 #include <cwchar>
-#include <string_view>
 #include <utility>
 #include <vector>
 
 #include "Err.h"
 #include "MsgBox.h"
+#include "Texto.h"
 #include "Traza.h"
 
 namespace {
@@ -18,28 +18,7 @@ constexpr DWORD kTamLectura = 65536;
 constexpr long kErrorSesion = static_cast<long>(0x80040001);
 constexpr long kErrorConexion = static_cast<long>(0x80040002);
 
-// Replaces every non-overlapping occurrence, left to right, exactly (case-sensitive).
-std::wstring Reemplazar(std::wstring texto, std::wstring_view buscar, std::wstring_view poner) {
-  std::wstring resultado;
-  size_t desde = 0;
-  for (size_t p; (p = texto.find(buscar, desde)) != std::wstring::npos; desde = p + buscar.size()) {
-    resultado.append(texto, desde, p - desde).append(poner);
-  }
-  if (desde == 0) return texto;
-  resultado.append(texto, desde);
-  return resultado;
-}
-
 bool EsHex(wchar_t c) { return (c >= L'0' && c <= L'9') || (c >= L'a' && c <= L'f') || (c >= L'A' && c <= L'F'); }
-
-std::string Utf8(const std::wstring& texto) {
-  if (texto.empty()) return {};
-  int n = WideCharToMultiByte(CP_UTF8, 0, texto.data(), static_cast<int>(texto.size()), nullptr, 0, nullptr, nullptr);
-  if (n < 1) return {};
-  std::string bytes(n, '\0');
-  WideCharToMultiByte(CP_UTF8, 0, texto.data(), static_cast<int>(texto.size()), bytes.data(), n, nullptr, nullptr);
-  return bytes;
-}
 
 std::wstring DosDigitos(int n) { return {static_cast<wchar_t>(L'0' + n / 10 % 10), static_cast<wchar_t>(L'0' + n % 10)}; }
 
@@ -110,14 +89,15 @@ std::wstring cInternet::EnviarDelete(const std::wstring& ruta, long& estado) {
 }
 
 std::wstring cInternet::DesescaparTexto(const std::wstring& texto) {
-  constexpr wchar_t kMarca = L'\x0001';
-  std::wstring t = Reemplazar(texto, L"\\r\\n", L"\r\n");
-  t = Reemplazar(std::move(t), L"\\n", L"\r\n");
-  t = Reemplazar(std::move(t), L"\\r", L"");
-  t = Reemplazar(std::move(t), L"\\t", L"\t");
-  t = Reemplazar(std::move(t), L"\\\\", std::wstring_view(&kMarca, 1));
-  t = Reemplazar(std::move(t), L"\\'", L"'");
-  t = Reemplazar(std::move(t), L"\\\"", L"\"");
+  // An escaped backslash waits as U+0001 while the other escapes are undone.
+  const std::wstring kMarca(1, L'\x0001');
+  std::wstring t = Replace(texto, L"\\r\\n", L"\r\n");
+  t = Replace(t, L"\\n", L"\r\n");
+  t = Replace(t, L"\\r", L"");
+  t = Replace(t, L"\\t", L"\t");
+  t = Replace(t, L"\\\\", kMarca);
+  t = Replace(t, L"\\'", L"'");
+  t = Replace(t, L"\\\"", L"\"");
 
   std::wstring r;
   r.reserve(t.size());
@@ -130,7 +110,7 @@ std::wstring cInternet::DesescaparTexto(const std::wstring& texto) {
       r.push_back(t[i++]);
     }
   }
-  return Reemplazar(std::move(r), std::wstring_view(&kMarca, 1), L"\\");
+  return Replace(r, kMarca, L"\\");
 }
 
 void cInternet::Terminar() {
@@ -193,7 +173,7 @@ std::wstring cInternet::EnviarSolicitud(const std::wstring& metodo, const std::w
   const std::wstring cabeceras = ArmarCabeceras(cuerpo, cabecerasExtra);
   WinHttpAddRequestHeaders(solicitud.get(), cabeceras.c_str(), static_cast<DWORD>(-1L), WINHTTP_ADDREQ_FLAG_ADD);
 
-  std::string bytes = Utf8(cuerpo);
+  std::string bytes = TextoAUtf8(cuerpo);
   const DWORD n = static_cast<DWORD>(bytes.size());
   if (!WinHttpSendRequest(solicitud.get(), WINHTTP_NO_ADDITIONAL_HEADERS, 0, n ? bytes.data() : nullptr, n, n, 0)) {
     return L"ERROR: WinHttpSendRequest falló (" + std::to_wstring(GetLastError()) + L")";
@@ -216,7 +196,7 @@ std::wstring cInternet::ArmarCabeceras(const std::wstring& cuerpo, const std::ws
   std::wstring c = L"Host: " + host_ + L"\r\n";
   c += L"X-Amz-Date: " + std::to_wstring(t.wYear) + DosDigitos(t.wMonth) + DosDigitos(t.wDay) + L"T" +
        DosDigitos(t.wHour) + DosDigitos(t.wMinute) + DosDigitos(t.wSecond) + L"Z\r\n";
-  const size_t n = Utf8(cuerpo).size();
+  const size_t n = TextoAUtf8(cuerpo).size();
   if (n >= 1) {
     c += L"Content-Type: application/json; charset=utf-8\r\n";
     c += L"Content-Length: " + std::to_wstring(n) + L"\r\n";
