@@ -1,0 +1,279 @@
+// cInternet: the WinHTTP session with the user's proxy, the connection and the one routine
+// through which every request but file downloads passes.
+#include "cInternet.h"
+
+#include <cwchar>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "Err.h"
+#include "MsgBox.h"
+#include "Traza.h"
+
+namespace {
+
+constexpr wchar_t kAgente[] = L"dunek-AWS/1.0";
+constexpr DWORD kTamLectura = 65536;
+constexpr long kErrorSesion = static_cast<long>(0x80040001);
+constexpr long kErrorConexion = static_cast<long>(0x80040002);
+
+// Replaces every non-overlapping occurrence, left to right, exactly (case-sensitive).
+std::wstring Reemplazar(std::wstring texto, std::wstring_view buscar, std::wstring_view poner) {
+  std::wstring resultado;
+  size_t desde = 0;
+  for (size_t p; (p = texto.find(buscar, desde)) != std::wstring::npos; desde = p + buscar.size()) {
+    resultado.append(texto, desde, p - desde).append(poner);
+  }
+  if (desde == 0) return texto;
+  resultado.append(texto, desde);
+  return resultado;
+}
+
+bool EsHex(wchar_t c) { return (c >= L'0' && c <= L'9') || (c >= L'a' && c <= L'f') || (c >= L'A' && c <= L'F'); }
+
+std::string Utf8(const std::wstring& texto) {
+  if (texto.empty()) return {};
+  int n = WideCharToMultiByte(CP_UTF8, 0, texto.data(), static_cast<int>(texto.size()), nullptr, 0, nullptr, nullptr);
+  if (n < 1) return {};
+  std::string bytes(n, '\0');
+  WideCharToMultiByte(CP_UTF8, 0, texto.data(), static_cast<int>(texto.size()), bytes.data(), n, nullptr, nullptr);
+  return bytes;
+}
+
+std::wstring DosDigitos(int n) { return {static_cast<wchar_t>(L'0' + n / 10 % 10), static_cast<wchar_t>(L'0' + n % 10)}; }
+
+void LiberarTexto(wchar_t* p) {
+  if (p) GlobalFree(p);
+}
+
+// A session that goes through the given proxy. Wine 8 ignores WINHTTP_OPTION_PROXY on a
+// session handle, so the session is opened anew with the proxy named, which routes the same
+// way on Windows.
+HINTERNET SesionConProxy(HINTERNET sesion, const WINHTTP_PROXY_INFO& info) {
+  HINTERNET nueva = WinHttpOpen(kAgente, WINHTTP_ACCESS_TYPE_NAMED_PROXY, info.lpszProxy,
+                                info.lpszProxyBypass ? info.lpszProxyBypass : WINHTTP_NO_PROXY_BYPASS, 0);
+  if (!nueva) return sesion;
+  WinHttpCloseHandle(sesion);
+  return nueva;
+}
+
+// Uses the proxy that WinHttpGetProxyForUrl found, when it found one; frees its strings.
+HINTERNET AplicarProxyEncontrado(HINTERNET sesion, WINHTTP_PROXY_INFO& info, const wchar_t* etiqueta) {
+  if (info.lpszProxy && *info.lpszProxy) {
+    Traza({L"cInternet", std::wstring(etiqueta) + info.lpszProxy});
+    sesion = SesionConProxy(sesion, info);
+  }
+  LiberarTexto(info.lpszProxy);
+  LiberarTexto(info.lpszProxyBypass);
+  return sesion;
+}
+
+GanchosInternet::ProgresoModulo& GanchoProgreso() {
+  static GanchosInternet::ProgresoModulo gancho;
+  return gancho;
+}
+
+GanchosInternet::ErrorBaseDatos& GanchoErrorBaseDatos() {
+  static GanchosInternet::ErrorBaseDatos gancho;
+  return gancho;
+}
+
+}  // namespace
+
+void cInternet::Iniciar(const std::wstring& host, const std::wstring& ruta) {
+  if (!host.empty()) Conectar(host);
+  if (!ruta.empty()) ruta_ = ruta;
+}
+
+void cInternet::Conectar(const std::wstring& host) {
+  host_ = host;
+  hConexion_.reset();
+  hSesion_ = AbrirSesion();
+  if (!hSesion_) Err::Raise(kErrorSesion, L"cInternet", L"No se pudo abrir sesión WinHTTP");
+  hConexion_.reset(WinHttpConnect(hSesion_.get(), host_.c_str(), INTERNET_DEFAULT_HTTPS_PORT, 0));
+  if (!hConexion_) Err::Raise(kErrorConexion, L"cInternet", L"No se pudo conectar a: " + host);
+}
+
+std::wstring cInternet::EnviarPost(const std::wstring& ruta, const std::wstring& cuerpo, long& estado,
+                                   const std::wstring& cabeceras) {
+  return EnviarSolicitud(L"POST", ruta, cuerpo, cabeceras, estado);
+}
+
+std::wstring cInternet::EnviarPut(const std::wstring& ruta, const std::wstring& cuerpo, long& estado,
+                                  const std::wstring& cabeceras) {
+  return EnviarSolicitud(L"PUT", ruta, cuerpo, cabeceras, estado);
+}
+
+std::wstring cInternet::EnviarDelete(const std::wstring& ruta, long& estado) {
+  return EnviarSolicitud(L"DELETE", ruta, L"", L"", estado);
+}
+
+std::wstring cInternet::DesescaparTexto(const std::wstring& texto) {
+  constexpr wchar_t kMarca = L'\x0001';
+  std::wstring t = Reemplazar(texto, L"\\r\\n", L"\r\n");
+  t = Reemplazar(std::move(t), L"\\n", L"\r\n");
+  t = Reemplazar(std::move(t), L"\\r", L"");
+  t = Reemplazar(std::move(t), L"\\t", L"\t");
+  t = Reemplazar(std::move(t), L"\\\\", std::wstring_view(&kMarca, 1));
+  t = Reemplazar(std::move(t), L"\\'", L"'");
+  t = Reemplazar(std::move(t), L"\\\"", L"\"");
+
+  std::wstring r;
+  r.reserve(t.size());
+  for (size_t i = 0; i < t.size();) {
+    if (t[i] == L'\\' && i + 5 < t.size() && (t[i + 1] == L'u' || t[i + 1] == L'U') && EsHex(t[i + 2]) &&
+        EsHex(t[i + 3]) && EsHex(t[i + 4]) && EsHex(t[i + 5])) {
+      r.push_back(static_cast<wchar_t>(std::wcstoul(t.substr(i + 2, 4).c_str(), nullptr, 16)));
+      i += 6;
+    } else {
+      r.push_back(t[i++]);
+    }
+  }
+  return Reemplazar(std::move(r), std::wstring_view(&kMarca, 1), L"\\");
+}
+
+void cInternet::Terminar() {
+  hConexion_.reset();
+  hSesion_.reset();
+}
+
+cInternet::Manejador cInternet::AbrirSesion() {
+  HINTERNET sesion = WinHttpOpen(kAgente, WINHTTP_ACCESS_TYPE_DEFAULT_PROXY, WINHTTP_NO_PROXY_NAME,
+                                 WINHTTP_NO_PROXY_BYPASS, 0);
+  if (!sesion) return Manejador();
+
+  WINHTTP_CURRENT_USER_IE_PROXY_CONFIG ie{};
+  if (!WinHttpGetIEProxyConfigForCurrentUser(&ie)) {
+    Traza({L"cInternet", L"No se pudo leer config proxy — conexión directa"});
+    return Manejador(sesion);
+  }
+  const std::wstring destino = L"https://" + host_;
+
+  if (ie.lpszProxy && *ie.lpszProxy) {
+    // The user's bypass list is not applied: the gateway hosts always go through the proxy.
+    Traza({L"cInternet", L"Proxy explícito: " + TextoDePuntero(ie.lpszProxy)});
+    sesion = SesionConProxy(sesion, WINHTTP_PROXY_INFO{WINHTTP_ACCESS_TYPE_NAMED_PROXY, ie.lpszProxy, nullptr});
+  } else if (ie.lpszAutoConfigUrl && *ie.lpszAutoConfigUrl) {
+    Traza({L"cInternet", L"Proxy PAC: " + TextoDePuntero(ie.lpszAutoConfigUrl)});
+    WINHTTP_AUTOPROXY_OPTIONS opciones{};
+    opciones.dwFlags = WINHTTP_AUTOPROXY_CONFIG_URL;
+    opciones.lpszAutoConfigUrl = ie.lpszAutoConfigUrl;
+    opciones.fAutoLogonIfChallenged = TRUE;
+    WINHTTP_PROXY_INFO info{};
+    if (WinHttpGetProxyForUrl(sesion, destino.c_str(), &opciones, &info)) {
+      sesion = AplicarProxyEncontrado(sesion, info, L"Proxy via PAC: ");
+    }
+  } else if (ie.fAutoDetect) {
+    WINHTTP_AUTOPROXY_OPTIONS opciones{};
+    opciones.dwFlags = WINHTTP_AUTOPROXY_AUTO_DETECT;
+    opciones.dwAutoDetectFlags = WINHTTP_AUTO_DETECT_TYPE_DHCP | WINHTTP_AUTO_DETECT_TYPE_DNS_A;
+    opciones.fAutoLogonIfChallenged = TRUE;
+    WINHTTP_PROXY_INFO info{};
+    if (WinHttpGetProxyForUrl(sesion, destino.c_str(), &opciones, &info)) {
+      sesion = AplicarProxyEncontrado(sesion, info, L"Proxy WPAD: ");
+    }
+  } else {
+    Traza({L"cInternet", L"Sin proxy — conexión directa"});
+  }
+
+  LiberarTexto(ie.lpszProxy);
+  LiberarTexto(ie.lpszProxyBypass);
+  LiberarTexto(ie.lpszAutoConfigUrl);
+  return Manejador(sesion);
+}
+
+std::wstring cInternet::EnviarSolicitud(const std::wstring& metodo, const std::wstring& ruta,
+                                        const std::wstring& cuerpo, const std::wstring& cabecerasExtra,
+                                        long& estado) {
+  Manejador solicitud(WinHttpOpenRequest(hConexion_.get(), metodo.c_str(), ruta.c_str(), nullptr,
+                                         WINHTTP_NO_REFERER, WINHTTP_DEFAULT_ACCEPT_TYPES, WINHTTP_FLAG_SECURE));
+  if (!solicitud) return L"ERROR: WinHttpOpenRequest falló";
+
+  const std::wstring cabeceras = ArmarCabeceras(cuerpo, cabecerasExtra);
+  WinHttpAddRequestHeaders(solicitud.get(), cabeceras.c_str(), static_cast<DWORD>(-1L), WINHTTP_ADDREQ_FLAG_ADD);
+
+  std::string bytes = Utf8(cuerpo);
+  const DWORD n = static_cast<DWORD>(bytes.size());
+  if (!WinHttpSendRequest(solicitud.get(), WINHTTP_NO_ADDITIONAL_HEADERS, 0, n ? bytes.data() : nullptr, n, n, 0)) {
+    return L"ERROR: WinHttpSendRequest falló (" + std::to_wstring(GetLastError()) + L")";
+  }
+  if (!WinHttpReceiveResponse(solicitud.get(), nullptr)) return L"ERROR: WinHttpReceiveResponse falló";
+
+  DWORD codigo = 0;
+  DWORD tam = sizeof(codigo);
+  if (!WinHttpQueryHeaders(solicitud.get(), WINHTTP_QUERY_STATUS_CODE | WINHTTP_QUERY_FLAG_NUMBER,
+                           WINHTTP_HEADER_NAME_BY_INDEX, &codigo, &tam, WINHTTP_NO_HEADER_INDEX)) {
+    codigo = 0;
+  }
+  estado = static_cast<long>(codigo);
+  return LeerRespuesta(solicitud.get());
+}
+
+std::wstring cInternet::ArmarCabeceras(const std::wstring& cuerpo, const std::wstring& cabecerasExtra) const {
+  SYSTEMTIME t;
+  GetLocalTime(&t);
+  std::wstring c = L"Host: " + host_ + L"\r\n";
+  c += L"X-Amz-Date: " + std::to_wstring(t.wYear) + DosDigitos(t.wMonth) + DosDigitos(t.wDay) + L"T" +
+       DosDigitos(t.wHour) + DosDigitos(t.wMinute) + DosDigitos(t.wSecond) + L"Z\r\n";
+  const size_t n = Utf8(cuerpo).size();
+  if (n >= 1) {
+    c += L"Content-Type: application/json; charset=utf-8\r\n";
+    c += L"Content-Length: " + std::to_wstring(n) + L"\r\n";
+  }
+  if (!cabecerasExtra.empty()) c += cabecerasExtra + L"\r\n";
+  return c;
+}
+
+std::wstring cInternet::LeerRespuesta(HINTERNET solicitud) {
+  std::vector<char> lectura(kTamLectura);
+  std::vector<char> acumulado(kTamLectura);
+  size_t total = 0;
+  for (;;) {
+    DWORD leidos = 0;
+    if (!WinHttpReadData(solicitud, lectura.data(), kTamLectura, &leidos) || leidos < 1) break;
+    if (total + leidos > acumulado.size()) {
+      size_t capacidad = acumulado.size();
+      while (capacidad < total + leidos) capacidad *= 2;
+      acumulado.resize(capacidad);
+    }
+    std::copy_n(lectura.data(), leidos, acumulado.data() + total);
+    total += leidos;
+  }
+  if (total < 1) return L"";
+  return DesescaparTexto(Utf8ATexto(acumulado.data(), static_cast<long>(total)));
+}
+
+std::wstring cInternet::Utf8ATexto(const char* bytes, long largo) {
+  if (largo <= 0) return L"";
+  int m = MultiByteToWideChar(CP_UTF8, 0, bytes, largo, nullptr, 0);
+  if (m <= 0) return L"";
+  std::wstring texto(m, L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, bytes, largo, texto.data(), m);
+  return texto;
+}
+
+std::wstring cInternet::TextoDePuntero(const wchar_t* p) {
+  if (!p) return L"";
+  return std::wstring(p, lstrlenW(p));
+}
+
+namespace GanchosInternet {
+
+void EstablecerProgresoModulo(ProgresoModulo gancho) { GanchoProgreso() = std::move(gancho); }
+
+void EstablecerErrorBaseDatos(ErrorBaseDatos gancho) { GanchoErrorBaseDatos() = std::move(gancho); }
+
+void MostrarProgresoModulo(short indice, short porcentaje) {
+  if (GanchoProgreso()) GanchoProgreso()(indice, porcentaje);
+}
+
+void MostrarErrorBaseDatos(const std::wstring& mensaje) {
+  if (GanchoErrorBaseDatos()) {
+    GanchoErrorBaseDatos()(mensaje);
+    return;
+  }
+  MsgBox(mensaje, vbCritical | vbOKOnly, L"Error en base de datos");
+}
+
+}  // namespace GanchosInternet

@@ -1,0 +1,128 @@
+// cInternet: file downloads with progress.
+#include <cmath>
+#include <vector>
+
+#include "cInternet.h"
+
+namespace {
+
+constexpr DWORD kTamPieza = 65536;
+
+struct CerrarArchivo {
+  void operator()(HANDLE h) const { CloseHandle(h); }
+};
+using Archivo = std::unique_ptr<void, CerrarArchivo>;
+
+std::wstring ConCodigo(const std::wstring& texto) {
+  return texto + L" (" + std::to_wstring(GetLastError()) + L")";
+}
+
+// Percentage of a download, halves to even, at most 100; computed in floating point so that
+// large files do not overflow 32 bits.
+short Porcentaje(long bytes, long total) {
+  if (total <= 0) return -1;
+  double p = std::nearbyint(100.0 * static_cast<double>(bytes) / static_cast<double>(total));
+  return static_cast<short>(p > 100 ? 100 : p);
+}
+
+}  // namespace
+
+bool cInternet::DescargarArchivo(const std::wstring& ruta, const std::wstring& destino,
+                                 const std::wstring& cabeceras, short indiceModulo) {
+  std::wstring mensaje;
+  bool exito = false;
+  [&] {
+    Manejador solicitud(WinHttpOpenRequest(hConexion_.get(), L"GET", ruta.c_str(), nullptr, WINHTTP_NO_REFERER,
+                                           WINHTTP_DEFAULT_ACCEPT_TYPES, WINHTTP_FLAG_SECURE));
+    if (!solicitud) {
+      mensaje = ConCodigo(L"WinHttpOpenRequest falló");
+      return;
+    }
+    std::wstring lineas = L"Host: " + host_ + L"\r\n";
+    if (!cabeceras.empty()) lineas += cabeceras + L"\r\n";
+    WinHttpAddRequestHeaders(solicitud.get(), lineas.c_str(), static_cast<DWORD>(-1L), WINHTTP_ADDREQ_FLAG_ADD);
+
+    if (!WinHttpSendRequest(solicitud.get(), WINHTTP_NO_ADDITIONAL_HEADERS, 0, nullptr, 0, 0, 0)) {
+      mensaje = ConCodigo(L"WinHttpSendRequest falló");
+      return;
+    }
+    if (!WinHttpReceiveResponse(solicitud.get(), nullptr)) {
+      mensaje = ConCodigo(L"WinHttpReceiveResponse falló");
+      return;
+    }
+    DWORD valor = 0;
+    DWORD tam = sizeof(valor);
+    WinHttpQueryHeaders(solicitud.get(), WINHTTP_QUERY_STATUS_CODE | WINHTTP_QUERY_FLAG_NUMBER,
+                        WINHTTP_HEADER_NAME_BY_INDEX, &valor, &tam, WINHTTP_NO_HEADER_INDEX);
+    if (valor != HTTP_STATUS_OK) {
+      mensaje = L"HTTP " + std::to_wstring(valor);
+      return;
+    }
+    long total = -1;
+    tam = sizeof(valor);
+    if (WinHttpQueryHeaders(solicitud.get(), WINHTTP_QUERY_CONTENT_LENGTH | WINHTTP_QUERY_FLAG_NUMBER,
+                            WINHTTP_HEADER_NAME_BY_INDEX, &valor, &tam, WINHTTP_NO_HEADER_INDEX)) {
+      total = static_cast<long>(valor);
+    }
+
+    // The body goes to a file beside the target that replaces it only once complete, so a
+    // failed download never leaves a partial file where a good one was.
+    const std::wstring parcial = destino + L".parcial";
+    Archivo archivo(CreateFileW(parcial.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
+                                nullptr));
+    if (archivo.get() == INVALID_HANDLE_VALUE) {
+      archivo.release();
+      mensaje = L"No se pudo crear: " + destino;
+      return;
+    }
+
+    std::vector<char> pieza(kTamPieza);
+    long bytes = 0;
+    for (;;) {
+      DWORD leidos = 0;
+      if (!WinHttpReadData(solicitud.get(), pieza.data(), kTamPieza, &leidos)) {
+        mensaje = ConCodigo(L"Error leyendo datos");
+        break;
+      }
+      if (leidos == 0) {
+        exito = true;
+        break;
+      }
+      DWORD escritos = 0;
+      if (!WriteFile(archivo.get(), pieza.data(), leidos, &escritos, nullptr) || escritos != leidos) {
+        mensaje = ConCodigo(L"Error escribiendo archivo");
+        break;
+      }
+      bytes += static_cast<long>(leidos);
+      short porcentaje = Porcentaje(bytes, total);
+      if (indiceModulo >= 1) {
+        GanchosInternet::MostrarProgresoModulo(indiceModulo, porcentaje);
+        continue;
+      }
+      bool cancelar = false;
+      Progreso(bytes, total, porcentaje, cancelar);
+      if (cancelar) {
+        mensaje = L"Cancelado por el usuario";
+        break;
+      }
+    }
+    // A connection that ends before the announced length is a failed download.
+    if (exito && total >= 0 && bytes != total) {
+      exito = false;
+      mensaje = L"Descarga incompleta (" + std::to_wstring(bytes) + L" de " + std::to_wstring(total) + L" bytes)";
+    }
+    archivo.reset();
+    if (exito && !MoveFileExW(parcial.c_str(), destino.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_COPY_ALLOWED)) {
+      exito = false;
+      mensaje = L"No se pudo crear: " + destino;
+    }
+    if (!exito) DeleteFileW(parcial.c_str());
+  }();
+
+  if (indiceModulo <= 0) {
+    DescargaTerminada(exito, mensaje);
+  } else {
+    GanchosInternet::MostrarProgresoModulo(indiceModulo, 100);
+  }
+  return exito;
+}

@@ -1,0 +1,107 @@
+#include "NubeLocal.h"
+
+#include <windows.h>
+
+#include <stdexcept>
+#include <vector>
+
+#include "CarpetaTemporal.h"
+#include "cInternet.h"
+
+namespace {
+
+constexpr wchar_t kConexiones[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Internet Settings\\Connections";
+
+std::wstring Control(const std::wstring& metodo, const std::wstring& ruta, const std::wstring& cuerpo) {
+  cInternet c;
+  c.Iniciar(NubeLocal::kControl, L"");
+  long estado = 0;
+  std::wstring r = metodo == L"DELETE" ? c.EnviarDelete(ruta, estado) : c.EnviarPost(ruta, cuerpo, estado);
+  if (estado != 200) throw std::runtime_error("la nube local no atendió el control");
+  return r;
+}
+
+std::wstring RutaWindows(std::string unix) {
+  for (char& c : unix) {
+    if (c == '/') c = '\\';
+  }
+  return L"Z:" + std::wstring(unix.begin(), unix.end());
+}
+
+void Agregar(std::vector<BYTE>& blob, DWORD valor) {
+  const BYTE* p = reinterpret_cast<const BYTE*>(&valor);
+  blob.insert(blob.end(), p, p + sizeof(valor));
+}
+
+void AgregarTexto(std::vector<BYTE>& blob, const std::wstring& texto) {
+  Agregar(blob, static_cast<DWORD>(texto.size()));
+  for (wchar_t c : texto) blob.push_back(static_cast<BYTE>(c));
+}
+
+}  // namespace
+
+namespace NubeLocal {
+
+void ArmarFalla(const std::wstring& ruta, const std::wstring& miembros) {
+  Control(L"POST", L"/falla", L"{\"ruta\":\"" + ruta + L"\"," + miembros + L"}");
+}
+
+void QuitarFalla(const std::wstring& ruta) { Control(L"DELETE", L"/falla?ruta=" + ruta, L""); }
+
+std::wstring Registro(const std::wstring& ruta) {
+  // Read as a file, so the text arrives exactly as sent (no reply un-escaping).
+  CarpetaTemporal carpeta;
+  cInternet c;
+  c.Iniciar(kControl, L"");
+  if (!c.DescargarArchivo(L"/registro?ruta=" + ruta, carpeta / L"registro.json")) {
+    throw std::runtime_error("la nube local no dio su registro");
+  }
+  std::vector<char> bytes = LeerArchivo(carpeta / L"registro.json");
+  int n = MultiByteToWideChar(CP_UTF8, 0, bytes.data(), static_cast<int>(bytes.size()), nullptr, 0);
+  std::wstring texto(n, L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, bytes.data(), static_cast<int>(bytes.size()), texto.data(), n);
+  return texto;
+}
+
+std::string RegistroDelProxy() {
+  char estado[MAX_PATH];
+  DWORD n = GetEnvironmentVariableA("QUENVARO_NUBE_ESTADO", estado, MAX_PATH);
+  if (n == 0 || n >= MAX_PATH) throw std::runtime_error("QUENVARO_NUBE_ESTADO no está definida");
+  std::vector<char> bytes = LeerArchivo(RutaWindows(std::string(estado, n) + "/proxy.log"));
+  return std::string(bytes.begin(), bytes.end());
+}
+
+void ConfigurarProxy(ModoProxy modo) {
+  // Flags of the Connections blob: direct 1, named proxy 2, PAC address 4, auto-detect 8.
+  DWORD banderas = 1;
+  std::wstring proxy;
+  std::wstring pac;
+  switch (modo) {
+    case ModoProxy::Directo: break;
+    case ModoProxy::Explicito: banderas |= 2, proxy = kProxy; break;
+    case ModoProxy::Pac: banderas |= 4, pac = kPac; break;
+    case ModoProxy::PacDirecto: banderas |= 4, pac = kPacDirecto; break;
+    case ModoProxy::AutoDetectar: banderas |= 8; break;
+    case ModoProxy::ExplicitoYPac: banderas |= 2 | 4, proxy = kProxy, pac = kPac; break;
+  }
+  std::vector<BYTE> blob;
+  Agregar(blob, 0x46);
+  Agregar(blob, 1);
+  Agregar(blob, banderas);
+  AgregarTexto(blob, proxy);
+  AgregarTexto(blob, L"");
+  AgregarTexto(blob, pac);
+  blob.resize(blob.size() + 32);
+  HKEY clave;
+  if (RegCreateKeyExW(HKEY_CURRENT_USER, kConexiones, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &clave, nullptr)) {
+    throw std::runtime_error("no se pudo abrir la configuración de Internet");
+  }
+  RegSetValueExW(clave, L"DefaultConnectionSettings", 0, REG_BINARY, blob.data(), static_cast<DWORD>(blob.size()));
+  RegCloseKey(clave);
+}
+
+void QuitarConfiguracionProxy() {
+  RegDeleteKeyValueW(HKEY_CURRENT_USER, kConexiones, L"DefaultConnectionSettings");
+}
+
+}  // namespace NubeLocal

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <string>
+
+// What tests need to know about and do to the local cloud (tests/cloud), which the CTest
+// fixture "nube" starts. Each test uses paths of its own, so tests that run at the same
+// time do not see each other's faults or requests.
+namespace NubeLocal {
+
+inline constexpr wchar_t kPasarela[] = L"pasarela.quenvaro.test";
+inline constexpr wchar_t kActualizaciones[] = L"actualizaciones.quenvaro.test";
+// Used only by the proxy tests, so the proxy's log shows only their connections to it.
+inline constexpr wchar_t kAlmacen[] = L"almacen.quenvaro.test";
+inline constexpr wchar_t kControl[] = L"control.quenvaro.test";
+// Signed by an authority that nobody trusts.
+inline constexpr wchar_t kAjeno[] = L"ajeno.quenvaro.test";
+inline constexpr wchar_t kProxy[] = L"127.88.0.1:3128";
+inline constexpr wchar_t kPac[] = L"http://pac.quenvaro.test:8080/proxy.pac";
+inline constexpr wchar_t kPacDirecto[] = L"http://pac.quenvaro.test:8080/directo.pac";
+
+// Serves a fault on Ruta (any host) until it is removed. Miembros: further JSON members of
+// the fault, for example L"\"tipo\":\"corte\",\"largo\":1000" (see tests/cloud/nube/control.py).
+void ArmarFalla(const std::wstring& ruta, const std::wstring& miembros);
+void QuitarFalla(const std::wstring& ruta);
+
+// The request log of one path: {"solicitudes": [{"host", "metodo", "ruta", "cabeceras": {...},
+// "cuerpo_hex"}, ...]} as JSON text.
+std::wstring Registro(const std::wstring& ruta);
+
+// The byte that the update host's test downloads ("/pruebas/...") carry at position i.
+inline unsigned char BytePatron(long long i) { return static_cast<unsigned char>(i % 251); }
+
+// The proxy's log (connections it made), read from the cloud's state folder.
+std::string RegistroDelProxy();
+
+// The current user's Internet settings that WinHTTP reads (the Connections blob).
+enum class ModoProxy { Directo, Explicito, Pac, PacDirecto, AutoDetectar, ExplicitoYPac };
+void ConfigurarProxy(ModoProxy modo);
+// Removes the settings again (the platform's default then applies).
+void QuitarConfiguracionProxy();
+
+}  // namespace NubeLocal

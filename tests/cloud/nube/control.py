@@ -1,0 +1,121 @@
+"""Control endpoints (host control.quenvaro.test) and the middleware that serves them.
+
+Every request to any host is written to the request log. A fault armed for a path is
+served instead of the normal reply to every request on that path until it is removed, so
+tests that run at the same time stay apart by using paths of their own.
+
+    POST   /falla        {"ruta": "/x", "tipo": T, ...}   arm a fault on path /x
+    DELETE /falla?ruta=/x                                 remove it
+    GET    /registro?ruta=/x                              {"solicitudes": [...]} for path /x
+
+Fault types: "estado" (status "estado", default 500, JSON error body), "error-bd" (status 200,
+the database's error text "mensaje"), "sin-marca" (status 200, an HTML page), "cuerpo" (status
+"estado", default 200, the text "cuerpo" as it is), "corte" (announces "largo" bytes, sends
+"enviar" bytes of the download pattern and closes), "reinicio" (resets the connection).
+"""
+import asyncio
+import json
+import socket
+import struct
+
+from aiohttp import web
+
+from .actualizaciones import PATRON
+from .pasarela import PREFIJO_ERROR_BD
+
+
+def _registrar(bd, request, cuerpo):
+    cabeceras = json.dumps({k: v for k, v in request.headers.items()}, ensure_ascii=False)
+    bd.execute("INSERT INTO registro (host, metodo, ruta, cabeceras, cuerpo) VALUES (?,?,?,?,?)",
+               (request.host.split(":")[0].lower(), request.method, request.path, cabeceras, cuerpo))
+    bd.commit()
+
+
+async def _cortar(request, falla):
+    largo = int(falla.get("largo", 1 << 20))
+    enviar = int(falla.get("enviar", largo // 2))
+    respuesta = web.StreamResponse()
+    respuesta.content_type = "application/octet-stream"
+    respuesta.content_length = largo
+    sock = request.transport.get_extra_info("socket")
+    await respuesta.prepare(request)
+    while enviar > 0:
+        n = min(enviar, len(PATRON))
+        await respuesta.write(PATRON[:n])
+        enviar -= n
+    # Let the bytes leave, then end the TCP stream without the TLS goodbye: the peer sees the
+    # body end early at once, rather than when a TLS shutdown times out.
+    await asyncio.sleep(0.3)
+    sock.shutdown(socket.SHUT_WR)
+    request.transport.abort()
+    return respuesta
+
+
+def _reiniciar(request):
+    sock = request.transport.get_extra_info("socket")
+    sock.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, struct.pack("ii", 1, 0))
+    request.transport.abort()
+    return web.Response()
+
+
+async def _servir_falla(request, falla):
+    tipo = falla.get("tipo")
+    if tipo == "estado":
+        cuerpo = falla.get("cuerpo", '{"message": "Internal server error"}')
+        return web.Response(status=int(falla.get("estado", 500)), text=cuerpo, content_type="application/json")
+    if tipo == "error-bd":
+        return web.Response(text=PREFIJO_ERROR_BD + falla.get("mensaje", "Deadlock victim."),
+                            content_type="application/json")
+    if tipo == "sin-marca":
+        return web.Response(text="<html><body>Servicio no disponible</body></html>", content_type="text/html")
+    if tipo == "cuerpo":
+        return web.Response(status=int(falla.get("estado", 200)), text=falla.get("cuerpo", ""),
+                            content_type="application/json")
+    if tipo == "corte":
+        return await _cortar(request, falla)
+    if tipo == "reinicio":
+        return _reiniciar(request)
+    return web.Response(status=400, text=f"tipo de falla desconocido: {tipo}")
+
+
+def middleware(bd, fallas):
+    @web.middleware
+    async def registrar_y_fallar(request, handler):
+        cuerpo = await request.read()
+        _registrar(bd, request, cuerpo)
+        falla = fallas.get(request.path)
+        if falla is not None and request.host.split(":")[0].lower() != "control.quenvaro.test":
+            return await _servir_falla(request, falla)
+        return await handler(request)
+    return registrar_y_fallar
+
+
+async def armar(request):
+    falla = json.loads(await request.text())
+    request.app["fallas"][falla["ruta"]] = falla
+    return web.json_response({"ok": True})
+
+
+async def quitar(request):
+    request.app["fallas"].pop(request.query.get("ruta", ""), None)
+    return web.json_response({"ok": True})
+
+
+async def registro(request):
+    filas = request.app["bd"].execute(
+        "SELECT host, metodo, ruta, cabeceras, cuerpo FROM registro WHERE ruta = ? ORDER BY n",
+        (request.query.get("ruta", ""),)).fetchall()
+    # The body goes as hexadecimal so that the reply carries no JSON escapes.
+    return web.json_response({"solicitudes": [
+        {"host": h, "metodo": m, "ruta": r, "cabeceras": json.loads(c), "cuerpo_hex": (b or b"").hex()}
+        for h, m, r, c, b in filas]}, dumps=lambda d: json.dumps(d, ensure_ascii=False))
+
+
+def aplicacion(bd, fallas):
+    app = web.Application()
+    app["bd"] = bd
+    app["fallas"] = fallas
+    app.router.add_post("/falla", armar)
+    app.router.add_delete("/falla", quitar)
+    app.router.add_get("/registro", registro)
+    return app
