@@ -77,11 +77,6 @@ bool CoincideCon(const std::wstring& ruta, const Variant& sha, const Variant& ta
   return digesto && IgualesSinMayusculas(CalcularSHA256(ruta), *digesto);
 }
 
-// Removes a file unless it is the verified one, so nothing unchecked stays where the module start runs it.
-void DescartarSiNoCoincide(const std::wstring& ruta, const Variant& sha, const Variant& tam) {
-  if (ExisteArchivo(ruta) && !CoincideCon(ruta, sha, tam)) BorrarArchivo(ruta, L"");
-}
-
 }  // namespace
 
 bool AppAlDia(int32_t id, int32_t version, std::wstring& nombre, const std::wstring& carpeta) {
@@ -129,8 +124,10 @@ bool InstalarApp(int32_t id, ClienteModulos& cliente, const std::wstring& carpet
   const Variant& sha = manifiesto->Item(L"sha256");
   const Variant& tam = manifiesto->Item(L"tambytes");
   if (!Descomprimir(archivo, carpeta) || !CoincideCon(instalado, sha, tam)) {
+    // Nothing unverified may stay where the module start and RegControl would run it. A
+    // running older copy that the decoder could not replace cannot be deleted either.
     Traza({L"InstalarApp", L"Contenido no coincide con el manifiesto", nombre});
-    DescartarSiNoCoincide(instalado, sha, tam);
+    BorrarArchivo(instalado, L"");
     BorrarArchivo(archivo, L"");
     return false;
   }
