@@ -165,3 +165,20 @@ TEST_F(Instalacion, WrongFileDigestRemovesTheUnverifiedFileButKeepsOtherModules)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Instalacion, RunningOlderCopyStaysAndNothingIsRecorded) {
+  CopiaDePrueba anterior(carpeta_.Ruta(), L"ModuloPrueba.exe");
+  anterior.Iniciar(L"esperar");
+  const std::vector<char> antes = LeerArchivo(anterior.Ruta());
+
+  EXPECT_FALSE(InstalarApp(301, cliente_, carpeta_.Ruta()));
+
+  EXPECT_TRUE(anterior.Vive(0));
+  EXPECT_EQ(LeerArchivo(anterior.Ruta()), antes);
+  EXPECT_EQ(Lista(Contenido(carpeta_.Ruta())), Lista({L"ModuloPrueba.exe", L"quenvaro.ini"}));
+  EXPECT_TRUE(Fila(301, L"Nombre").IsNull());
+}
+
+}  // namespace
