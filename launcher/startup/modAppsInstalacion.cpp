@@ -126,16 +126,18 @@ bool InstalarApp(int32_t id, ClienteModulos& cliente, const std::wstring& carpet
   if (!Descomprimir(archivo, carpeta) || !CoincideCon(instalado, sha, tam)) {
     // Nothing unverified may stay where the module start and RegControl would run it. A
     // running older copy that the decoder could not replace cannot be deleted either.
-    Traza({L"InstalarApp", L"Contenido no coincide con el manifiesto", nombre});
+    Traza({L"InstalarApp", L"Archivo desempacado no verificado", nombre});
     BorrarArchivo(instalado, L"");
     BorrarArchivo(archivo, L"");
     return false;
   }
 
-  BaseConfig->EjecutarInsercion(
-      L"INSERT OR REPLACE INTO Apps (ID_App,Nombre,Version,Tam,Sha) VALUES (?,?,?,?,?);",
-      Arreglo({Variant(id), Variant(nombre.substr(0, nombre.size() - kLargoExtension)),
-               Variant(CLng(manifiesto->Item(L"version"))), Variant(CLng(manifiesto->Item(L"TamBytes"))), sha}));
+  if (BaseConfig) {
+    BaseConfig->EjecutarInsercion(
+        L"INSERT OR REPLACE INTO Apps (ID_App,Nombre,Version,Tam,Sha) VALUES (?,?,?,?,?);",
+        Arreglo({Variant(id), Variant(nombre.substr(0, nombre.size() - kLargoExtension)),
+                 Variant(CLng(manifiesto->Item(L"version"))), Variant(CLng(manifiesto->Item(L"TamBytes"))), sha}));
+  }
   return true;
 }
 
