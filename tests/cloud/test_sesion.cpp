@@ -4,7 +4,9 @@
 #include <regex>
 #include <string>
 
+#include "HostsNube.h"
 #include "NubeLocal.h"
+#include "Settings.h"
 #include "cInternet.h"
 
 namespace {
@@ -172,3 +174,13 @@ INSTANTIATE_TEST_SUITE_P(
                     Escapado{L"a\\nb\\rc", L"a\r\nbc"}, Escapado{L"\\\"x\\\" \\'y\\'", L"\"x\" 'y'"},
                     Escapado{L"\\/\\b\\f", L"\\/\\b\\f"}, Escapado{L"\x0001", L"\\"},
                     Escapado{L"\\u00f1\\u00F1o", L"ññ" L"o"}, Escapado{L"", L""}));
+
+TEST(HostsNube, SettingOverridesTheDefault) {
+  const HostsNube::Host prueba{L"HostDePrueba", L"predeterminado.quenvaro.test"};
+  EXPECT_EQ(HostsNube::Nombre(prueba), L"predeterminado.quenvaro.test");
+  SaveSetting(HostsNube::kAplicacion, HostsNube::kSeccion, prueba.clave, L"");
+  EXPECT_EQ(HostsNube::Nombre(prueba), L"predeterminado.quenvaro.test");
+  SaveSetting(HostsNube::kAplicacion, HostsNube::kSeccion, prueba.clave, L"pasarela.quenvaro.test");
+  EXPECT_EQ(HostsNube::Nombre(prueba), L"pasarela.quenvaro.test");
+  DeleteSetting(HostsNube::kAplicacion, HostsNube::kSeccion, prueba.clave);
+}

@@ -33,8 +33,9 @@ async def enviar_patron(request, total, con_largo):
     respuesta.content_type = "application/octet-stream"
     if con_largo:
         respuesta.content_length = total
-    else:
+    elif request.version >= (1, 1):
         respuesta.enable_chunked_encoding()
+    # Without a length, HTTP/1.0 (Wine speaks it through a proxy) ends the body by closing.
     await respuesta.prepare(request)
     enviados = 0
     while enviados < total:

@@ -2,7 +2,7 @@
 // times each stage: the manifest, the download, the archive's digest, the unpacking, the
 // file's digest, then the whole installation as the launcher runs it. Prints figures only.
 //
-// usage: bench_install.exe [host]    (run through tests/startup/bench-install)
+// usage: bench_install.exe HOST FOLDER    (run by scripts/bench-install; FOLDER must not exist)
 #include <windows.h>
 
 #include <cstdio>
@@ -10,7 +10,6 @@
 
 #include "App.h"
 #include "BaseConfig.h"
-#include "CarpetaTemporal.h"
 #include "ClienteModulos.h"
 #include "cInternet.h"
 #include "modApps.h"
@@ -44,12 +43,22 @@ long long Largo(const std::wstring& ruta) {
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
-  const std::wstring host = argc > 1 ? argv[1] : L"actualizaciones.quenvaro.test";
+  if (argc < 3) {
+    std::printf("usage: bench_install HOST FOLDER\n");
+    return 2;
+  }
+  const std::wstring host = argv[1];
+  const std::wstring carpeta = argv[2];
+  // Each pass in a folder of its own: the stages one by one, then the whole installation.
+  const std::wstring etapas = carpeta + L"\\etapas";
+  const std::wstring programa = carpeta + L"\\programa";
+  CreateDirectoryW(carpeta.c_str(), nullptr);
+  CreateDirectoryW(etapas.c_str(), nullptr);
+  CreateDirectoryW(programa.c_str(), nullptr);
   cInternet internet;
   internet.Iniciar(host, L"");
   ClienteModulosInternet cliente(internet);
 
-  CarpetaTemporal etapas;
   Cronometro manifiesto;
   const auto m = cliente.ObtenerJson(L"/" + std::to_wstring(kId) + L"/v");
   Etapa("manifiesto", manifiesto.Segundos());
@@ -58,7 +67,7 @@ int wmain(int argc, wchar_t** argv) {
     return 1;
   }
   const std::wstring nombre = CStr(m->Item(L"nombre"));
-  const std::wstring archivo = etapas / nombre;
+  const std::wstring archivo = etapas + L"\\" + nombre;
   const std::wstring modulo = archivo.substr(0, archivo.size() - 3);
 
   Cronometro descarga;
@@ -69,7 +78,7 @@ int wmain(int argc, wchar_t** argv) {
   Etapa("sha-archivo", shaArchivo.Segundos());
   const long long tamArchivo = Largo(archivo);
   Cronometro desempaque;
-  const bool desempacado = Descomprimir(archivo, etapas.Ruta());
+  const bool desempacado = Descomprimir(archivo, etapas);
   Etapa("desempaque", desempaque.Segundos());
   Cronometro shaModulo;
   const bool moduloBien = CalcularSHA256(modulo) == CStr(m->Item(L"sha256"));
@@ -77,10 +86,9 @@ int wmain(int argc, wchar_t** argv) {
   std::printf("archivo %lld bytes, modulo %lld bytes, %s\n", tamArchivo, Largo(modulo),
               descargado && archivoBien && desempacado && moduloBien ? "verificados" : "CON ERRORES");
 
-  CarpetaTemporal programa;
-  AbrirBaseConfig(programa.Ruta());
+  AbrirBaseConfig(programa);
   Cronometro instalacion;
-  const bool instalado = InstalarApp(kId, cliente, programa.Ruta());
+  const bool instalado = InstalarApp(kId, cliente, programa);
   Etapa("instalacion", instalacion.Segundos());
   std::printf("InstalarApp: %s\n", instalado ? "instalado" : "FALLO");
   return instalado ? 0 : 1;
