@@ -137,7 +137,7 @@ TEST(Ayudantes, UrlKeysAndFiles) {
   CarpetaTemporal carpeta;
   EscribirArchivo(carpeta / L"módulo ñ.exe", "x");
   EXPECT_TRUE(ExisteArchivo(carpeta / L"módulo ñ.exe"));
-  EXPECT_TRUE(ExisteArchivo(carpeta / L"模块.exe") == false);
+  EXPECT_FALSE(ExisteArchivo(carpeta / L"模块.exe"));
   EscribirArchivo(carpeta / L"模块.exe", "x");
   EXPECT_TRUE(ExisteArchivo(carpeta / L"模块.exe")) << "names outside the ANSI code page are found too";
   EXPECT_FALSE(ExisteArchivo(L""));
