@@ -6,6 +6,7 @@
 
 #include "Dictionary.h"
 #include "Err.h"
+#include "Formularios.h"
 #include "MotorSQLite.h"
 #include "Texto.h"
 #include "Traza.h"
@@ -33,19 +34,6 @@ std::wstring Identificador(const std::wstring& nombre) {
     if (c == L'"') citado += c;
   }
   return citado + L"\"";
-}
-
-// The window messages that wait run once, so the window stays alive during a long load.
-void AtenderMensajes() {
-  MSG mensaje;
-  while (PeekMessageW(&mensaje, nullptr, 0, 0, PM_REMOVE)) {
-    if (mensaje.message == WM_QUIT) {
-      PostQuitMessage(static_cast<int>(mensaje.wParam));
-      return;
-    }
-    TranslateMessage(&mensaje);
-    DispatchMessageW(&mensaje);
-  }
 }
 
 }  // namespace
@@ -255,7 +243,7 @@ bool cSQLite::CargarTextoFilas(const std::wstring& tabla, const std::wstring& te
       ultimoError_ = L"Cancelado";
       return false;
     }
-    AtenderMensajes();
+    DoEvents();
   }
   const bool confirmada = EjecutarDirecto(L"COMMIT");
   bool cancelar = false;

@@ -43,8 +43,15 @@ int Carpeta(const std::wstring& esperada) {
 }
 
 int Retener(const std::wstring& ruta, DWORD milisegundos) {
-  HANDLE archivo = CreateFileW(ruta.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
-                               FILE_ATTRIBUTE_NORMAL, nullptr);
+  // The test probes the file while this program starts; a probe open at the same moment is
+  // a sharing violation here, so the exclusive open is tried again for a while.
+  HANDLE archivo = INVALID_HANDLE_VALUE;
+  for (int intento = 0; intento < 200 && archivo == INVALID_HANDLE_VALUE; ++intento) {
+    archivo = CreateFileW(ruta.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
+                          FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (archivo == INVALID_HANDLE_VALUE && GetLastError() != ERROR_SHARING_VIOLATION) return 2;
+    if (archivo == INVALID_HANDLE_VALUE) Sleep(10);
+  }
   if (archivo == INVALID_HANDLE_VALUE) return 2;
   Sleep(milisegundos);
   CloseHandle(archivo);
