@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "App.h"
+
 // modApps: how the launcher handles work-module processes and files. Every helper traces
 // under its own name and reports failure by its result; none shows anything to the user.
 
@@ -49,3 +51,32 @@ std::wstring UnirRuta(const std::wstring& carpeta, const std::wstring& nombre);
 // created empty by the open); tries every 500 ms for the given seconds. With pausaExtra,
 // 200 ms more after success.
 bool EsperarArchivo(const std::wstring& ruta, int16_t segundos, bool pausaExtra);
+
+// Catalogue, manifest and module installation.
+
+class ClienteModulos;
+class Dictionary;
+
+// True when application id is installed, at that version, and its file in carpeta (the
+// program folder) still has the size and SHA-256 that its Apps row records. nombre receives
+// the file name of the row when there is one.
+bool AppAlDia(int32_t id, int32_t version, std::wstring& nombre, const std::wstring& carpeta = App::Path());
+
+// Installs the current version of application id from its manifest "/<id>/v" through the
+// given client into carpeta (the program folder) and records it in the Apps table of
+// BaseConfig. The archive is kept under a temporary name until its digest and size match, and
+// an unpacked file that does not match the manifest is deleted; true on success.
+bool InstalarApp(int32_t id, ClienteModulos& cliente, const std::wstring& carpeta = App::Path());
+
+// SHA-256 of a file's bytes in lower-case hexadecimal, through CNG. A file that cannot be
+// opened raises run-time error 53 (missing) or 75.
+std::wstring CalcularSHA256(const std::wstring& ruta);
+
+// base & "/" & nombre, without a second "/" when base ends with one.
+std::wstring UnirURL(const std::wstring& base, const std::wstring& nombre);
+
+// True when one of the object's keys equals clave, ignoring case.
+bool ExisteClave(const Dictionary& dic, const std::wstring& clave);
+
+// True when a file or folder of that path exists.
+bool ExisteArchivo(const std::wstring& ruta);
