@@ -35,7 +35,8 @@ std::wstring MapearTexto(const std::wstring& s, DWORD banderas) {
 std::wstring FormaComparable(const std::wstring& clave) {
   // Printable ASCII differs only by case; that is nearly every key, so it avoids the locale.
   if (EsAsciiSimple(clave)) return MinusculasAscii(clave);
-  std::wstring plegada = MapearTexto(clave, LCMAP_LOWERCASE | LCMAP_HALFWIDTH | LCMAP_HIRAGANA);
+  // Full-width Latin letters and digits fold to the ASCII form above.
+  std::wstring plegada = MapearTexto(clave, LCMAP_LOWERCASE | LCMAP_HALFWIDTH);
   if (EsAsciiSimple(plegada)) return MinusculasAscii(plegada);
   // Otherwise the collation's sort key, which is equal exactly when CompareStringW says so.
   const int n = LCMapStringW(LOCALE_USER_DEFAULT, LCMAP_SORTKEY | kIgnorar, clave.data(),
@@ -95,7 +96,7 @@ bool Collection::ContieneClave(const std::wstring& clave) const {
 }
 
 size_t Collection::PosicionDe(const Variant& indice) const {
-  if (auto clave = indice.Texto(); clave && !indice.EsNumeroLargo()) {
+  if (auto clave = indice.Texto()) {
     auto p = Buscar(FormaComparable(*clave));
     if (!p) Err::Raise(Err::kLlamadaNoValida);
     return *p;

@@ -4,9 +4,12 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <variant>
 #include <vector>
+
+#include "Fecha.h"
 
 // The class library's dynamic value: Empty, Null, numbers, dates, text, Booleans, object
 // references and arrays, with the library's conversion rules and error numbers.
@@ -38,11 +41,6 @@ class ObjetoVB {
   virtual std::wstring NombreDeTipo() const = 0;
 };
 using Objeto = std::shared_ptr<ObjetoVB>;
-
-// A date value: days since 30 December 1899, the time of day as the fraction.
-struct Fecha {
-  double valor = 0;
-};
 
 struct Nulo {};
 inline constexpr Nulo Null{};
@@ -120,6 +118,8 @@ class Variant {
   // The text of a String (also of a long number text); nullptr for every other kind.
   const std::wstring* Texto() const;
   Objeto ObjetoRef() const;
+  // The object itself, without taking a reference (nullptr when none).
+  ObjetoVB* ObjetoPtr() const;
   template <class T>
   std::shared_ptr<T> Como() const { return std::dynamic_pointer_cast<T>(ObjetoRef()); }
   const Arreglo* ComoArreglo() const;
@@ -171,22 +171,12 @@ double Val(const std::wstring& texto);
 // The same for ASCII text without blanks (the JSON reader's number texts).
 double Val(std::string_view ascii);
 
-// Format with the library's format codes ("0.00", "dd/mm/yyyy", "General Number", ...).
+// Format with the library's format codes ("0.00", "#,##0.00", "yyyy-mm-dd hh:nn:ss", ...);
+// without a format, the value's text (Null and Empty give "").
 std::wstring Format(const Variant& v, const std::wstring& formato = L"");
 
 // Round with halves to even, to the given number of decimals.
 double Round(double numero, int decimales = 0);
-
-// Date parts and construction.
-Fecha DateSerial(int anio, int mes, int dia);
-Fecha TimeSerial(int hora, int minuto, int segundo);
-Fecha Now();
-int Year(Fecha f);
-int Month(Fecha f);
-int Day(Fecha f);
-int Hour(Fecha f);
-int Minute(Fecha f);
-int Second(Fecha f);
 
 // The locale of the library's conversions.
 inline constexpr unsigned long kLocaleConversiones = 0x240A;

@@ -3,12 +3,12 @@
 #include "cInternet.h"
 
 #include <cwchar>
-#include <string_view>
 #include <utility>
 #include <vector>
 
 #include "Err.h"
 #include "MsgBox.h"
+#include "Texto.h"
 #include "Traza.h"
 
 namespace {
@@ -18,28 +18,7 @@ constexpr DWORD kTamLectura = 65536;
 constexpr long kErrorSesion = static_cast<long>(0x80040001);
 constexpr long kErrorConexion = static_cast<long>(0x80040002);
 
-// Replaces every non-overlapping occurrence, left to right, exactly (case-sensitive).
-std::wstring Reemplazar(std::wstring texto, std::wstring_view buscar, std::wstring_view poner) {
-  std::wstring resultado;
-  size_t desde = 0;
-  for (size_t p; (p = texto.find(buscar, desde)) != std::wstring::npos; desde = p + buscar.size()) {
-    resultado.append(texto, desde, p - desde).append(poner);
-  }
-  if (desde == 0) return texto;
-  resultado.append(texto, desde);
-  return resultado;
-}
-
 bool EsHex(wchar_t c) { return (c >= L'0' && c <= L'9') || (c >= L'a' && c <= L'f') || (c >= L'A' && c <= L'F'); }
-
-std::string Utf8(const std::wstring& texto) {
-  if (texto.empty()) return {};
-  int n = WideCharToMultiByte(CP_UTF8, 0, texto.data(), static_cast<int>(texto.size()), nullptr, 0, nullptr, nullptr);
-  if (n < 1) return {};
-  std::string bytes(n, '\0');
-  WideCharToMultiByte(CP_UTF8, 0, texto.data(), static_cast<int>(texto.size()), bytes.data(), n, nullptr, nullptr);
-  return bytes;
-}
 
 std::wstring DosDigitos(int n) { return {static_cast<wchar_t>(L'0' + n / 10 % 10), static_cast<wchar_t>(L'0' + n % 10)}; }
 
@@ -47,16 +26,26 @@ void LiberarTexto(wchar_t* p) {
   if (p) GlobalFree(p);
 }
 
-// Applies the proxy that WinHttpGetProxyForUrl found, when it found one; frees its strings.
-bool AplicarProxyEncontrado(HINTERNET sesion, WINHTTP_PROXY_INFO& info, const wchar_t* etiqueta) {
-  bool hayLista = info.lpszProxy && *info.lpszProxy;
-  if (hayLista) {
+// A session that goes through the given proxy. Wine 8 ignores WINHTTP_OPTION_PROXY on a
+// session handle, so the session is opened anew with the proxy named, which routes the same
+// way on Windows.
+HINTERNET SesionConProxy(HINTERNET sesion, const WINHTTP_PROXY_INFO& info) {
+  HINTERNET nueva = WinHttpOpen(kAgente, WINHTTP_ACCESS_TYPE_NAMED_PROXY, info.lpszProxy,
+                                info.lpszProxyBypass ? info.lpszProxyBypass : WINHTTP_NO_PROXY_BYPASS, 0);
+  if (!nueva) return sesion;
+  WinHttpCloseHandle(sesion);
+  return nueva;
+}
+
+// Uses the proxy that WinHttpGetProxyForUrl found, when it found one; frees its strings.
+HINTERNET AplicarProxyEncontrado(HINTERNET sesion, WINHTTP_PROXY_INFO& info, const wchar_t* etiqueta) {
+  if (info.lpszProxy && *info.lpszProxy) {
     Traza({L"cInternet", std::wstring(etiqueta) + info.lpszProxy});
-    WinHttpSetOption(sesion, WINHTTP_OPTION_PROXY, &info, sizeof(info));
+    sesion = SesionConProxy(sesion, info);
   }
   LiberarTexto(info.lpszProxy);
   LiberarTexto(info.lpszProxyBypass);
-  return hayLista;
+  return sesion;
 }
 
 GanchosInternet::ProgresoModulo& GanchoProgreso() {
@@ -100,14 +89,15 @@ std::wstring cInternet::EnviarDelete(const std::wstring& ruta, long& estado) {
 }
 
 std::wstring cInternet::DesescaparTexto(const std::wstring& texto) {
-  constexpr wchar_t kMarca = L'\x0001';
-  std::wstring t = Reemplazar(texto, L"\\r\\n", L"\r\n");
-  t = Reemplazar(std::move(t), L"\\n", L"\r\n");
-  t = Reemplazar(std::move(t), L"\\r", L"");
-  t = Reemplazar(std::move(t), L"\\t", L"\t");
-  t = Reemplazar(std::move(t), L"\\\\", std::wstring_view(&kMarca, 1));
-  t = Reemplazar(std::move(t), L"\\'", L"'");
-  t = Reemplazar(std::move(t), L"\\\"", L"\"");
+  // An escaped backslash waits as U+0001 while the other escapes are undone.
+  const std::wstring kMarca(1, L'\x0001');
+  std::wstring t = Replace(texto, L"\\r\\n", L"\r\n");
+  t = Replace(t, L"\\n", L"\r\n");
+  t = Replace(t, L"\\r", L"");
+  t = Replace(t, L"\\t", L"\t");
+  t = Replace(t, L"\\\\", kMarca);
+  t = Replace(t, L"\\'", L"'");
+  t = Replace(t, L"\\\"", L"\"");
 
   std::wstring r;
   r.reserve(t.size());
@@ -120,7 +110,7 @@ std::wstring cInternet::DesescaparTexto(const std::wstring& texto) {
       r.push_back(t[i++]);
     }
   }
-  return Reemplazar(std::move(r), std::wstring_view(&kMarca, 1), L"\\");
+  return Replace(r, kMarca, L"\\");
 }
 
 void cInternet::Terminar() {
@@ -129,21 +119,21 @@ void cInternet::Terminar() {
 }
 
 cInternet::Manejador cInternet::AbrirSesion() {
-  Manejador sesion(WinHttpOpen(kAgente, WINHTTP_ACCESS_TYPE_DEFAULT_PROXY, WINHTTP_NO_PROXY_NAME,
-                               WINHTTP_NO_PROXY_BYPASS, 0));
-  if (!sesion) return sesion;
+  HINTERNET sesion = WinHttpOpen(kAgente, WINHTTP_ACCESS_TYPE_DEFAULT_PROXY, WINHTTP_NO_PROXY_NAME,
+                                 WINHTTP_NO_PROXY_BYPASS, 0);
+  if (!sesion) return Manejador();
 
   WINHTTP_CURRENT_USER_IE_PROXY_CONFIG ie{};
   if (!WinHttpGetIEProxyConfigForCurrentUser(&ie)) {
     Traza({L"cInternet", L"No se pudo leer config proxy — conexión directa"});
-    return sesion;
+    return Manejador(sesion);
   }
   const std::wstring destino = L"https://" + host_;
 
   if (ie.lpszProxy && *ie.lpszProxy) {
+    // The user's bypass list is not applied: the gateway hosts always go through the proxy.
     Traza({L"cInternet", L"Proxy explícito: " + TextoDePuntero(ie.lpszProxy)});
-    WINHTTP_PROXY_INFO info{WINHTTP_ACCESS_TYPE_NAMED_PROXY, ie.lpszProxy, nullptr};
-    WinHttpSetOption(sesion.get(), WINHTTP_OPTION_PROXY, &info, sizeof(info));
+    sesion = SesionConProxy(sesion, WINHTTP_PROXY_INFO{WINHTTP_ACCESS_TYPE_NAMED_PROXY, ie.lpszProxy, nullptr});
   } else if (ie.lpszAutoConfigUrl && *ie.lpszAutoConfigUrl) {
     Traza({L"cInternet", L"Proxy PAC: " + TextoDePuntero(ie.lpszAutoConfigUrl)});
     WINHTTP_AUTOPROXY_OPTIONS opciones{};
@@ -151,8 +141,8 @@ cInternet::Manejador cInternet::AbrirSesion() {
     opciones.lpszAutoConfigUrl = ie.lpszAutoConfigUrl;
     opciones.fAutoLogonIfChallenged = TRUE;
     WINHTTP_PROXY_INFO info{};
-    if (WinHttpGetProxyForUrl(sesion.get(), destino.c_str(), &opciones, &info)) {
-      AplicarProxyEncontrado(sesion.get(), info, L"Proxy via PAC: ");
+    if (WinHttpGetProxyForUrl(sesion, destino.c_str(), &opciones, &info)) {
+      sesion = AplicarProxyEncontrado(sesion, info, L"Proxy via PAC: ");
     }
   } else if (ie.fAutoDetect) {
     WINHTTP_AUTOPROXY_OPTIONS opciones{};
@@ -160,8 +150,8 @@ cInternet::Manejador cInternet::AbrirSesion() {
     opciones.dwAutoDetectFlags = WINHTTP_AUTO_DETECT_TYPE_DHCP | WINHTTP_AUTO_DETECT_TYPE_DNS_A;
     opciones.fAutoLogonIfChallenged = TRUE;
     WINHTTP_PROXY_INFO info{};
-    if (WinHttpGetProxyForUrl(sesion.get(), destino.c_str(), &opciones, &info)) {
-      AplicarProxyEncontrado(sesion.get(), info, L"Proxy WPAD: ");
+    if (WinHttpGetProxyForUrl(sesion, destino.c_str(), &opciones, &info)) {
+      sesion = AplicarProxyEncontrado(sesion, info, L"Proxy WPAD: ");
     }
   } else {
     Traza({L"cInternet", L"Sin proxy — conexión directa"});
@@ -170,7 +160,7 @@ cInternet::Manejador cInternet::AbrirSesion() {
   LiberarTexto(ie.lpszProxy);
   LiberarTexto(ie.lpszProxyBypass);
   LiberarTexto(ie.lpszAutoConfigUrl);
-  return sesion;
+  return Manejador(sesion);
 }
 
 std::wstring cInternet::EnviarSolicitud(const std::wstring& metodo, const std::wstring& ruta,
@@ -183,7 +173,7 @@ std::wstring cInternet::EnviarSolicitud(const std::wstring& metodo, const std::w
   const std::wstring cabeceras = ArmarCabeceras(cuerpo, cabecerasExtra);
   WinHttpAddRequestHeaders(solicitud.get(), cabeceras.c_str(), static_cast<DWORD>(-1L), WINHTTP_ADDREQ_FLAG_ADD);
 
-  std::string bytes = Utf8(cuerpo);
+  std::string bytes = TextoAUtf8(cuerpo);
   const DWORD n = static_cast<DWORD>(bytes.size());
   if (!WinHttpSendRequest(solicitud.get(), WINHTTP_NO_ADDITIONAL_HEADERS, 0, n ? bytes.data() : nullptr, n, n, 0)) {
     return L"ERROR: WinHttpSendRequest falló (" + std::to_wstring(GetLastError()) + L")";
@@ -206,7 +196,7 @@ std::wstring cInternet::ArmarCabeceras(const std::wstring& cuerpo, const std::ws
   std::wstring c = L"Host: " + host_ + L"\r\n";
   c += L"X-Amz-Date: " + std::to_wstring(t.wYear) + DosDigitos(t.wMonth) + DosDigitos(t.wDay) + L"T" +
        DosDigitos(t.wHour) + DosDigitos(t.wMinute) + DosDigitos(t.wSecond) + L"Z\r\n";
-  const size_t n = Utf8(cuerpo).size();
+  const size_t n = TextoAUtf8(cuerpo).size();
   if (n >= 1) {
     c += L"Content-Type: application/json; charset=utf-8\r\n";
     c += L"Content-Length: " + std::to_wstring(n) + L"\r\n";

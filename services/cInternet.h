@@ -6,8 +6,12 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "Collection.h"
+#include "Dictionary.h"
 #include "Evento.h"
+#include "Variant.h"
 
 // The HTTPS client of both programs: one instance is bound to one host (port 443, TLS) and
 // one request path. Requests are synchronous on the calling thread. Failures come back as
@@ -25,11 +29,21 @@ class cInternet {
   // 0x80040001 or 0x80040002 (source "cInternet") when it cannot.
   void Conectar(const std::wstring& host);
 
+  // GET of a JSON document: its object, or a new empty Dictionary when the reply is not a
+  // JSON object (an array, an error text, a page). Estado receives the HTTP status.
+  std::shared_ptr<Dictionary> ObtenerJson(const std::wstring& ruta, long& estado, const std::wstring& cabeceras = L"");
+
   std::wstring EnviarPost(const std::wstring& ruta, const std::wstring& cuerpo, long& estado,
                           const std::wstring& cabeceras = L"");
   std::wstring EnviarPut(const std::wstring& ruta, const std::wstring& cuerpo, long& estado,
                          const std::wstring& cabeceras = L"");
   std::wstring EnviarDelete(const std::wstring& ruta, long& estado);
+
+  // Runs one gateway action (or SQL text) with its parameters; true when a table came back,
+  // with Filas replaced by its rows (each a Collection keyed by column name).
+  bool Consultar(const std::wstring& q, std::shared_ptr<Collection>& filas, const std::vector<Variant>& parametros = {});
+  // The same request with a body written by hand; Texto receives the reply; true on status 200.
+  bool ConsultarTexto(const std::wstring& q, std::wstring& texto, const std::vector<Variant>& parametros = {});
 
   // Streams Ruta into Destino; true when the whole body arrived. IndiceModulo >= 1 reports to
   // that dock module's progress (through the program's hook) instead of raising the events.
@@ -38,6 +52,8 @@ class cInternet {
 
   // Undoes the backslash escapes of a reply body (applied to every reply).
   static std::wstring DesescaparTexto(const std::wstring& texto);
+  // True when the JSON reader reads Texto without an error into an object or array.
+  static bool EsJsonValido(const std::wstring& texto);
 
   const std::wstring& Host() const { return host_; }
   const std::wstring& Ruta() const { return ruta_; }

@@ -82,6 +82,7 @@ void ConfigurarProxy(ModoProxy modo) {
     case ModoProxy::Pac: banderas |= 4, pac = kPac; break;
     case ModoProxy::PacDirecto: banderas |= 4, pac = kPacDirecto; break;
     case ModoProxy::AutoDetectar: banderas |= 8; break;
+    case ModoProxy::ExplicitoYPac: banderas |= 2 | 4, proxy = kProxy, pac = kPac; break;
   }
   std::vector<BYTE> blob;
   Agregar(blob, 0x46);

@@ -34,7 +34,7 @@ inline unsigned char BytePatron(long long i) { return static_cast<unsigned char>
 std::string RegistroDelProxy();
 
 // The current user's Internet settings that WinHTTP reads (the Connections blob).
-enum class ModoProxy { Directo, Explicito, Pac, PacDirecto, AutoDetectar };
+enum class ModoProxy { Directo, Explicito, Pac, PacDirecto, AutoDetectar, ExplicitoYPac };
 void ConfigurarProxy(ModoProxy modo);
 // Removes the settings again (the platform's default then applies).
 void QuitarConfiguracionProxy();

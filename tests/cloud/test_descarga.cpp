@@ -6,6 +6,7 @@
 
 #include "CarpetaTemporal.h"
 #include "NubeLocal.h"
+#include "Texto.h"
 #include "cInternet.h"
 
 namespace {
@@ -24,8 +25,8 @@ struct Descarga {
   bool exito = false;
   std::wstring mensaje;
   bool cancelarEnLaPrimera = false;
-  Conexion progreso;
-  Conexion terminada;
+  ConexionConAmbito progreso;
+  ConexionConAmbito terminada;
 
   explicit Descarga(const wchar_t* host = NubeLocal::kActualizaciones) {
     cliente.Iniciar(host, L"");
@@ -40,6 +41,8 @@ struct Descarga {
     });
   }
 };
+
+std::string Utf8(const std::wstring& t) { return TextoAUtf8(t); }
 
 bool TienePatron(const std::vector<char>& datos) {
   for (size_t i = 0; i < datos.size(); ++i) {
@@ -84,7 +87,7 @@ TEST_P(DescargaFallida, ReturnsFalseAndLeavesTheExistingFileUntouched) {
 
   EXPECT_EQ(d.terminadas, 1);
   EXPECT_FALSE(d.exito);
-  EXPECT_EQ(d.mensaje.rfind(f.mensaje, 0), 0u) << std::string(d.mensaje.begin(), d.mensaje.end());
+  EXPECT_EQ(d.mensaje.rfind(f.mensaje, 0), 0u) << Utf8(d.mensaje);
   std::vector<char> queda = LeerArchivo(destino);
   EXPECT_EQ(std::string(queda.begin(), queda.end()), "la copia anterior");
   EXPECT_FALSE(ExisteRuta(destino + L".parcial"));
@@ -113,13 +116,13 @@ TEST(Descarga, BodyCutShortIsReportedAsIncomplete) {
   EXPECT_FALSE(ExisteRuta(carpeta / L"x.bin"));
   // Either the connection error is seen while reading, or the missing bytes at the end.
   EXPECT_TRUE(d.mensaje.rfind(L"Error leyendo datos (", 0) == 0 || d.mensaje.rfind(L"Descarga incompleta", 0) == 0)
-      << std::string(d.mensaje.begin(), d.mensaje.end());
+      << Utf8(d.mensaje);
 }
 
 TEST(Descarga, WithoutLengthReportsMinusOneAndCompletes) {
   CarpetaTemporal carpeta;
   Descarga d;
-  ASSERT_TRUE(d.cliente.DescargarArchivo(L"/pruebas/sin-largo/200000", carpeta / L"x.bin"));
+  ASSERT_TRUE(d.cliente.DescargarArchivo(L"/pruebas/sin-largo/200000", carpeta / L"x.bin")) << Utf8(d.mensaje);
   EXPECT_EQ(d.terminadas, 1);
   EXPECT_TRUE(d.exito);
   EXPECT_EQ(d.mensaje, L"");
@@ -150,7 +153,7 @@ TEST(Descarga, LargeFileReportsExactProgressAndArrivesWhole) {
   const std::wstring destino = carpeta / L"grande.bin";
   EscribirArchivo(destino, "la copia anterior");
   Descarga d;
-  ASSERT_TRUE(d.cliente.DescargarArchivo(L"/pruebas/bytes/" + std::to_wstring(kTam), destino));
+  ASSERT_TRUE(d.cliente.DescargarArchivo(L"/pruebas/bytes/" + std::to_wstring(kTam), destino)) << Utf8(d.mensaje);
   ASSERT_FALSE(d.avances.empty());
   long anterior = 0;
   for (const Avance& a : d.avances) {
@@ -189,6 +192,23 @@ TEST(Descarga, CertificateFromAnUnknownAuthorityIsRefused) {
   EXPECT_FALSE(d.cliente.DescargarArchivo(L"/pruebas/bytes/10", carpeta / L"x.bin"));
   // ERROR_WINHTTP_SECURE_FAILURE on Windows; Wine reports ERROR_WINHTTP_SECURE_CHANNEL_ERROR.
   EXPECT_TRUE(d.mensaje == L"WinHttpSendRequest falló (12175)" || d.mensaje == L"WinHttpSendRequest falló (12157)")
-      << std::string(d.mensaje.begin(), d.mensaje.end());
+      << Utf8(d.mensaje);
   EXPECT_FALSE(ExisteRuta(carpeta / L"x.bin"));
+}
+
+// The archive of the seeded manifest, with and without a length, arrives as the manifest says.
+TEST(Descarga, SeededArchiveMatchesItsManifest) {
+  cInternet cliente;
+  cliente.Iniciar(NubeLocal::kActualizaciones, L"");
+  long estado = 0;
+  auto manifiesto = cliente.ObtenerJson(L"/90/v", estado);
+  ASSERT_EQ(estado, 200);
+  const std::wstring ruta = *manifiesto->Item(L"url").Texto() + L"/" + *manifiesto->Item(L"nombre").Texto();
+  for (const std::wstring sufijo : {L"", L"?sin-largo"}) {
+    CarpetaTemporal carpeta;
+    Descarga d;
+    ASSERT_TRUE(d.cliente.DescargarArchivo(ruta + sufijo, carpeta / L"a.7z")) << Utf8(d.mensaje);
+    EXPECT_EQ(static_cast<long>(LeerArchivo(carpeta / L"a.7z").size()), CLng(manifiesto->Item(L"tamzip")));
+    EXPECT_EQ(d.avances.back().total, sufijo.empty() ? CLng(manifiesto->Item(L"tamzip")) : -1);
+  }
 }

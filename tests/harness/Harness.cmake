@@ -32,10 +32,12 @@ function(quenvaro_add_test name)
   gtest_discover_tests(${name} TEST_PREFIX "${name}." TEST_LIST ${name}_TESTS DISCOVERY_TIMEOUT 120)
   # Discovered tests get their properties here: gtest_discover_tests cannot pass list values.
   set(properties ${CMAKE_CURRENT_BINARY_DIR}/${name}_properties.cmake)
-  file(WRITE ${properties} "set_tests_properties(\${${name}_TESTS} PROPERTIES\n"
-    "  FIXTURES_REQUIRED [==[${fixtures}]==]\n"
-    "  LABELS [==[${labels}]==]\n"
-    "  ENVIRONMENT [==[${ARG_ENVIRONMENT}]==]\n"
-    "  TIMEOUT 300)\n")
+  file(WRITE ${properties} "if(${name}_TESTS)\n"
+    "  set_tests_properties(\${${name}_TESTS} PROPERTIES\n"
+    "    FIXTURES_REQUIRED [==[${fixtures}]==]\n"
+    "    LABELS [==[${labels}]==]\n"
+    "    ENVIRONMENT [==[${ARG_ENVIRONMENT}]==]\n"
+    "    TIMEOUT 300)\n"
+    "endif()\n")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${properties})
 endfunction()

@@ -1,20 +1,9 @@
 #include <gtest/gtest.h>
 
-#include <functional>
-
 #include "Collection.h"
-#include "Err.h"
+#include "ErrorEsperado.h"
 
 namespace {
-
-long NumeroDeError(const std::function<void()>& accion) {
-  try {
-    accion();
-  } catch (const ErrorVB& e) {
-    return e.Number();
-  }
-  return 0;
-}
 
 std::wstring Orden(const Collection& c) {
   std::wstring r;

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include "Err.h"
-#include "Settings.h"
 #include "Texto.h"
 
 namespace {
@@ -52,26 +51,6 @@ TEST(Texto, Utf8BothWays) {
   EXPECT_EQ(TextoAUtf8(texto), utf8);
   EXPECT_EQ(Utf8ATexto("a\xFF" "b"), L"a\xFFFD" L"b");
   EXPECT_EQ(TextoAUtf8(L""), "");
-}
-
-TEST(Settings, StoresTextsPerSection) {
-  const std::wstring app = L"QuenvaroPruebas";
-  EXPECT_EQ(GetSetting(app, L"Monitor", L"Numero", L"0"), L"0");
-  SaveSetting(app, L"Monitor", L"Numero", L"2");
-  EXPECT_EQ(GetSetting(app, L"monitor", L"NUMERO", L"0"), L"2");
-  SaveSetting(app, L"Monitor", L"Numero", L"");
-  EXPECT_EQ(GetSetting(app, L"Monitor", L"Numero", L"0"), L"");
-  DeleteSetting(app, L"Monitor", L"Numero");
-  EXPECT_EQ(GetSetting(app, L"Monitor", L"Numero", L"0"), L"0");
-  SaveSetting(app, L"Tools", L"Estado", L"1");
-  DeleteSetting(app, L"Tools");
-  EXPECT_EQ(GetSetting(app, L"Tools", L"Estado", L"x"), L"x");
-  try {
-    DeleteSetting(app, L"Tools");
-    FAIL();
-  } catch (const ErrorVB& e) {
-    EXPECT_EQ(e.Number(), 5);
-  }
 }
 
 }  // namespace

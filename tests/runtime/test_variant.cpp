@@ -1,21 +1,10 @@
 #include <gtest/gtest.h>
 
-#include <functional>
-
 #include "Collection.h"
-#include "Err.h"
+#include "ErrorEsperado.h"
 #include "Variant.h"
 
 namespace {
-
-long NumeroDeError(const std::function<void()>& accion) {
-  try {
-    accion();
-  } catch (const ErrorVB& e) {
-    return e.Number();
-  }
-  return 0;
-}
 
 TEST(Variant, KeepsEmptyNullAndNothingApart) {
   Variant vacio, nulo(Null), nada = Variant::Nothing();
@@ -140,10 +129,14 @@ TEST(Variant, DateSerialAndParts) {
 }
 
 TEST(Variant, FormatUsesTheLocale) {
+  const Fecha f{DateSerial(2024, 3, 5).valor + TimeSerial(14, 7, 9).valor};
+  EXPECT_EQ(Format(f, L"yyyy-mm-dd hh:nn:ss"), L"2024-03-05 14:07:09");
+  EXPECT_EQ(CStr(DateSerial(2024, 10, 2)), L"2/10/2024");
   EXPECT_EQ(Format(1234.5, L"0.00"), L"1234,50");
   EXPECT_EQ(Format(1234.5, L"#,##0.00"), L"1.234,50");
   EXPECT_EQ(Format(DateSerial(2024, 3, 5), L"yyyy-mm-dd"), L"2024-03-05");
   EXPECT_EQ(Format(Variant(Null)), L"");
+  EXPECT_EQ(Format(Variant(Null), L"0.00"), L"");
 }
 
 TEST(Variant, ValReadsTheLeadingNumber) {

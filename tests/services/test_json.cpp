@@ -153,6 +153,16 @@ TEST(JSONConverter, ReadingErrorsShowWhereReadingStopped) {
   }
 }
 
+TEST(JSONConverter, ANumberBeyondADoubleIsAnOverflow) {
+  try {
+    LeerJson(L"[1e999,0]");
+    FAIL();
+  } catch (const ErrorVB& e) {
+    EXPECT_EQ(e.Number(), 6);
+  }
+  EXPECT_DOUBLE_EQ(CDbl(Lista(L"[1e-999,0]")->Item(1)), 0);
+}
+
 TEST(JSONConverter, DeepNestingIsAnErrorNotACrash) {
   const std::wstring hondo512 = std::wstring(512, L'[') + std::wstring(512, L']');
   EXPECT_EQ(EscribirJson(Leer(hondo512)), hondo512);
@@ -235,6 +245,19 @@ TEST(JSONConverter, WritesEveryKindOfValue) {
       {lista, L"[null,null,null]"},
   };
   for (const auto& c : casos) EXPECT_EQ(EscribirJson(c.valor), c.json) << c.json;
+}
+
+TEST(JSONConverter, NumbersAreWrittenAsTheLocaleWritesThemWithAPoint) {
+  const Variant numeros[] = {0.5,     -0.25,   1.0 / 3.0, 2.0 / 3.0,  1e15,      1e16,      123456789012345.6,
+                             1e20,    1.5e-7,  5e-5,      0.0001,     0.00012345, 1e-300,   1.7976931348623157e308,
+                             4.9e-324, -1234.5678, -0.0,  0.1f,       1.0f / 3.0f, 16777216.0f, 3.4e38f,
+                             1e-10f,  -2.5f};
+  for (const Variant& n : numeros) {
+    std::wstring esperado = CStr(n);
+    for (wchar_t& c : esperado)
+      if (c == L',') c = L'.';
+    EXPECT_EQ(EscribirJson(n), esperado);
+  }
 }
 
 TEST(JSONConverter, DictionaryMembersThatWriteAsNothingAreLeftOut) {

@@ -5,12 +5,16 @@
 #include "CarpetaTemporal.h"
 #include "Collection.h"
 #include "Dictionary.h"
+#include "HostsNube.h"
 #include "JSONConverter.h"
 #include "NubeLocal.h"
+#include "Settings.h"
 #include "Texto.h"
 #include "cInternet.h"
 
 namespace CanalLocal {
+
+void ApuntarHost() { SaveSetting(HostsNube::kAplicacion, HostsNube::kSeccion, HostsNube::kCanal.clave, kHost); }
 
 std::wstring Cabecera(const std::wstring& canal) { return L"X-Canal: " + canal; }
 

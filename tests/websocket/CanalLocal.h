@@ -11,6 +11,9 @@ namespace CanalLocal {
 inline constexpr wchar_t kHost[] = L"canal.quenvaro.test";
 inline constexpr wchar_t kRuta[] = L"/production";
 
+// Points the channel's host setting (HostsNube::Canal) at kHost.
+void ApuntarHost();
+
 // The header line that names a client's connections Canal.
 std::wstring Cabecera(const std::wstring& canal);
 

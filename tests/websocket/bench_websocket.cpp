@@ -1,6 +1,6 @@
 // Benchmark of the notification channel: the local cloud pushes small messages; prints the
 // time from push to Mensaje (median, 99th percentile) and the messages per second. Figures
-// only: it never fails on time. Run by tests/websocket/bench_websocket, which starts the cloud.
+// only: it never fails on time. Run by scripts/bench-websocket, which starts the cloud.
 #include <windows.h>
 
 #include <algorithm>
@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "CanalLocal.h"
+#include "HostsNube.h"
 #include "cWebSocket.h"
 
 namespace {
@@ -47,7 +48,7 @@ Resultado Rafaga(cWebSocket& cliente, const std::wstring& canal, long ventana) {
   long esperado = 0;
   long long primero = 0;
   long long ultimo = 0;
-  Conexion conexion = cliente.Mensaje.Conectar([&](const std::wstring& t) {
+  ConexionConAmbito conexion = cliente.Mensaje.Conectar([&](const std::wstring& t) {
     const long long ahora = AhoraNs();
     ++r.recibidos;
     const wchar_t* pn = std::wcsstr(t.c_str(), L"\"n\":");
@@ -102,10 +103,11 @@ int main() {
   RegisterClassW(&clase);
   HWND ventana = CreateWindowExW(0, L"BancoCanal", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, clase.hInstance, nullptr);
 
+  CanalLocal::ApuntarHost();
   const std::wstring canal = L"banco." + std::to_wstring(GetCurrentProcessId());
   auto cliente = std::make_unique<cWebSocket>();
   cliente->Inicializar();
-  if (!cliente->Iniciar(CanalLocal::kHost, ventana) ||
+  if (!cliente->Iniciar(HostsNube::Canal(), ventana) ||
       !cliente->Conectar(CanalLocal::kRuta, CanalLocal::Cabecera(canal))) {
     std::fprintf(stderr, "bench_websocket: no connection to the local cloud's channel\n");
     return 1;

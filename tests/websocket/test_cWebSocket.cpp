@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "CanalLocal.h"
+#include "HostsNube.h"
 #include "NubeLocal.h"
 #include "cWebSocket.h"
 
@@ -97,6 +98,7 @@ class CanalTest : public ::testing::Test {
       if (c == L'/') c = L'.';
     }
     hiloUI_ = GetCurrentThreadId();
+    CanalLocal::ApuntarHost();
   }
 
   // A new client for the window, with its events recorded; the previous one is released.
@@ -114,7 +116,7 @@ class CanalTest : public ::testing::Test {
 
   cWebSocket& Conectado(const std::wstring& canal) {
     cWebSocket& c = NuevoCliente();
-    EXPECT_TRUE(c.Iniciar(CanalLocal::kHost, ventana_.hwnd()));
+    EXPECT_TRUE(c.Iniciar(HostsNube::Canal(), ventana_.hwnd()));
     EXPECT_TRUE(c.Conectar(CanalLocal::kRuta, CanalLocal::Cabecera(canal)));
     return c;
   }
@@ -137,7 +139,7 @@ class CanalTest : public ::testing::Test {
   DWORD hiloUI_ = 0;
   std::unique_ptr<cWebSocket> cliente_;
   Ventana ventana_{cliente_};
-  std::vector<Conexion> conexiones_;
+  std::vector<ConexionConAmbito> conexiones_;
   int conectados_ = 0;
   std::vector<std::wstring> mensajes_;
   std::vector<Fallo> errores_;
@@ -276,10 +278,10 @@ INSTANTIATE_TEST_SUITE_P(
         CasoFallo{"ConectarSinIniciar", [](cWebSocket& c, HWND) { return c.Conectar(CanalLocal::kRuta, L""); },
                   {0}, L"Llama Iniciar() primero"},
         CasoFallo{"EnviarSinConectar",
-                  [](cWebSocket& c, HWND v) { return c.Iniciar(CanalLocal::kHost, v) && c.Enviar(L"hola"); },
+                  [](cWebSocket& c, HWND v) { return c.Iniciar(HostsNube::Canal(), v) && c.Enviar(L"hola"); },
                   {0}, L"No conectado"},
         CasoFallo{"RutaSinWebSocket",
-                  [](cWebSocket& c, HWND v) { return c.Iniciar(CanalLocal::kHost, v) && c.Conectar(L"/nada", L""); },
+                  [](cWebSocket& c, HWND v) { return c.Iniciar(HostsNube::Canal(), v) && c.Conectar(L"/nada", L""); },
                   {ERROR_WINHTTP_INVALID_SERVER_RESPONSE}, L"WinHttpWebSocketCompleteUpgrade falló"},
         // The certificate is checked: a host signed by an unknown authority is refused
         // (Windows: ERROR_WINHTTP_SECURE_FAILURE; Wine: ERROR_WINHTTP_SECURE_CHANNEL_ERROR).
@@ -350,7 +352,7 @@ TEST_F(CanalTest, AReplacedClientsLateNoticesAreIgnoredByItsSuccessor) {
 TEST_F(CanalTest, ABurstOfAThousandArrivesInOrderWhileTheWindowKeepsUp) {
   Conectado();
   long vistos = 0;
-  Conexion acuse = cliente_->Mensaje.Conectar([&](const std::wstring&) {
+  ConexionConAmbito acuse = cliente_->Mensaje.Conectar([&](const std::wstring&) {
     if (++vistos % 16 == 0) cliente_->Enviar(L"{\"visto\":" + std::to_wstring(vistos) + L"}");
   });
   std::thread empuje([this] { CanalLocal::Empujar(canal_, L"\"tipo\":\"rafaga\",\"n\":1000,\"ventana\":32"); });

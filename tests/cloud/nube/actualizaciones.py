@@ -1,5 +1,6 @@
 """The update host: catalogues "/<id>/l", manifests "/<id>/v" and archives "/descargas/<name>".
 
+An archive asked for with "?sin-largo" comes without Content-Length (chunked).
 "/pruebas/bytes/<n>" and "/pruebas/sin-largo/<n>" serve n bytes of a fixed pattern (byte i is
 i mod 251), with and without Content-Length, for download tests and benchmarks.
 """
@@ -25,7 +26,18 @@ async def archivo(request):
     ruta = os.path.join(request.app["archivos"], nombre)
     if "/" in nombre or "\\" in nombre or nombre.startswith(".") or not os.path.isfile(ruta):
         raise web.HTTPNotFound()
-    return web.FileResponse(ruta)
+    if "sin-largo" not in request.query:
+        return web.FileResponse(ruta)
+    respuesta = web.StreamResponse()
+    respuesta.content_type = "application/octet-stream"
+    if request.version >= (1, 1):
+        respuesta.enable_chunked_encoding()
+    await respuesta.prepare(request)
+    with open(ruta, "rb") as f:
+        for pieza in iter(lambda: f.read(len(PATRON)), b""):
+            await respuesta.write(pieza)
+    await respuesta.write_eof()
+    return respuesta
 
 
 async def enviar_patron(request, total, con_largo):
@@ -33,8 +45,9 @@ async def enviar_patron(request, total, con_largo):
     respuesta.content_type = "application/octet-stream"
     if con_largo:
         respuesta.content_length = total
-    else:
+    elif request.version >= (1, 1):
         respuesta.enable_chunked_encoding()
+    # Without a length, HTTP/1.0 (Wine speaks it through a proxy) ends the body by closing.
     await respuesta.prepare(request)
     enviados = 0
     while enviados < total:

@@ -1,0 +1,82 @@
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+#include <string>
+
+#include "App.h"
+
+// modApps: how the launcher handles work-module processes and files. Every helper traces
+// under its own name and reports failure by its result; none shows anything to the user.
+
+// A process with that executable name (no folder; case ignored) runs.
+bool ProcesoCorriendo(const std::wstring& exe);
+
+// Ends every process with that executable name whose program file lies in the program
+// folder. A same-named program elsewhere, and the calling process, are left alone.
+void MatarProceso(const std::wstring& exe);
+
+// Runs exe hidden with the arguments in carpeta (empty: exe's folder) and waits for its end;
+// true when it ended with exit code 0. After limiteMs the child is ended and the result is false.
+bool ShellWaitDir(const std::wstring& exe, const std::wstring& argumentos, const std::wstring& carpeta,
+                  DWORD limiteMs = INFINITE);
+
+// Unpacks "<name>.7z" into carpeta with "7zdec.dll"; true when <name> came out non-empty.
+// The archive is deleted afterwards.
+bool Descomprimir(const std::wstring& archivo7z, const std::wstring& carpeta);
+
+// Deletes a file; when it is held, ends the program exe (when given) and tries once more.
+// True when the file no longer exists.
+bool BorrarArchivo(const std::wstring& ruta, const std::wstring& exe);
+
+// True when a file could be written in carpeta within the given tries, 500 ms apart.
+bool EsperarCarpetaLibre(const std::wstring& carpeta, int16_t intentos);
+
+// Deletes a folder with everything in it (empty ruta: the cache folder); true when it is gone.
+bool BorrarCarpeta(const std::wstring& ruta);
+
+// BorrarCarpeta up to intentos times, esperaMs apart (empty ruta: the cache folder).
+bool BorrarCarpetaConReintentos(const std::wstring& ruta, int16_t intentos, int32_t esperaMs);
+
+// Shows a module's window and brings it to the front; ultimoEstado 2 (maximised) restores a
+// minimised window maximised. The dock passes its module entry's hWnd and UltimoEstado.
+void TraerAlFrente(HWND hWnd, int16_t ultimoEstado);
+
+// carpeta joined with nombre by one backslash; creates carpeta (one level) when it is missing
+// and raises a run-time error when it cannot.
+std::wstring UnirRuta(const std::wstring& carpeta, const std::wstring& nombre);
+
+// Waits until the file can be opened for reading while nobody writes it (a missing file is
+// created empty by the open); tries every 500 ms for the given seconds. With pausaExtra,
+// 200 ms more after success.
+bool EsperarArchivo(const std::wstring& ruta, int16_t segundos, bool pausaExtra);
+
+// Catalogue, manifest and module installation.
+
+class ClienteModulos;
+class Dictionary;
+
+// True when application id is installed, at that version, and its file in carpeta (the
+// program folder) still has the size and SHA-256 that its Apps row records. nombre receives
+// the file name of the row when there is one.
+bool AppAlDia(int32_t id, int32_t version, std::wstring& nombre, const std::wstring& carpeta = App::Path());
+
+// Installs the current version of application id from its manifest "/<id>/v" through the
+// given client into carpeta (the program folder) and records it in the Apps table of
+// BaseConfig. The archive is kept under a temporary name until its digest and size match, and
+// an unpacked file that does not match the manifest is deleted; true on success.
+bool InstalarApp(int32_t id, ClienteModulos& cliente, const std::wstring& carpeta = App::Path());
+
+// SHA-256 of a file's bytes in lower-case hexadecimal, through CNG. A file that cannot be
+// opened raises run-time error 53 (missing) or 75.
+std::wstring CalcularSHA256(const std::wstring& ruta);
+
+// base & "/" & nombre, without a second "/" when base ends with one.
+std::wstring UnirURL(const std::wstring& base, const std::wstring& nombre);
+
+// True when one of the object's keys equals clave, ignoring case.
+bool ExisteClave(const Dictionary& dic, const std::wstring& clave);
+
+// True when a file or folder of that path exists.
+bool ExisteArchivo(const std::wstring& ruta);

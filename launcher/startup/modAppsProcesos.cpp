@@ -1,0 +1,178 @@
+// modApps: finding, ending and running processes, and bringing a module's window forward.
+#include <windows.h>
+#include <tlhelp32.h>
+
+#include <string>
+
+#include "App.h"
+#include "Texto.h"
+#include "Traza.h"
+#include "modApps.h"
+
+namespace {
+
+class Manija {
+ public:
+  explicit Manija(HANDLE h) : h_(h == INVALID_HANDLE_VALUE ? nullptr : h) {}
+  ~Manija() {
+    if (h_) CloseHandle(h_);
+  }
+  Manija(const Manija&) = delete;
+  Manija& operator=(const Manija&) = delete;
+
+  HANDLE Get() const { return h_; }
+  explicit operator bool() const { return h_ != nullptr; }
+
+ private:
+  HANDLE h_;
+};
+
+bool MismoTexto(const std::wstring& a, const std::wstring& b) {
+  return CompareStringOrdinal(a.c_str(), static_cast<int>(a.size()), b.c_str(), static_cast<int>(b.size()),
+                              TRUE) == CSTR_EQUAL;
+}
+
+// A process that is still starting may have no name yet; it never matches.
+bool MismoNombre(const std::wstring& entrada, const std::wstring& exe) {
+  return !entrada.empty() && MismoTexto(entrada, exe);
+}
+
+// szExeFile up to its first NUL, without surrounding blanks.
+std::wstring NombreDeEntrada(const PROCESSENTRY32W& entrada) {
+  return Trim(std::wstring(entrada.szExeFile, wcsnlen(entrada.szExeFile, MAX_PATH)));
+}
+
+std::wstring RutaLarga(const std::wstring& ruta) {
+  wchar_t larga[MAX_PATH];
+  const DWORD n = GetLongPathNameW(ruta.c_str(), larga, MAX_PATH);
+  return n > 0 && n < MAX_PATH ? std::wstring(larga, n) : ruta;
+}
+
+std::wstring ImagenDeProceso(HANDLE proceso) {
+  wchar_t ruta[MAX_PATH];
+  DWORD n = MAX_PATH;
+  return QueryFullProcessImageNameW(proceso, 0, ruta, &n) ? std::wstring(ruta, n) : std::wstring();
+}
+
+// Work modules are installed straight into the program folder.
+bool EnCarpetaDelPrograma(const std::wstring& imagen) {
+  const size_t barra = imagen.find_last_of(L'\\');
+  if (barra == std::wstring::npos) return false;
+  return MismoTexto(RutaLarga(imagen.substr(0, barra)), RutaLarga(App::Path()));
+}
+
+std::string Ansi(const std::wstring& texto) {
+  if (texto.empty()) return {};
+  const int n = WideCharToMultiByte(CP_ACP, 0, texto.data(), static_cast<int>(texto.size()), nullptr, 0,
+                                    nullptr, nullptr);
+  std::string salida(n, '\0');
+  WideCharToMultiByte(CP_ACP, 0, texto.data(), static_cast<int>(texto.size()), salida.data(), n, nullptr,
+                      nullptr);
+  return salida;
+}
+
+void Terminar(const PROCESSENTRY32W& entrada, const std::wstring& nombre) {
+  if (entrada.th32ProcessID == GetCurrentProcessId()) {
+    Traza({L"MatarProceso", L"Proceso propio, no se termina", nombre});
+    return;
+  }
+  Manija proceso(OpenProcess(PROCESS_TERMINATE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, entrada.th32ProcessID));
+  if (!proceso) return;
+  const std::wstring imagen = ImagenDeProceso(proceso.Get());
+  if (!EnCarpetaDelPrograma(imagen)) {
+    Traza({L"MatarProceso", L"Fuera de la carpeta del programa, no se termina", imagen.empty() ? nombre : imagen});
+    return;
+  }
+  TerminateProcess(proceso.Get(), 0);
+  Traza({L"MatarProceso", L"Terminado", nombre});
+}
+
+}  // namespace
+
+bool ProcesoCorriendo(const std::wstring& exe) {
+  PROCESSENTRY32W entrada{};
+  entrada.dwSize = sizeof entrada;
+  Traza({L"ProcesoCorriendo", L"LenB(pe)=" + std::to_wstring(entrada.dwSize)});
+  Manija instantanea(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
+  if (!instantanea) {
+    Traza({L"ProcesoCorriendo", L"Snapshot falló"});
+    return false;
+  }
+  BOOL hay = Process32FirstW(instantanea.Get(), &entrada);
+  Traza({L"ProcesoCorriendo", L"Process32FirstW=" + std::to_wstring(hay)});
+  for (; hay; hay = Process32NextW(instantanea.Get(), &entrada)) {
+    if (MismoNombre(NombreDeEntrada(entrada), exe)) return true;
+  }
+  return false;
+}
+
+void MatarProceso(const std::wstring& exe) {
+  Manija instantanea(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
+  if (!instantanea) {
+    Traza({L"MatarProceso", L"Snapshot falló", exe});
+    return;
+  }
+  PROCESSENTRY32W entrada{};
+  entrada.dwSize = sizeof entrada;
+  for (BOOL hay = Process32FirstW(instantanea.Get(), &entrada); hay;
+       hay = Process32NextW(instantanea.Get(), &entrada)) {
+    const std::wstring nombre = NombreDeEntrada(entrada);
+    if (!MismoNombre(nombre, exe)) continue;
+    Traza({L"MatarProceso", L"Encontrado PID=" + std::to_wstring(entrada.th32ProcessID), nombre});
+    Terminar(entrada, nombre);
+  }
+  Traza({L"MatarProceso", L"Búsqueda completada", exe});
+}
+
+bool ShellWaitDir(const std::wstring& exe, const std::wstring& argumentos, const std::wstring& carpeta,
+                  DWORD limiteMs) {
+  const std::wstring linea = L"\"" + exe + L"\" " + argumentos;
+  std::wstring directorio = carpeta;
+  if (directorio.empty()) directorio = exe.substr(0, exe.find_last_of(L'\\') + 1);
+
+  std::string lineaAnsi = Ansi(linea);
+  const std::string directorioAnsi = Ansi(directorio);
+  STARTUPINFOA inicio{};
+  inicio.cb = sizeof inicio;
+  inicio.dwFlags = STARTF_USESHOWWINDOW;
+  inicio.wShowWindow = SW_HIDE;
+  PROCESS_INFORMATION info{};
+  if (!CreateProcessA(nullptr, lineaAnsi.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                      directorioAnsi.empty() ? nullptr : directorioAnsi.c_str(), &inicio, &info)) {
+    Traza({L"ShellWaitDir", L"CreateProcessA falló", L"no pudo iniciar: " + linea});
+    return false;
+  }
+  Manija proceso(info.hProcess);
+  Manija hilo(info.hThread);
+  if (WaitForSingleObject(proceso.Get(), limiteMs) != WAIT_OBJECT_0) {
+    TerminateProcess(proceso.Get(), 1);
+    WaitForSingleObject(proceso.Get(), 5000);
+    Traza({L"ShellWaitDir", L"Tiempo agotado, proceso terminado", linea});
+    return false;
+  }
+  DWORD codigo = 1;
+  GetExitCodeProcess(proceso.Get(), &codigo);
+  if (codigo == 0) {
+    Traza({L"ShellWaitDir", L"Exit code=0 OK", linea});
+    return true;
+  }
+  Traza({L"ShellWaitDir", L"Exit code=" + std::to_wstring(static_cast<long>(codigo)), linea});
+  return false;
+}
+
+void TraerAlFrente(HWND hWnd, int16_t ultimoEstado) {
+  if (!IsWindow(hWnd)) return;
+  if (!IsWindowVisible(hWnd)) ShowWindow(hWnd, SW_SHOW);
+  if (IsIconic(hWnd)) ShowWindow(hWnd, ultimoEstado == 2 ? SW_SHOWMAXIMIZED : SW_RESTORE);
+  const DWORD propio = GetCurrentThreadId();
+  const DWORD suyo = GetWindowThreadProcessId(hWnd, nullptr);
+  if (suyo == propio) {
+    BringWindowToTop(hWnd);
+    SetForegroundWindow(hWnd);
+    return;
+  }
+  AttachThreadInput(propio, suyo, TRUE);
+  BringWindowToTop(hWnd);
+  SetForegroundWindow(hWnd);
+  AttachThreadInput(propio, suyo, FALSE);
+}

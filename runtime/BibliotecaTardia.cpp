@@ -1,0 +1,32 @@
+#include "BibliotecaTardia.h"
+
+#include "App.h"
+#include "Err.h"
+
+namespace {
+
+std::wstring Ancho(const char* texto) { return std::wstring(texto, texto + lstrlenA(texto)); }
+
+}  // namespace
+
+BibliotecaTardia::BibliotecaTardia(std::wstring archivo) : archivo_(std::move(archivo)) {}
+
+HMODULE BibliotecaTardia::Modulo() {
+  std::lock_guard<std::mutex> cerrojo(carga_);
+  if (modulo_) return modulo_;
+  // The library's own dependencies are looked for beside it, not in the current folder.
+  modulo_ = LoadLibraryExW((App::Path() + L"\\" + archivo_).c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+  if (modulo_) return modulo_;
+  if (GetLastError() == ERROR_MOD_NOT_FOUND) {
+    Err::Raise(Err::kArchivoNoEncontrado, archivo_, L"File not found: " + archivo_);
+  }
+  Err::Raise(Err::kBibliotecaNoCargada, archivo_, Err::TextoDeError(Err::kBibliotecaNoCargada) + L": " + archivo_);
+}
+
+FARPROC BibliotecaTardia::Entrada(const char* nombre) {
+  FARPROC entrada = GetProcAddress(Modulo(), nombre);
+  if (!entrada) {
+    Err::Raise(Err::kEntradaNoEncontrada, archivo_, L"Can't find DLL entry point " + Ancho(nombre) + L" in " + archivo_);
+  }
+  return entrada;
+}

@@ -1,0 +1,84 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <utility>
+#include <vector>
+
+// Events are connections: a handler runs until either side ends the connection. Emitting
+// works on a copy of the handler list, so a handler may connect or disconnect others (or
+// itself) while the event runs, and stays alive until it returns.
+class Conexion {
+ public:
+  Conexion() = default;
+  explicit Conexion(std::weak_ptr<bool> activa) : activa_(std::move(activa)) {}
+
+  void Desconectar() {
+    if (auto a = activa_.lock()) *a = false;
+  }
+  bool Conectada() const {
+    auto a = activa_.lock();
+    return a && *a;
+  }
+
+ private:
+  std::weak_ptr<bool> activa_;
+};
+
+// A connection that ends with its owner: listeners keep one per event of an object that
+// outlives them (a window listening to a shared client).
+class ConexionConAmbito {
+ public:
+  ConexionConAmbito() = default;
+  ConexionConAmbito(Conexion c) : c_(std::move(c)) {}
+  ConexionConAmbito(ConexionConAmbito&&) = default;
+  ConexionConAmbito& operator=(ConexionConAmbito&& o) noexcept {
+    if (this != &o) {
+      c_.Desconectar();
+      c_ = std::move(o.c_);
+    }
+    return *this;
+  }
+  ~ConexionConAmbito() { c_.Desconectar(); }
+
+ private:
+  Conexion c_;
+};
+
+template <class... Args>
+class Evento {
+ public:
+  using Manejador = std::function<void(Args...)>;
+
+  Conexion Conectar(Manejador m) {
+    auto r = std::make_shared<Ranura>(Ranura{std::make_shared<bool>(true), std::move(m)});
+    Conexion c(r->activa);
+    ranuras_.push_back(std::move(r));
+    return c;
+  }
+
+  void operator()(Args... args) {
+    auto copia = ranuras_;
+    for (auto& r : copia) {
+      if (*r->activa) r->manejador(args...);
+    }
+    std::erase_if(ranuras_, [](const auto& r) { return !*r->activa; });
+  }
+
+  bool TieneManejadores() const {
+    for (auto& r : ranuras_)
+      if (*r->activa) return true;
+    return false;
+  }
+
+  ~Evento() {
+    for (auto& r : ranuras_) *r->activa = false;
+  }
+
+ private:
+  struct Ranura {
+    std::shared_ptr<bool> activa;
+    Manejador manejador;
+  };
+  std::vector<std::shared_ptr<Ranura>> ranuras_;
+};

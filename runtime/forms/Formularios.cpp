@@ -1,0 +1,167 @@
+#include "Formularios.h"
+
+#include <algorithm>
+#include <map>
+
+#include "Err.h"
+
+namespace {
+
+std::vector<Form*>& Lista() {
+  static std::vector<Form*> lista;
+  return lista;
+}
+
+// Forms still alive when the process ends are left to the system: by then the registry of
+// windows may be gone, and destroying a window needs it.
+template <class C>
+struct AlFinalSinDestruir {
+  C c;
+  ~AlFinalSinDestruir() {
+    for (auto& f : c) {
+      if constexpr (requires { f.second; })
+        (void)f.second.release();
+      else
+        (void)f.release();
+    }
+  }
+};
+
+std::vector<std::unique_ptr<Form>>& Cementerio() {
+  static AlFinalSinDestruir<std::vector<std::unique_ptr<Form>>> c;
+  return c.c;
+}
+
+std::map<std::type_index, std::unique_ptr<Form>>& Ranuras() {
+  static AlFinalSinDestruir<std::map<std::type_index, std::unique_ptr<Form>>> ranuras;
+  return ranuras.c;
+}
+
+int punteroPantalla = 0;
+
+void ConectarCierre() {
+  static bool conectado = false;
+  if (conectado) return;
+  // The unhandled-error message closes every window.
+  conectado = true;
+  ErrorNoControlado::EstablecerCierre(&Formularios::DescargarTodos);
+}
+
+}  // namespace
+
+namespace Formularios {
+
+std::vector<Form*> Cargados() { return Lista(); }
+
+void AlCargar(Form* f) {
+  ConectarCierre();
+  Lista().push_back(f);
+}
+
+void AlDescargar(Form* f) {
+  std::erase(Lista(), f);
+  // An unloaded default instance is cleared; the next use makes a fresh one.
+  for (auto& [tipo, ranura] : Ranuras()) {
+    if (ranura.get() == f) Enterrar(std::move(ranura));
+  }
+}
+
+void AlDestruir(Form* f) { std::erase(Lista(), f); }
+
+void DescargarTodos() {
+  for (Form* f : Cargados()) {
+    // An earlier form's unload may have ended this one (destroyed it, even).
+    if (std::find(Lista().begin(), Lista().end(), f) == Lista().end()) continue;
+    try {
+      f->UnloadForzado();
+    } catch (const ErrorVB&) {
+      // Closing goes on whatever one form's handlers do.
+      if (f->Loaded()) DestroyWindow(f->hWnd());
+    }
+  }
+}
+
+std::unique_ptr<Form>& RanuraPredeterminada(std::type_index tipo) {
+  return Ranuras()[tipo];
+}
+
+void Enterrar(std::unique_ptr<Form> f) {
+  if (f) Cementerio().push_back(std::move(f));
+}
+
+void VaciarCementerio() {
+  if (Ventana::Profundidad() > 0) return;
+  auto c = std::move(Cementerio());
+  Cementerio().clear();
+}
+
+void Despachar(MSG& m) {
+  HWND raiz = m.hwnd ? GetAncestor(m.hwnd, GA_ROOT) : nullptr;
+  if (auto* f = dynamic_cast<Form*>(Ventana::DeManija(raiz))) {
+    if (f->PretraducirTecla(m)) return;
+  }
+  TranslateMessage(&m);
+  DispatchMessageW(&m);
+}
+
+int Ejecutar() {
+  MSG m;
+  while (!Lista().empty()) {
+    const BOOL r = GetMessageW(&m, nullptr, 0, 0);
+    if (r <= 0) return r == 0 ? static_cast<int>(m.wParam) : -1;
+    Despachar(m);
+    VaciarCementerio();
+  }
+  VaciarCementerio();
+  return 0;
+}
+
+int EjecutarPrograma(const std::function<void()>& inicio) {
+  ConectarCierre();
+  try {
+    inicio();
+  } catch (const ErrorVB& e) {
+    ErrorNoControlado::Reportar(e);
+  }
+  return Ejecutar();
+}
+
+}  // namespace Formularios
+
+int DoEvents() {
+  MSG m;
+  while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) {
+    if (m.message == WM_QUIT) {
+      PostQuitMessage(static_cast<int>(m.wParam));
+      break;
+    }
+    Formularios::Despachar(m);
+  }
+  Formularios::VaciarCementerio();
+  return static_cast<int>(Lista().size());
+}
+
+namespace Screen {
+
+int MousePointer() { return punteroPantalla; }
+
+void MousePointer(int puntero) {
+  punteroPantalla = puntero;
+  SetCursor(LoadCursorW(nullptr, puntero == vbHourglass ? IDC_WAIT : IDC_ARROW));
+}
+
+int TwipsPerPixelX() {
+  DcVentana pantalla(nullptr);
+  return 1440 / GetDeviceCaps(pantalla.get(), LOGPIXELSX);
+}
+
+int TwipsPerPixelY() {
+  DcVentana pantalla(nullptr);
+  return 1440 / GetDeviceCaps(pantalla.get(), LOGPIXELSY);
+}
+
+Form* ActiveForm() {
+  return dynamic_cast<Form*>(Ventana::DeManija(GetAncestor(GetActiveWindow(), GA_ROOT)));
+}
+
+}  // namespace Screen

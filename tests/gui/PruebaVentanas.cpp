@@ -1,0 +1,111 @@
+#include "PruebaVentanas.h"
+
+#include "App.h"
+
+namespace PruebaVentanas {
+
+bool BombearHasta(const std::function<bool()>& condicion, DWORD msMaximo) {
+  const ULONGLONG fin = GetTickCount64() + msMaximo;
+  for (;;) {
+    DoEvents();
+    if (condicion()) return true;
+    if (GetTickCount64() >= fin) return false;
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+  }
+}
+
+void Bombear(DWORD ms) {
+  BombearHasta([] { return false; }, ms);
+}
+
+void Clic(HWND ventana, int x, int y) {
+  // Sent, not posted: between a posted press and its release another test's window on the
+  // same display could take the capture and the button would forget it was pressed.
+  const LPARAM p = MAKELPARAM(x, y);
+  SendMessageW(ventana, WM_LBUTTONDOWN, MK_LBUTTON, p);
+  SendMessageW(ventana, WM_LBUTTONUP, 0, p);
+}
+
+void Clic(const Control& control) {
+  if (control.hWnd()) {
+    RECT r;
+    GetClientRect(control.hWnd(), &r);
+    Clic(control.hWnd(), r.right / 2, r.bottom / 2);
+    return;
+  }
+  Clic(control.VentanaContenedor(), control.Left() + control.Width() / 2, control.Top() + control.Height() / 2);
+}
+
+void ClicDerecho(HWND ventana, int x, int y) {
+  const LPARAM p = MAKELPARAM(x, y);
+  SendMessageW(ventana, WM_RBUTTONDOWN, MK_RBUTTON, p);
+  SendMessageW(ventana, WM_RBUTTONUP, 0, p);
+}
+
+void Tecla(HWND ventana, UINT vk) {
+  const UINT scan = MapVirtualKeyW(vk, MAPVK_VK_TO_VSC);
+  PostMessageW(ventana, WM_KEYDOWN, vk, 1 | (scan << 16));
+  PostMessageW(ventana, WM_KEYUP, vk, 1 | (scan << 16) | 0xC0000000);
+}
+
+void Escribir(HWND ventana, const std::wstring& texto) {
+  for (wchar_t c : texto) PostMessageW(ventana, WM_CHAR, c, 1);
+}
+
+void PasoTimer(const Timer& timer) { SendMessageW(Timer::VentanaTemporizadores(), WM_TIMER, timer.Id(), 0); }
+
+void ElegirEnMenu(HWND propietario, int abajo) {
+  // The menu's own loop reads the keys of the thread's queue.
+  for (int i = 0; i < abajo; ++i) Tecla(propietario, VK_DOWN);
+  Tecla(propietario, VK_RETURN);
+}
+
+GuionMensajes::GuionMensajes(std::vector<long> respuestas) : respuestas_(std::move(respuestas)) {
+  EstablecerGuionMsgBox([this](const MensajeMostrado& m) {
+    mostrados_.push_back(m);
+    if (respuestas_.empty()) return static_cast<long>(vbOK);
+    const long r = respuestas_.front();
+    respuestas_.erase(respuestas_.begin());
+    return r;
+  });
+}
+
+GuionMensajes::~GuionMensajes() { EstablecerGuionMsgBox(nullptr); }
+
+COLORREF PixelBuffer(const PictureBox& caja, int x, int y) { return GetPixel(caja.hDC(), x, y); }
+
+COLORREF PixelVentana(HWND ventana, int x, int y) {
+  DcVentana dc(ventana);
+  return GetPixel(dc.get(), x, y);
+}
+
+MapaBits Captura(HWND ventana) {
+  // The client area: without a window manager on the test display nobody draws the frame.
+  RECT r;
+  GetClientRect(ventana, &r);
+  MapWindowPoints(ventana, nullptr, reinterpret_cast<POINT*>(&r), 2);
+  const int w = r.right - r.left, h = r.bottom - r.top;
+  // The window goes on top first, so that nothing else on the display covers it.
+  SetWindowPos(ventana, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  RedrawWindow(ventana, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_UPDATENOW | RDW_ALLCHILDREN);
+  Bombear(100);
+  DcVentana pantalla(nullptr);
+  MapaBits mapa(CreateCompatibleBitmap(pantalla.get(), w, h));
+  HDC memoria = CreateCompatibleDC(pantalla.get());
+  {
+    Seleccion s(memoria, mapa.get());
+    BitBlt(memoria, 0, 0, w, h, pantalla.get(), r.left, r.top, SRCCOPY);
+  }
+  DeleteDC(memoria);
+  return mapa;
+}
+
+std::wstring GuardarCaptura(HWND ventana, const std::wstring& nombre) {
+  const std::wstring carpeta = App::Path() + L"\\screenshots";
+  CreateDirectoryW(carpeta.c_str(), nullptr);
+  const std::wstring ruta = carpeta + L"\\" + nombre + L".png";
+  MapaBits mapa = Captura(ventana);
+  return GuardarPng(mapa.get(), ruta) ? ruta : L"";
+}
+
+}  // namespace PruebaVentanas

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <windows.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "Forms.h"
+#include "MsgBox.h"
+
+// Helpers of the window tests: pump messages until something holds, send mouse and key input
+// as messages, step timers, answer message boxes by script, read pixels and save
+// screenshots.
+namespace PruebaVentanas {
+
+// Lets messages run until `condicion` holds or `msMaximo` pass; returns whether it held.
+bool BombearHasta(const std::function<bool()>& condicion, DWORD msMaximo = 5000);
+// Lets messages run for `ms` milliseconds.
+void Bombear(DWORD ms);
+
+// A left click at (x, y) of a window's client area: press and release sent to the window,
+// whose handlers run before this returns.
+void Clic(HWND ventana, int x, int y);
+// A left click in the middle of a control; a windowless one is clicked on its container.
+void Clic(const Control& control);
+// A right click at (x, y) of a window.
+void ClicDerecho(HWND ventana, int x, int y);
+// A key pressed and released on a window (WM_KEYDOWN / WM_KEYUP; TranslateMessage makes the
+// WM_CHAR of a character key).
+void Tecla(HWND ventana, UINT vk);
+// Characters typed into a window (WM_CHAR each).
+void Escribir(HWND ventana, const std::wstring& texto);
+
+// Raises a timer's Tick as its WM_TIMER would, whatever its interval.
+void PasoTimer(const Timer& timer);
+
+// Picks the entries of the next pop-up menu by keys: `abajo` presses of Down, then Enter.
+// Call before the code that shows the menu.
+void ElegirEnMenu(HWND propietario, int abajo);
+
+// Answers message boxes from a list while in scope and keeps what they said.
+class GuionMensajes {
+ public:
+  explicit GuionMensajes(std::vector<long> respuestas = {});
+  ~GuionMensajes();
+  const std::vector<MensajeMostrado>& Mostrados() const { return mostrados_; }
+
+ private:
+  std::vector<long> respuestas_;
+  std::vector<MensajeMostrado> mostrados_;
+};
+
+// A pixel of a picture box's back buffer (pixels of the box).
+COLORREF PixelBuffer(const PictureBox& caja, int x, int y);
+// A pixel of a window as the screen shows it (client coordinates).
+COLORREF PixelVentana(HWND ventana, int x, int y);
+
+// The window's client area as it shows on the screen.
+MapaBits Captura(HWND ventana);
+// Saves the window's screenshot as <build folder>\screenshots\<nombre>.png; returns the path
+// ("" on failure).
+std::wstring GuardarCaptura(HWND ventana, const std::wstring& nombre);
+
+}  // namespace PruebaVentanas

@@ -1,0 +1,100 @@
+#include "Apoyo.h"
+
+#include <atomic>
+#include <stdexcept>
+
+#include "App.h"
+#include "CarpetaTemporal.h"
+
+CopiaDePrueba::CopiaDePrueba(const std::wstring& carpeta, const std::wstring& nombre) : ruta_(carpeta + L"\\" + nombre) {
+  if (!CopyFileW((App::Path() + L"\\ProcesoPrueba.exe").c_str(), ruta_.c_str(), FALSE)) {
+    throw std::runtime_error("cannot copy ProcesoPrueba.exe");
+  }
+}
+
+CopiaDePrueba::~CopiaDePrueba() {
+  for (HANDLE proceso : procesos_) {
+    TerminateProcess(proceso, 1);
+    WaitForSingleObject(proceso, 10000);
+    CloseHandle(proceso);
+  }
+  DeleteFileW(ruta_.c_str());
+}
+
+size_t CopiaDePrueba::Iniciar(const std::wstring& argumentos) {
+  std::wstring linea = L"\"" + ruta_ + L"\" " + argumentos;
+  STARTUPINFOW inicio{};
+  inicio.cb = sizeof inicio;
+  PROCESS_INFORMATION info{};
+  if (!CreateProcessW(nullptr, linea.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr, nullptr, &inicio,
+                      &info)) {
+    throw std::runtime_error("cannot start the test program");
+  }
+  CloseHandle(info.hThread);
+  procesos_.push_back(info.hProcess);
+  // Running means its image is known to the system, as the process helpers read it.
+  for (int i = 0; i < 200; ++i) {
+    wchar_t imagen[MAX_PATH];
+    DWORD n = MAX_PATH;
+    if (QueryFullProcessImageNameW(info.hProcess, 0, imagen, &n) || !Vive(procesos_.size() - 1)) break;
+    Sleep(50);
+  }
+  return procesos_.size() - 1;
+}
+
+bool CopiaDePrueba::Vive(size_t proceso) const { return Salida(proceso, 0) == STILL_ACTIVE; }
+
+DWORD CopiaDePrueba::Salida(size_t proceso, DWORD milisegundos) const {
+  WaitForSingleObject(procesos_.at(proceso), milisegundos);
+  DWORD codigo = 0;
+  GetExitCodeProcess(procesos_.at(proceso), &codigo);
+  return codigo;
+}
+
+std::wstring NombreUnico(const std::wstring& prefijo) {
+  static std::atomic<unsigned> contador{0};
+  return prefijo + L"_" + std::to_wstring(GetCurrentProcessId()) + L"_" + std::to_wstring(contador++) + L".exe";
+}
+
+bool EsperarRetenido(const std::wstring& ruta) {
+  for (int i = 0; i < 200; ++i) {
+    HANDLE archivo = CreateFileW(ruta.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                 nullptr, OPEN_EXISTING, 0, nullptr);
+    if (archivo == INVALID_HANDLE_VALUE && GetLastError() == ERROR_SHARING_VIOLATION) return true;
+    if (archivo != INVALID_HANDLE_VALUE) CloseHandle(archivo);
+    Sleep(50);
+  }
+  return false;
+}
+
+TrazaCapturada::TrazaCapturada() {
+  wchar_t temporal[MAX_PATH];
+  GetTempPathW(MAX_PATH, temporal);
+  archivo_ = std::wstring(temporal) + L"traza_" + NombreUnico(L"t") + L".log";
+  SetEnvironmentVariableW(L"QUENVARO_TRAZA", archivo_.c_str());
+}
+
+TrazaCapturada::~TrazaCapturada() {
+  SetEnvironmentVariableW(L"QUENVARO_TRAZA", nullptr);
+  DeleteFileW(archivo_.c_str());
+}
+
+std::wstring TrazaCapturada::Texto() const {
+  const std::vector<char> bytes = LeerArchivo(archivo_);
+  if (bytes.empty()) return {};
+  const int n = MultiByteToWideChar(CP_UTF8, 0, bytes.data(), static_cast<int>(bytes.size()), nullptr, 0);
+  std::wstring texto(n, L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, bytes.data(), static_cast<int>(bytes.size()), texto.data(), n);
+  return texto;
+}
+
+bool TrazaCapturada::Contiene(const std::wstring& linea) const {
+  return (L"\r\n" + Texto()).find(L"\r\n" + linea + L"\r\n") != std::wstring::npos;
+}
+
+std::string Estrecho(const std::wstring& texto) {
+  const int n = WideCharToMultiByte(CP_UTF8, 0, texto.data(), static_cast<int>(texto.size()), nullptr, 0, nullptr, nullptr);
+  std::string salida(n, '\0');
+  WideCharToMultiByte(CP_UTF8, 0, texto.data(), static_cast<int>(texto.size()), salida.data(), n, nullptr, nullptr);
+  return salida;
+}

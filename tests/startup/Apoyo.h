@@ -1,0 +1,53 @@
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+// A copy of the test program ProcesoPrueba.exe under a name of its own in a chosen folder, so
+// that ending processes by name never touches another test's processes. Processes started from
+// the copy are ended, and the copy deleted, when it goes.
+class CopiaDePrueba {
+ public:
+  CopiaDePrueba(const std::wstring& carpeta, const std::wstring& nombre);
+  ~CopiaDePrueba();
+  CopiaDePrueba(const CopiaDePrueba&) = delete;
+  CopiaDePrueba& operator=(const CopiaDePrueba&) = delete;
+
+  const std::wstring& Ruta() const { return ruta_; }
+
+  // Starts the copy and returns the index of the new process once it runs.
+  size_t Iniciar(const std::wstring& argumentos);
+  bool Vive(size_t proceso) const;
+  // Exit code after waiting up to milisegundos for the end; STILL_ACTIVE when it runs on.
+  DWORD Salida(size_t proceso, DWORD milisegundos) const;
+
+ private:
+  std::wstring ruta_;
+  std::vector<HANDLE> procesos_;
+};
+
+// A name no other test uses, e.g. "pp_123_4.exe".
+std::wstring NombreUnico(const std::wstring& prefijo = L"pp");
+
+// Waits until another process holds ruta open without sharing.
+bool EsperarRetenido(const std::wstring& ruta);
+
+// Collects the trace lines written while it lives.
+class TrazaCapturada {
+ public:
+  TrazaCapturada();
+  ~TrazaCapturada();
+  TrazaCapturada(const TrazaCapturada&) = delete;
+  TrazaCapturada& operator=(const TrazaCapturada&) = delete;
+
+  std::wstring Texto() const;
+  bool Contiene(const std::wstring& linea) const;
+
+ private:
+  std::wstring archivo_;
+};
+
+// Narrow text for test messages.
+std::string Estrecho(const std::wstring& texto);

@@ -1,0 +1,247 @@
+// Unpacking with the real 7z decoder, deleting held files and folders, joining paths.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "Apoyo.h"
+#include "App.h"
+#include "CarpetaTemporal.h"
+#include "Err.h"
+#include "modApps.h"
+
+namespace {
+
+std::wstring Archivos() { return App::Path() + L"\\testdata\\modapps"; }
+
+// Descomprimir deletes the archive it unpacked, so each case works on a copy.
+std::wstring CopiarArchivo(const std::wstring& nombre, const CarpetaTemporal& carpeta) {
+  const std::wstring copia = carpeta / nombre;
+  EXPECT_TRUE(CopyFileW((Archivos() + L"\\" + nombre).c_str(), copia.c_str(), FALSE)) << Estrecho(nombre);
+  return copia;
+}
+
+struct CasoDescomprimir {
+  const char* nombre;
+  std::wstring archivo;  // "<file>.7z"
+  bool previo;           // an older unpacked file lies in the folder
+  bool resultado;
+  std::wstring traza;    // a line of the "Descomprimir" trace
+};
+
+void PrintTo(const CasoDescomprimir& caso, std::ostream* os) { *os << caso.nombre; }
+
+class Descompresion : public testing::TestWithParam<CasoDescomprimir> {};
+
+TEST_P(Descompresion, UnpacksWithTheDecoderAndChecksTheResult) {
+  const CasoDescomprimir& caso = GetParam();
+  CarpetaTemporal carpeta;
+  const std::wstring archivo = CopiarArchivo(caso.archivo, carpeta);
+  const std::wstring destino = archivo.substr(0, archivo.size() - 3);
+  if (caso.previo) EscribirArchivo(destino, "versión anterior");
+
+  TrazaCapturada traza;
+  EXPECT_EQ(Descomprimir(archivo, carpeta.Ruta()), caso.resultado);
+  EXPECT_TRUE(traza.Contiene(L"Descomprimir \u2014 " + caso.traza)) << Estrecho(traza.Texto());
+  EXPECT_EQ(ExisteRuta(archivo), !caso.resultado) << "the archive goes only after a good unpacking";
+  if (caso.resultado) {
+    const std::wstring nombre = caso.archivo.substr(0, caso.archivo.size() - 3);
+    EXPECT_EQ(LeerArchivo(destino), LeerArchivo(Archivos() + L"\\orig\\" + nombre));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, Descompresion,
+    testing::Values(
+        CasoDescomprimir{"Program", L"Modulo.exe.7z", false, true, L"Completado OK"},
+        CasoDescomprimir{"ReplacesOlderFile", L"datos.txt.7z", true, true, L"Tamaño: 108894 bytes"},
+        CasoDescomprimir{"EmptyFile", L"vacio.txt.7z", false, false, L"Archivo vacío"},
+        // Nothing comes out under the promised name: the wait leaves an empty file, which fails.
+        CasoDescomprimir{"OtherName", L"ajeno.txt.7z", false, false, L"Archivo vacío"},
+        CasoDescomprimir{"Damaged", L"danado.txt.7z", false, false, L"7zdec falló"}),
+    [](const testing::TestParamInfo<CasoDescomprimir>& info) { return std::string(info.param.nombre); });
+
+TEST(Descompresion, HeldOlderFileFailsWithoutRunningTheDecoder) {
+  CarpetaTemporal carpeta;
+  const std::wstring archivo = CopiarArchivo(L"datos.txt.7z", carpeta);
+  CopiaDePrueba programa(carpeta.Ruta(), NombreUnico());
+  programa.Iniciar(L"retener \"" + carpeta / L"datos.txt" + L"\"");
+  ASSERT_TRUE(EsperarRetenido(carpeta / L"datos.txt"));
+
+  TrazaCapturada traza;
+  EXPECT_FALSE(Descomprimir(archivo, carpeta.Ruta()));
+  EXPECT_TRUE(traza.Contiene(L"Descomprimir \u2014 No se pudo eliminar \u2014 " + carpeta / L"datos.txt"));
+  EXPECT_EQ(traza.Texto().find(L"Ejecutando 7zdec"), std::wstring::npos);
+  EXPECT_TRUE(ExisteRuta(archivo));
+}
+
+struct CasoBorrar {
+  const char* nombre;
+  bool existe;
+  bool retenido;
+  bool programaEnCarpeta;  // the holder lies in the program folder
+  bool darPrograma;        // BorrarArchivo is told the holder's name
+  bool resultado;
+};
+
+void PrintTo(const CasoBorrar& caso, std::ostream* os) { *os << caso.nombre; }
+
+class BorradoDeArchivo : public testing::TestWithParam<CasoBorrar> {};
+
+TEST_P(BorradoDeArchivo, DeletesEndingTheHolderOnlyWhenItIsOurs) {
+  const CasoBorrar& caso = GetParam();
+  CarpetaTemporal carpeta;
+  const std::wstring ruta = carpeta / L"modulo.dat";
+  if (caso.existe) EscribirArchivo(ruta, "datos");
+  const std::wstring nombre = NombreUnico();
+  CopiaDePrueba programa(caso.programaEnCarpeta ? App::Path() : carpeta.Ruta(), nombre);
+  size_t proceso = 0;
+  if (caso.retenido) {
+    proceso = programa.Iniciar(L"retener \"" + ruta + L"\"");
+    ASSERT_TRUE(EsperarRetenido(ruta));
+  }
+
+  EXPECT_EQ(BorrarArchivo(ruta, caso.darPrograma ? nombre : L""), caso.resultado);
+  EXPECT_EQ(ExisteRuta(ruta), !caso.resultado);
+  if (caso.retenido) {
+    EXPECT_EQ(programa.Vive(proceso), !caso.resultado);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, BorradoDeArchivo,
+    testing::Values(CasoBorrar{"FreeFile", true, false, true, true, true},
+                    CasoBorrar{"MissingFile", false, false, true, true, true},
+                    CasoBorrar{"HeldByOurProgram", true, true, true, true, true},
+                    CasoBorrar{"HeldNoProgramGiven", true, true, true, false, false},
+                    CasoBorrar{"HeldByProgramElsewhere", true, true, false, true, false}),
+    [](const testing::TestParamInfo<CasoBorrar>& info) { return std::string(info.param.nombre); });
+
+TEST(EsperarArchivo, WaitsForAFileThatIsBeingWritten) {
+  CarpetaTemporal carpeta;
+  const std::wstring ruta = carpeta / L"descarga.bin";
+  CopiaDePrueba programa(carpeta.Ruta(), NombreUnico());
+  programa.Iniciar(L"retener \"" + ruta + L"\" 1500");
+  ASSERT_TRUE(EsperarRetenido(ruta));
+  EXPECT_TRUE(EsperarArchivo(ruta, 10, true));
+
+  TrazaCapturada traza;
+  programa.Iniciar(L"retener \"" + ruta + L"\"");
+  ASSERT_TRUE(EsperarRetenido(ruta));
+  EXPECT_FALSE(EsperarArchivo(ruta, 1, false));
+  EXPECT_TRUE(traza.Contiene(L"EsperarArchivo \u2014 Timeout 1s \u2014 " + ruta));
+}
+
+TEST(EsperarCarpetaLibre, WritesAndRemovesATestFile) {
+  CarpetaTemporal carpeta;
+  TrazaCapturada traza;
+  EXPECT_TRUE(EsperarCarpetaLibre(carpeta.Ruta(), 3));
+  EXPECT_TRUE(traza.Contiene(L"EsperarCarpetaLibre \u2014 Libre en intento 1"));
+  WIN32_FIND_DATAW datos;
+  HANDLE busqueda = FindFirstFileW((carpeta / L".lock_test_*").c_str(), &datos);
+  EXPECT_EQ(busqueda, INVALID_HANDLE_VALUE) << "the test file stayed";
+  if (busqueda != INVALID_HANDLE_VALUE) FindClose(busqueda);
+}
+
+TEST(EsperarCarpetaLibre, GivesUpOnAFolderThatCannotBeWritten) {
+  CarpetaTemporal carpeta;
+  const std::wstring falta = carpeta / L"no_existe";
+  TrazaCapturada traza;
+  EXPECT_FALSE(EsperarCarpetaLibre(falta, 2));
+  EXPECT_TRUE(traza.Contiene(L"EsperarCarpetaLibre \u2014 Bloqueada intento 2/2"));
+  EXPECT_TRUE(traza.Contiene(L"EsperarCarpetaLibre \u2014 Timeout 2s \u2014 " + falta));
+}
+
+void CrearArbol(const std::wstring& raiz) {
+  CreateDirectoryW(raiz.c_str(), nullptr);
+  CreateDirectoryW((raiz + L"\\perfil").c_str(), nullptr);
+  CreateDirectoryW((raiz + L"\\perfil\\Cache Data").c_str(), nullptr);
+  EscribirArchivo(raiz + L"\\índice.dat", "x");
+  EscribirArchivo(raiz + L"\\perfil\\Cache Data\\f_000001", std::string(100000, 'c'));
+}
+
+TEST(BorrarCarpetaConReintentos, DeletesAWholeTree) {
+  CarpetaTemporal carpeta;
+  const std::wstring raiz = carpeta / L"cache";
+  CrearArbol(raiz);
+  TrazaCapturada traza;
+  EXPECT_TRUE(BorrarCarpetaConReintentos(raiz, 10, 1000));
+  EXPECT_FALSE(ExisteRuta(raiz));
+  EXPECT_TRUE(traza.Contiene(L"BorrarCarpeta \u2014 OK en intento 1 \u2014 " + raiz));
+}
+
+TEST(BorrarCarpetaConReintentos, RetriesWhileAFileIsHeld) {
+  CarpetaTemporal carpeta;
+  const std::wstring raiz = carpeta / L"cache";
+  CrearArbol(raiz);
+  CopiaDePrueba programa(carpeta.Ruta(), NombreUnico());
+  programa.Iniciar(L"retener \"" + raiz + L"\\perfil\\Cache Data\\f_000001\" 2500");
+  ASSERT_TRUE(EsperarRetenido(raiz + L"\\perfil\\Cache Data\\f_000001"));
+
+  TrazaCapturada traza;
+  EXPECT_TRUE(BorrarCarpetaConReintentos(raiz, 10, 500));
+  EXPECT_FALSE(ExisteRuta(raiz));
+  EXPECT_TRUE(traza.Contiene(L"BorrarCarpeta \u2014 Reintentando 1/10 \u2014 " + raiz)) << Estrecho(traza.Texto());
+  EXPECT_NE(traza.Texto().find(L"BorrarCarpeta \u2014 OK en intento "), std::wstring::npos);
+}
+
+TEST(BorrarCarpetaConReintentos, FailsWhileTheFileStaysHeld) {
+  CarpetaTemporal carpeta;
+  const std::wstring raiz = carpeta / L"cache";
+  CrearArbol(raiz);
+  CopiaDePrueba programa(carpeta.Ruta(), NombreUnico());
+  programa.Iniciar(L"retener \"" + raiz + L"\\índice.dat\"");
+  ASSERT_TRUE(EsperarRetenido(raiz + L"\\índice.dat"));
+
+  EXPECT_FALSE(BorrarCarpetaConReintentos(raiz, 2, 100));
+  EXPECT_TRUE(ExisteRuta(raiz + L"\\índice.dat"));
+}
+
+TEST(BorrarCarpetaConReintentos, EmptyPathClearsTheCacheFolder) {
+  const std::wstring cache = App::Path() + L"\\cache";
+  CrearArbol(cache);
+  EXPECT_TRUE(BorrarCarpetaConReintentos(L"", 10, 1000));
+  EXPECT_FALSE(ExisteRuta(cache));
+  EXPECT_TRUE(BorrarCarpeta(L"")) << "no cache folder is nothing to delete";
+}
+
+TEST(UnirRuta, JoinsWithOneBackslashAndMakesTheFolder) {
+  CarpetaTemporal carpeta;
+  struct Caso {
+    std::wstring carpeta;
+    std::wstring nombre;
+    std::wstring resultado;
+  } casos[] = {
+      {carpeta / L"A\\", L"b", carpeta / L"A\\b"},
+      {carpeta / L"A", L"b", carpeta / L"A\\b"},
+      {carpeta / L"B", L"", carpeta / L"B\\"},
+      {carpeta.Ruta(), L"7zdec.dll", carpeta / L"7zdec.dll"},
+  };
+  for (const Caso& caso : casos) {
+    EXPECT_EQ(UnirRuta(caso.carpeta, caso.nombre), caso.resultado) << Estrecho(caso.carpeta);
+    EXPECT_TRUE(GetFileAttributesW(caso.carpeta.c_str()) & FILE_ATTRIBUTE_DIRECTORY) << Estrecho(caso.carpeta);
+  }
+}
+
+TEST(UnirRuta, RaisesWhenTheFolderCannotBeMade) {
+  CarpetaTemporal carpeta;
+  EscribirArchivo(carpeta / L"archivo", "x");
+  struct Caso {
+    std::wstring carpeta;
+    long error;
+  } casos[] = {
+      {carpeta / L"falta\\A", 76},  // one level only: the parent is missing
+      {carpeta / L"archivo", 75},   // a file of that name
+  };
+  for (const Caso& caso : casos) {
+    try {
+      UnirRuta(caso.carpeta, L"b");
+      ADD_FAILURE() << "no error for " << Estrecho(caso.carpeta);
+    } catch (const ErrorVB& error) {
+      EXPECT_EQ(error.Number(), caso.error) << Estrecho(caso.carpeta);
+    }
+  }
+}
+
+}  // namespace
