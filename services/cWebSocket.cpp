@@ -2,6 +2,7 @@
 // keep-alive.
 #include "cWebSocket.h"
 
+#include <new>
 #include <utility>
 
 #include "Traza.h"
@@ -231,6 +232,16 @@ void cWebSocket::BucleRecepcion() {
 }
 
 std::wstring cWebSocket::RecibirMensaje() {
+  try {
+    return RecibirTexto();
+  } catch (const std::bad_alloc&) {
+    // A message larger than the memory left ends the connection's receiving, silently.
+    activo_ = 0;
+    return L"";
+  }
+}
+
+std::wstring cWebSocket::RecibirTexto() {
   std::vector<BYTE> buffer(kTamBuffer);
   std::vector<char> acumulado;
   for (;;) {

@@ -23,7 +23,8 @@ inline constexpr UINT WM_WS_CERRADO = 0x8014;
 // The launcher's notification channel: one wss connection on which the cloud pushes text
 // messages. A receive thread stores each complete text message in a ring of 64 texts and
 // posts its slot to the owner window; the client raises its events on the window's
-// (user-interface) thread when the window hands the notices back.
+// (user-interface) thread when the window hands the notices back. Releasing the client
+// closes its connection and waits for its thread, which holds no reference to it.
 class cWebSocket {
  public:
   cWebSocket() = default;
@@ -71,6 +72,7 @@ class cWebSocket {
   static DWORD WINAPI InicioHilo(void* cliente);
   void BucleRecepcion();
   std::wstring RecibirMensaje();
+  std::wstring RecibirTexto();
   Manejador AbrirSesion();
   // Stores Texto in the next slot and gives that slot.
   unsigned EncolarMensaje(std::wstring texto);
