@@ -85,12 +85,7 @@ HBITMAP PremultiplyAlpha(HBITMAP origen, int ancho, int alto) {
   unsigned char* destino = nullptr;
   HBITMAP copia = CrearMapaBits32(ancho, alto, &destino);
   if (!copia) return nullptr;
-  BITMAPINFO bi{};
-  bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
-  bi.bmiHeader.biWidth = ancho;
-  bi.bmiHeader.biHeight = -alto;
-  bi.bmiHeader.biPlanes = 1;
-  bi.bmiHeader.biBitCount = 32;
+  BITMAPINFO bi = InfoMapaBits32(ancho, alto);
   HDC dc = CreateCompatibleDC(nullptr);
   const int filas = GetDIBits(dc, origen, 0, alto, destino, &bi, DIB_RGB_COLORS);
   DeleteDC(dc);

@@ -76,19 +76,6 @@ std::vector<unsigned char> BmpDeMapa(HBITMAP mapa) {
 
 }  // namespace
 
-HBITMAP CrearMapaBits32(int ancho, int alto, unsigned char** bits) {
-  BITMAPINFO bi{};
-  bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
-  bi.bmiHeader.biWidth = ancho;
-  bi.bmiHeader.biHeight = -alto;
-  bi.bmiHeader.biPlanes = 1;
-  bi.bmiHeader.biBitCount = 32;
-  void* p = nullptr;
-  HBITMAP mapa = CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &p, nullptr, 0);
-  if (bits) *bits = static_cast<unsigned char*>(p);
-  return mapa;
-}
-
 Picture::~Picture() {
   if (mapa_) DeleteObject(mapa_);
   if (icono_) DestroyIcon(icono_);

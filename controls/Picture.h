@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "Gdi.h"
+
 // A picture object as the controls hold it: a bitmap or an icon, shared by reference with
 // whoever assigned it. It keeps the bytes of the file it came from, so saving a design
 // writes the same file back.
@@ -38,6 +40,3 @@ class Picture {
   std::vector<unsigned char> bytes_;
 };
 
-// A 32-bit top-down DIB section of the given size and its pixels (BGRA, straight alpha as
-// the caller writes them).
-HBITMAP CrearMapaBits32(int ancho, int alto, unsigned char** bits);

@@ -57,3 +57,21 @@ void RellenarRect(HDC dc, const RECT& r, COLORREF color) {
   Pincel p(CreateSolidBrush(color));
   FillRect(dc, &r, p.get());
 }
+
+BITMAPINFO InfoMapaBits32(int ancho, int alto) {
+  BITMAPINFO bi{};
+  bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
+  bi.bmiHeader.biWidth = ancho;
+  bi.bmiHeader.biHeight = -alto;
+  bi.bmiHeader.biPlanes = 1;
+  bi.bmiHeader.biBitCount = 32;
+  return bi;
+}
+
+HBITMAP CrearMapaBits32(int ancho, int alto, unsigned char** bits) {
+  BITMAPINFO bi = InfoMapaBits32(ancho, alto);
+  void* p = nullptr;
+  HBITMAP mapa = CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &p, nullptr, 0);
+  if (bits) *bits = static_cast<unsigned char*>(p);
+  return mapa;
+}

@@ -111,5 +111,12 @@ double EscalaDe(HWND hwnd);
 // An OLE colour (0x00BBGGRR, or a system colour with the top bit set) as a GDI colour.
 COLORREF TraducirColor(DWORD colorOle);
 
+// The header of a 32-bit top-down DIB of the given size.
+BITMAPINFO InfoMapaBits32(int ancho, int alto);
+
+// A 32-bit top-down DIB section of the given size and its pixels (BGRA, as the caller writes
+// them).
+HBITMAP CrearMapaBits32(int ancho, int alto, unsigned char** bits);
+
 // Fills a rectangle with a temporary solid brush.
 void RellenarRect(HDC dc, const RECT& r, COLORREF color);

@@ -139,14 +139,8 @@ void Imagen::Dibujar(HDC dc, int x, int y, int w, int h, bool atenuada) const {
 }
 
 HBITMAP Imagen::CrearMapaBits(int ancho, int alto) const {
-  BITMAPINFO bi{};
-  bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
-  bi.bmiHeader.biWidth = ancho;
-  bi.bmiHeader.biHeight = -alto;
-  bi.bmiHeader.biPlanes = 1;
-  bi.bmiHeader.biBitCount = 32;
-  void* bits = nullptr;
-  HBITMAP mapa = CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+  unsigned char* bits = nullptr;
+  HBITMAP mapa = CrearMapaBits32(ancho, alto, &bits);
   if (!mapa) return nullptr;
   // GDI+ draws straight into the bitmap's memory as premultiplied ARGB, so the alpha channel
   // survives (drawing through a DC would drop it).

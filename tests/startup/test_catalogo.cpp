@@ -173,19 +173,6 @@ std::shared_ptr<Dictionary> Manifiesto(const std::wstring& nombre) {
   return m;
 }
 
-std::vector<std::wstring> Contenido(const std::wstring& carpeta) {
-  std::vector<std::wstring> nombres;
-  WIN32_FIND_DATAW datos;
-  HANDLE h = FindFirstFileW((carpeta + L"\\*").c_str(), &datos);
-  if (h == INVALID_HANDLE_VALUE) return nombres;
-  do {
-    const std::wstring n = datos.cFileName;
-    if (n != L"." && n != L"..") nombres.push_back(n);
-  } while (FindNextFileW(h, &datos));
-  FindClose(h);
-  return nombres;
-}
-
 struct CasoNombre {
   const char* caso;
   std::wstring nombre;
@@ -203,7 +190,7 @@ TEST_P(NombreRechazado, NothingIsDownloadedOrWritten) {
 
   EXPECT_FALSE(InstalarApp(40, cliente, carpeta.Ruta()));
   EXPECT_TRUE(cliente.descargas.empty());
-  EXPECT_EQ(Contenido(carpeta.Ruta()), std::vector<std::wstring>{L"quenvaro.ini"});
+  EXPECT_EQ(ContenidoDeCarpeta(carpeta.Ruta()), std::vector<std::wstring>{L"quenvaro.ini"});
   EXPECT_TRUE(BaseConfig->Escalar(L"SELECT Nombre FROM Apps WHERE ID_App = ?;", Variant(40)).IsNull());
 }
 
@@ -240,7 +227,7 @@ TEST(InstalarLocal, FailedDownloadLeavesNothing) {
 
   EXPECT_FALSE(InstalarApp(43, cliente, carpeta.Ruta()));
   EXPECT_EQ(cliente.descargas, std::vector<std::wstring>{L"/descargas/Modulo.exe.7z"});
-  EXPECT_EQ(Contenido(carpeta.Ruta()), std::vector<std::wstring>{L"quenvaro.ini"});
+  EXPECT_EQ(ContenidoDeCarpeta(carpeta.Ruta()), std::vector<std::wstring>{L"quenvaro.ini"});
 }
 
 TEST(InstalarLocal, ArchiveThatIsNotTheManifestsIsDeletedBeforeItTakesTheName) {

@@ -20,20 +20,6 @@
 
 namespace {
 
-std::vector<std::wstring> Contenido(const std::wstring& carpeta) {
-  std::vector<std::wstring> nombres;
-  WIN32_FIND_DATAW datos;
-  HANDLE h = FindFirstFileW((carpeta + L"\\*").c_str(), &datos);
-  if (h == INVALID_HANDLE_VALUE) return nombres;
-  do {
-    const std::wstring n = datos.cFileName;
-    if (n != L"." && n != L"..") nombres.push_back(n);
-  } while (FindNextFileW(h, &datos));
-  FindClose(h);
-  std::sort(nombres.begin(), nombres.end());
-  return nombres;
-}
-
 std::string Lista(const std::vector<std::wstring>& nombres) {
   std::wstring t;
   for (const auto& n : nombres) t += n + L" ";
@@ -81,7 +67,7 @@ TEST_P(InstalacionBuena, InstallsTheVerifiedFileAndRecordsIt) {
 
   ASSERT_TRUE(InstalarApp(caso.id, cliente_, carpeta_.Ruta()));
 
-  EXPECT_EQ(Lista(Contenido(carpeta_.Ruta())), Lista({caso.instalado, L"quenvaro.ini"}))
+  EXPECT_EQ(Lista(ContenidoDeCarpeta(carpeta_.Ruta())), Lista({caso.instalado, L"quenvaro.ini"}))
       << "the archive goes once unpacked; no temporary file stays";
   EXPECT_EQ(LeerArchivo(carpeta_ / caso.instalado), LeerArchivo(App::Path() + L"\\" + caso.original));
   EXPECT_GT(ultimo, 0) << "the download reports its progress through the client's event";
@@ -120,13 +106,13 @@ class InstalacionMala : public Instalacion, public testing::WithParamInterface<C
 
 TEST_P(InstalacionMala, FailsAndLeavesNothingBehind) {
   const CasoMalo& caso = GetParam();
-  const std::vector<std::wstring> fueraAntes = Contenido(carpeta_.Ruta() + L"\\..");
+  const std::vector<std::wstring> fueraAntes = ContenidoDeCarpeta(carpeta_.Ruta() + L"\\..");
 
   EXPECT_FALSE(InstalarApp(caso.id, cliente_, carpeta_.Ruta()));
 
-  EXPECT_EQ(Lista(Contenido(carpeta_.Ruta())), Lista({L"quenvaro.ini"}));
+  EXPECT_EQ(Lista(ContenidoDeCarpeta(carpeta_.Ruta())), Lista({L"quenvaro.ini"}));
   EXPECT_TRUE(Fila(caso.id, L"Nombre").IsNull());
-  const std::vector<std::wstring> fuera = Contenido(carpeta_.Ruta() + L"\\..");
+  const std::vector<std::wstring> fuera = ContenidoDeCarpeta(carpeta_.Ruta() + L"\\..");
   EXPECT_EQ(std::count(fuera.begin(), fuera.end(), L"ModuloPrueba.exe"), 0);
   EXPECT_EQ(std::count(fuera.begin(), fuera.end(), L"ModuloPrueba.exe.7z"), 0);
   if (!caso.archivoPedido.empty()) {
@@ -161,7 +147,7 @@ TEST_F(Instalacion, NewVersionReplacesTheInstalledFileAndRow) {
 TEST_F(Instalacion, WrongFileDigestRemovesTheUnverifiedFileButKeepsOtherModules) {
   EscribirArchivo(carpeta_ / L"Otro.exe", "otro módulo");
   EXPECT_FALSE(InstalarApp(306, cliente_, carpeta_.Ruta()));
-  EXPECT_EQ(Lista(Contenido(carpeta_.Ruta())), Lista({L"Otro.exe", L"quenvaro.ini"}));
+  EXPECT_EQ(Lista(ContenidoDeCarpeta(carpeta_.Ruta())), Lista({L"Otro.exe", L"quenvaro.ini"}));
 }
 
 }  // namespace
@@ -177,7 +163,7 @@ TEST_F(Instalacion, RunningOlderCopyStaysAndNothingIsRecorded) {
 
   EXPECT_TRUE(anterior.Vive(0));
   EXPECT_EQ(LeerArchivo(anterior.Ruta()), antes);
-  EXPECT_EQ(Lista(Contenido(carpeta_.Ruta())), Lista({L"ModuloPrueba.exe", L"quenvaro.ini"}));
+  EXPECT_EQ(Lista(ContenidoDeCarpeta(carpeta_.Ruta())), Lista({L"ModuloPrueba.exe", L"quenvaro.ini"}));
   EXPECT_TRUE(Fila(301, L"Nombre").IsNull());
 }
 

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <atomic>
 #include <fstream>
 #include <iterator>
@@ -54,4 +55,18 @@ void EscribirArchivo(const std::wstring& ruta, const std::string& contenido) {
 
 bool ExisteRuta(const std::wstring& ruta) {
   return GetFileAttributesW(ruta.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+std::vector<std::wstring> ContenidoDeCarpeta(const std::wstring& carpeta) {
+  std::vector<std::wstring> nombres;
+  WIN32_FIND_DATAW datos;
+  HANDLE h = FindFirstFileW((carpeta + L"\\*").c_str(), &datos);
+  if (h == INVALID_HANDLE_VALUE) return nombres;
+  do {
+    const std::wstring n = datos.cFileName;
+    if (n != L"." && n != L"..") nombres.push_back(n);
+  } while (FindNextFileW(h, &datos));
+  FindClose(h);
+  std::sort(nombres.begin(), nombres.end());
+  return nombres;
 }

@@ -21,3 +21,5 @@ class CarpetaTemporal {
 std::vector<char> LeerArchivo(const std::wstring& ruta);
 void EscribirArchivo(const std::wstring& ruta, const std::string& contenido);
 bool ExisteRuta(const std::wstring& ruta);
+// The names in a folder (without "." and ".."), sorted.
+std::vector<std::wstring> ContenidoDeCarpeta(const std::wstring& carpeta);
