@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Boton.h"
+#include "TrazosGdiPlus.h"
 
 using namespace Gdiplus;
 using namespace Gdiplus::DllExports;
@@ -17,27 +18,11 @@ struct ColoresEstado {
   COLORREF fondo, texto, borde;
 };
 
-ARGB ToArgb(COLORREF c) {
-  return 0xFF000000u | (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c);
-}
+ARGB ToArgb(COLORREF c) { return ColorArgb(c); }
 
 COLORREF TranslateColor(long c) { return TraducirColor(static_cast<DWORD>(c)); }
 
-GpPath* BuildShapePath(float x, float y, float w, float h, float r) {
-  GpPath* path = nullptr;
-  if (GdipCreatePath(FillModeAlternate, &path) != Ok) return nullptr;
-  if (r <= 0.5f) {
-    GdipAddPathRectangle(path, x, y, w, h);
-  } else {
-    const float d = 2 * r;
-    GdipAddPathArc(path, x, y, d, d, 180, 90);
-    GdipAddPathArc(path, x + w - d, y, d, d, 270, 90);
-    GdipAddPathArc(path, x + w - d, y + h - d, d, d, 0, 90);
-    GdipAddPathArc(path, x, y + h - d, d, d, 90, 90);
-  }
-  GdipClosePathFigure(path);
-  return path;
-}
+GpPath* BuildShapePath(float x, float y, float w, float h, float r) { return TrayectoRedondeado(x, y, w, h, r); }
 
 void FormaGdiPlus(HDC dc, int W, int H, int r, int bw, const ColoresEstado& c) {
   GpGraphics* g = nullptr;

@@ -5,6 +5,7 @@
 #include <gdiplus.h>
 
 #include "frmComboLista.h"
+#include "TrazosGdiPlus.h"
 
 using namespace Gdiplus;
 using namespace Gdiplus::DllExports;
@@ -28,19 +29,7 @@ HFONT CrearFuente(HDC dc, float tamano, bool negrita) {
                      DEFAULT_PITCH, L"Segoe UI");
 }
 
-ARGB ColorArgb(COLORREF c) { return 0xFF000000u | (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c); }
 
-GpPath* TrayectoRedondeado(float x, float y, float w, float h, float r) {
-  GpPath* p = nullptr;
-  if (GdipCreatePath(FillModeAlternate, &p) != Ok) return nullptr;
-  const float d = 2 * r;
-  GdipAddPathArc(p, x, y, d, d, 180, 90);
-  GdipAddPathArc(p, x + w - d, y, d, d, 270, 90);
-  GdipAddPathArc(p, x + w - d, y + h - d, d, d, 0, 90);
-  GdipAddPathArc(p, x, y + h - d, d, d, 90, 90);
-  GdipClosePathFigure(p);
-  return p;
-}
 
 GpPen* CrearPluma(COLORREF c, float ancho) {
   GpPen* p = nullptr;

@@ -5,6 +5,8 @@
 
 #include <gdiplus.h>
 
+#include "TrazosGdiPlus.h"
+
 using namespace Gdiplus;
 using namespace Gdiplus::DllExports;
 
@@ -14,7 +16,6 @@ constexpr COLORREF kSeleccionada = RGB(11, 83, 148);
 constexpr COLORREF kBajoPuntero = RGB(67, 122, 252);
 constexpr COLORREF kOtra = RGB(138, 138, 138);
 
-ARGB ColorArgb(COLORREF c) { return 0xFF000000u | (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c); }
 
 void RellenarPestana(GpGraphics* g, float x, float y, float w, float h, float r, COLORREF color) {
   GpPath* path = nullptr;

@@ -4,6 +4,7 @@
 #include <gdiplus.h>
 
 #include "frmCalendario.h"
+#include "TrazosGdiPlus.h"
 
 using namespace FechaCalendario;
 using namespace Gdiplus;
@@ -66,14 +67,7 @@ void frmCalendario::DibujarFondo(int x, int ancho) {
   if (!tokenGdiPlus_ || GdipCreateFromHDC(picCal.hDC(), &g) != Ok) return;
   GdipSetSmoothingMode(g, SmoothingModeAntiAlias);
   GdipSetPixelOffsetMode(g, PixelOffsetModeHalf);
-  GpPath* p = nullptr;
-  GdipCreatePath(FillModeAlternate, &p);
-  const float d = 12, x1 = static_cast<float>(x), x2 = static_cast<float>(x + ancho), y1 = 8, y2 = 42;
-  GdipAddPathArc(p, x1, y1, d, d, 180, 90);
-  GdipAddPathArc(p, x2 - d, y1, d, d, 270, 90);
-  GdipAddPathArc(p, x2 - d, y2 - d, d, d, 0, 90);
-  GdipAddPathArc(p, x1, y2 - d, d, d, 90, 90);
-  GdipClosePathFigure(p);
+  GpPath* p = TrayectoRedondeado(static_cast<float>(x), 8, static_cast<float>(ancho), 34, 6);
   GpSolidFill* b = nullptr;
   GdipCreateSolidFill(0xFFFFFFFF, &b);
   GdipFillPath(g, b, p);

@@ -226,11 +226,7 @@ std::wstring cInternet::LeerRespuesta(HINTERNET solicitud) {
 
 std::wstring cInternet::Utf8ATexto(const char* bytes, long largo) {
   if (largo <= 0) return L"";
-  int m = MultiByteToWideChar(CP_UTF8, 0, bytes, largo, nullptr, 0);
-  if (m <= 0) return L"";
-  std::wstring texto(m, L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, bytes, largo, texto.data(), m);
-  return texto;
+  return ::Utf8ATexto(std::string_view(bytes, static_cast<size_t>(largo)));
 }
 
 std::wstring cInternet::TextoDePuntero(const wchar_t* p) {

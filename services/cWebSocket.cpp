@@ -5,6 +5,7 @@
 #include <new>
 #include <utility>
 
+#include "Texto.h"
 #include "Traza.h"
 
 namespace {
@@ -331,11 +332,7 @@ void cWebSocket::AgregarBytes(std::vector<char>& acumulado, const BYTE* datos, D
 
 std::wstring cWebSocket::Utf8ATexto(const char* bytes, long largo) {
   if (largo <= 0) return L"";
-  const int m = MultiByteToWideChar(CP_UTF8, 0, bytes, largo, nullptr, 0);
-  if (m <= 0) return L"";
-  std::wstring texto(m, L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, bytes, largo, texto.data(), m);
-  return texto;
+  return ::Utf8ATexto(std::string_view(bytes, static_cast<size_t>(largo)));
 }
 
 std::wstring cWebSocket::TextoDePuntero(const wchar_t* p) {
