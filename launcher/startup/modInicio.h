@@ -1,0 +1,61 @@
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class cInternet;
+class Form;
+
+// The main program's start-up: the program-wide objects, the monitors every window is
+// placed on, and the session values of the signed-in user.
+
+struct InfoMonitor {
+  int16_t Indice = 0;
+  HMONITOR hMonitor = nullptr;
+  int32_t Left = 0;
+  int32_t Top = 0;
+  int32_t Width = 0;
+  int32_t Height = 0;
+  int32_t TrabajoLeft = 0;
+  int32_t TrabajoTop = 0;
+  int32_t TrabajoWidth = 0;
+  int32_t TrabajoHeight = 0;
+  bool Principal = false;
+  std::wstring Nombre;
+};
+
+extern std::vector<InfoMonitor> Monitores;
+extern int16_t CantidadMonitores;
+extern int16_t NumeroMonitor;
+
+extern std::wstring RutaPDF;
+extern std::wstring RutaXML;
+
+// The gateway clients: "qnv", and the signed-in company's own path.
+extern std::shared_ptr<cInternet> ClienteNube;
+extern std::shared_ptr<cInternet> ClienteEmpresa;
+
+// Session values, written by the sign-in (and by the agency switch).
+extern std::wstring NombreEmpresa;
+extern std::wstring NombreUsuario;
+extern int16_t IdEmpresa;
+extern int32_t IdUsuario;
+extern int16_t EsAdmin;
+extern int16_t TipoUsuario;
+extern bool UsuarioInterno;
+
+// Progress of a catalogue check, shared by the sign-in and the dock's module update.
+extern int16_t TotalElementos;
+extern int16_t IndiceElemento;
+
+void Main();
+void CargarMonitores();
+int16_t IndiceMonitorPrincipal();
+// The record of the chosen monitor (the primary one when NumeroMonitor names none).
+const InfoMonitor& MonitorElegido();
+void MostrarEnMonitor(Form& frm, int32_t posicion, int32_t margen);
+bool ExisteCarpeta(const std::wstring& ruta);
