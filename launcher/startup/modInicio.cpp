@@ -44,30 +44,26 @@ constexpr wchar_t kAplicacion[] = L"Quenvaro";
 constexpr size_t kMonitoresIniciales = 16;
 constexpr size_t kCrecimientoMonitores = 6;
 
-// The monitor stored by the last run; a monitor removed since then (or a value that is no
-// number) gives the primary one instead of a place outside the screens.
+}  // namespace
+
 int16_t MonitorGuardado() {
   const Variant texto = GetSetting(kAplicacion, L"Monitor", L"Numero", L"0");
   if (IsNumeric(texto)) {
     const double n = CDbl(texto);
-    if (n >= 0 && n < CantidadMonitores) return CInt(texto);
+    if (n > -0.5 && n < CantidadMonitores - 0.5) return CInt(texto);
   }
-  Traza({L"Main", L"Monitor guardado inexistente — " + CStr(texto)});
+  Traza({L"Main", L"Monitor guardado inexistente", CStr(texto)});
   return IndiceMonitorPrincipal();
 }
 
-// An output folder from its Config row. A stored folder that cannot be made (a drive that is
-// gone, a missing parent) falls back to the default one under the program folder.
-std::wstring CarpetaDeSalida(int16_t idConfig, const std::wstring& nombre) {
-  const std::wstring predeterminada = UnirRuta(App::Path(), nombre);
+std::wstring CarpetaDeSalida(int16_t idConfig, const std::wstring& nombre, const std::wstring& carpetaPrograma) {
+  const std::wstring predeterminada = UnirRuta(carpetaPrograma, nombre);
   const std::wstring ruta = CStr(LeerConfig(idConfig, predeterminada));
   if (ExisteCarpeta(ruta) || CreateDirectoryW(ruta.c_str(), nullptr)) return ruta;
   Traza({L"Main", L"No se pudo crear la carpeta", ruta});
   SHCreateDirectoryExW(nullptr, predeterminada.c_str(), nullptr);
   return predeterminada;
 }
-
-}  // namespace
 
 void Main() {
   if (App::PrevInstance()) {
@@ -82,8 +78,8 @@ void Main() {
   CargarMonitores();
   NumeroMonitor = MonitorGuardado();
   Screen::MousePointer(Screen::vbDefault);
-  RutaPDF = CarpetaDeSalida(3, L"PDF");
-  RutaXML = CarpetaDeSalida(4, L"XML");
+  RutaPDF = CarpetaDeSalida(3, L"PDF", App::Path());
+  RutaXML = CarpetaDeSalida(4, L"XML", App::Path());
   MostrarEnMonitor(Instancia<frmLogin>(), 0, 10);
   IniciarVirtualizacion();
 }

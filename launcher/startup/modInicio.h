@@ -67,3 +67,11 @@ const InfoMonitor& MonitorElegido();
 // and bottom centre, 7-8 left and right middle; margen pixels from the edges.
 void MostrarEnMonitor(Form& frm, int32_t posicion, int32_t margen);
 bool ExisteCarpeta(const std::wstring& ruta);
+
+// The monitor stored by the last run ("Monitor"/"Numero", 0 without one); a monitor removed
+// since then, or a value that is no number, gives the primary one.
+int16_t MonitorGuardado();
+// An output folder from its Config row (default: nombre under carpetaPrograma), made when
+// missing. A stored folder that cannot be made (a drive that is gone, a missing parent) gives
+// the default folder, made with its parents.
+std::wstring CarpetaDeSalida(int16_t idConfig, const std::wstring& nombre, const std::wstring& carpetaPrograma);
