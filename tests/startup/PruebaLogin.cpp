@@ -28,8 +28,8 @@ void Entorno::TearDown() {
   BaseConfig->Cerrar();
 }
 
-void RegistrarApp(int32_t id, const std::wstring& nombre, int32_t version) {
-  const std::wstring ruta = App::Path() + L"\\" + nombre;
+void RegistrarApp(int32_t id, const std::wstring& nombre, int32_t version, const std::wstring& carpeta) {
+  const std::wstring ruta = (carpeta.empty() ? App::Path() : carpeta) + L"\\" + nombre;
   WIN32_FILE_ATTRIBUTE_DATA datos{};
   GetFileAttributesExW(ruta.c_str(), GetFileExInfoStandard, &datos);
   BaseConfig->EjecutarInsercion(L"INSERT OR REPLACE INTO Apps (ID_App,Nombre,Version,Tam,Sha) VALUES (?,?,?,?,?);",

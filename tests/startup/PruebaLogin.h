@@ -19,8 +19,8 @@ class Entorno : public testing::Test {
   CarpetaTemporal programa_;
 };
 
-// Records a file of the build folder as installed application id at that version.
-void RegistrarApp(int32_t id, const std::wstring& nombre, int32_t version);
+// Records a file of carpeta (the build folder) as installed application id at that version.
+void RegistrarApp(int32_t id, const std::wstring& nombre, int32_t version, const std::wstring& carpeta = L"");
 
 // How many lines of a trace equal linea.
 int Contar(const std::wstring& traza, const std::wstring& linea);
