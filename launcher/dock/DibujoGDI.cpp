@@ -36,12 +36,16 @@ COLORREF ColorDeHex(int32_t valor) {
 }
 
 void RectanguloRedondeado(HDC hdc, int x, int y, int ancho, int alto, int radio, int32_t color) {
+  // With the null pen RoundRect leaves the last row and column of square corners unfilled;
+  // a fill gives the whole ancho x alto.
+  if (radio <= 0) {
+    RellenarRectangulo(hdc, x, y, ancho, alto, color);
+    return;
+  }
   Pincel pincel(CreateSolidBrush(ColorDeHex(color)));
   Seleccion sp(hdc, GetStockObject(NULL_PEN));
   Seleccion sb(hdc, pincel.get());
-  // With the null pen RoundRect fills one pixel less on the right and bottom, so the area
-  // is exactly ancho x alto.
-  RoundRect(hdc, x, y, x + ancho + 1, y + alto + 1, 2 * radio, 2 * radio);
+  RoundRect(hdc, x, y, x + ancho, y + alto, 2 * radio, 2 * radio);
 }
 
 void RellenarRectangulo(HDC hdc, int x, int y, int ancho, int alto, int32_t color) {
