@@ -1,8 +1,4 @@
-// Placeholders of the shut-down steps whose parts are not built yet (see PasosCierre.h).
+// Placeholder of the shut-down step whose part is not built yet (see PasosCierre.h).
 #include "PasosCierre.h"
 
 void AvisarCierreDock() {}
-void QuitarAppBar() {}
-void OcultarPopUp() {}
-void AvisarCierreModulos() {}
-void LiberarIconos() {}

@@ -5,6 +5,7 @@
 
 #include "App.h"
 #include "BaseConfig.h"
+#include "EnlacesDock.h"
 #include "Formularios.h"
 #include "HostsNube.h"
 #include "MsgBox.h"
@@ -15,6 +16,7 @@
 #include "cInternet.h"
 #include "frmLanzador.h"
 #include "frmLogin.h"
+#include "modAplicacion.h"
 #include "modApps.h"
 
 std::vector<InfoMonitor> Monitores;
@@ -71,6 +73,7 @@ void Main() {
     return;
   }
   Screen::MousePointer(Screen::vbHourglass);
+  EnlacesDock::Actuales().CerrarAplicacion = CerrarAplicacion;
   ClienteNube = std::make_shared<cInternet>();
   ClienteNube->Iniciar(HostsNube::Pasarela(), L"qnv");
   AbrirBaseConfig();

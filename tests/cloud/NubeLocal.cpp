@@ -56,6 +56,16 @@ long CrearUsuario(const std::wstring& usuario, const std::wstring& clave, const 
   return p == std::wstring::npos ? 0 : std::stol(r.substr(p + 5));
 }
 
+void PublicarModPrueba(int32_t id, int version, const std::wstring& variante) {
+  Control(L"POST", L"/modprueba/publicar",
+          L"{\"id\":" + std::to_wstring(id) + L",\"version\":" + std::to_wstring(version) + L",\"variante\":\"" +
+              variante + L"\"}");
+}
+
+std::wstring RutaArchivoModPrueba(int32_t id, int version) {
+  return L"/modprueba/" + std::to_wstring(id) + L"/v" + std::to_wstring(version) + L"/ModPrueba.exe.7z";
+}
+
 std::wstring Registro(const std::wstring& ruta) {
   // Read as a file, so the text arrives exactly as sent (no reply un-escaping).
   CarpetaTemporal carpeta;

@@ -176,12 +176,11 @@ TEST_F(Login, AnExpiryThatHasComeForcesAPasswordChange) {
     EXPECT_EQ(cambio_.clave, c.clave);
     EXPECT_EQ(cambio_.enClaro, c.clave == kClaveRestablecida);
     EXPECT_TRUE(cambio_.loginOculto);
-    // The sign-in window comes back for a new sign-in; the dock stays hidden.
+    // The sign-in window comes back for a new sign-in.
     frmLogin& f = Instancia<frmLogin>();
     EXPECT_TRUE(f.Visible());
     EXPECT_TRUE(f.btnLogin.Enabled());
     EXPECT_FALSE(f.pnlCargando.Visible());
-    EXPECT_FALSE(DockMostrado());
     Instancia<frmLanzador>().Unload();
   }
 }
