@@ -140,8 +140,8 @@ class Programa {
     return h;
   }
 
-  // The visible windows of the program's forms (the class of the sign-in window).
-  std::vector<HWND> Formularios(size_t i, const std::wstring& clase) const {
+  // The visible windows of a class of process i (the program's forms: the sign-in's class).
+  std::vector<HWND> Ventanas(size_t i, const std::wstring& clase) const {
     std::vector<HWND> formularios;
     for (HWND h : VentanasDe(procesos_.at(i).dwProcessId))
       if (ClaseDe(h) == clase) formularios.push_back(h);
@@ -159,6 +159,21 @@ class Programa {
  private:
   std::vector<PROCESS_INFORMATION> procesos_;
 };
+
+// Whether the window, as the screen shows it, has a pixel of exactly that colour.
+bool MuestraColor(HWND h, COLORREF color) {
+  MapaBits mapa = PruebaVentanas::Captura(h);
+  BITMAP bm{};
+  GetObjectW(mapa.get(), sizeof bm, &bm);
+  std::vector<RGBQUAD> pixeles(static_cast<size_t>(bm.bmWidth) * bm.bmHeight);
+  BITMAPINFO bi = InfoMapaBits32(bm.bmWidth, bm.bmHeight);
+  HDC dc = CreateCompatibleDC(nullptr);
+  GetDIBits(dc, mapa.get(), 0, bm.bmHeight, pixeles.data(), &bi, DIB_RGB_COLORS);
+  DeleteDC(dc);
+  return std::any_of(pixeles.begin(), pixeles.end(), [&](const RGBQUAD& p) {
+    return RGB(p.rgbRed, p.rgbGreen, p.rgbBlue) == color;
+  });
+}
 
 // The text of a message box and its OK button.
 std::wstring TextoDeMensaje(HWND caja) {
@@ -218,12 +233,25 @@ TEST_F(ProgramaPropio, SignsInToTheDockAndRefusesASecondCopy) {
   const std::wstring claseForm = ClaseDe(login);
   Entrar(login, L"ana", L"ana123");
 
-  // The sign-in window goes and the dock is the program's one window.
+  // The sign-in window goes and the dock is the program's one window, on the left edge of the
+  // monitor, as wide as the dock at 96 DPI, with the user's two groups in their colours.
   ASSERT_TRUE(Esperar([&] { return !IsWindow(login) || !IsWindowVisible(login); })) << "the sign-in stayed";
   std::vector<HWND> ventanas;
-  ASSERT_TRUE(Esperar([&] { return (ventanas = programa_.Formularios(quenvaro, claseForm)).size() == 1; }));
+  ASSERT_TRUE(Esperar([&] { return (ventanas = programa_.Ventanas(quenvaro, claseForm)).size() == 1; }));
   const HWND dock = ventanas[0];
-  EXPECT_FALSE(programa_.Termino(quenvaro, 0));
+  RECT trabajo{};
+  SystemParametersInfoW(SPI_GETWORKAREA, 0, &trabajo, 0);
+  const RECT r = Rect(dock);
+  EXPECT_EQ(r.left, 0);
+  EXPECT_EQ(r.top, trabajo.top);
+  EXPECT_EQ(r.right - r.left, 48);
+  EXPECT_EQ(r.bottom - r.top, trabajo.bottom - trabajo.top);
+  EXPECT_TRUE(Esperar([&] { return MuestraColor(dock, RGB(0x1F, 0x6F, 0xEB)) && MuestraColor(dock, RGB(0x2D, 0xA4, 0x4E)); }))
+      << "the groups Operación and Administración are not drawn";
+  // The first module under the pointer (the dock also follows the real cursor).
+  SetCursorPos(24, 82);
+  PostMessageW(dock, WM_MOUSEMOVE, 0, MAKELPARAM(24, 82));
+  Sleep(300);
   PruebaVentanas::GuardarCaptura(dock, L"inicio_dock");
 
   // A second copy of the same program file refuses to start, with its message.
@@ -231,11 +259,23 @@ TEST_F(ProgramaPropio, SignsInToTheDockAndRefusesASecondCopy) {
   const HWND aviso = programa_.EsperarVentana(segundo, L"Error al ejecutar", L"#32770");
   ASSERT_TRUE(aviso) << "no message from the second copy";
   EXPECT_EQ(TextoDeMensaje(aviso), L"No se pueden abrir dos instancias de Quenvaro");
-  EXPECT_TRUE(programa_.Formularios(segundo, claseForm).empty()) << "the second copy shows no window";
+  EXPECT_TRUE(programa_.Ventanas(segundo, claseForm).empty()) << "the second copy shows no window";
   Responder(aviso);
   ASSERT_TRUE(programa_.Termino(segundo, kEspera));
   EXPECT_EQ(programa_.Salida(segundo), 0u);
   EXPECT_FALSE(programa_.Termino(quenvaro, 0)) << "the first copy runs on";
+
+  // Leaving through the dock's menu, its last entry "Salir completamente", ends the program.
+  PostMessageW(dock, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(24, 300));
+  ASSERT_TRUE(Esperar([&] { return !programa_.Ventanas(quenvaro, L"#32768").empty(); })) << "no menu";
+  PostMessageW(dock, WM_KEYDOWN, VK_UP, 0);
+  PostMessageW(dock, WM_KEYDOWN, VK_RETURN, 0);
+  const HWND pregunta = programa_.EsperarVentana(quenvaro, L"Confirmar", L"#32770");
+  ASSERT_TRUE(pregunta) << "no question before leaving";
+  EXPECT_EQ(TextoDeMensaje(pregunta), L"Realmente desea salir de Quenvaro");
+  PostMessageW(pregunta, WM_COMMAND, MAKEWPARAM(IDYES, BN_CLICKED), 0);
+  ASSERT_TRUE(programa_.Termino(quenvaro, kEspera)) << "the program did not end";
+  EXPECT_EQ(programa_.Salida(quenvaro), 0u);
 }
 
 TEST_F(ProgramaPropio, CancelEndsTheProgramAndKeepsTheClearedBox) {
