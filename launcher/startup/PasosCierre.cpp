@@ -1,0 +1,8 @@
+// Placeholders of the shut-down steps whose parts are not built yet (see PasosCierre.h).
+#include "PasosCierre.h"
+
+void AvisarCierreDock() {}
+void QuitarAppBar() {}
+void OcultarPopUp() {}
+void AvisarCierreModulos() {}
+void LiberarIconos() {}
