@@ -2,7 +2,5 @@
 #include "PasosCierre.h"
 
 void AvisarCierreDock() {}
-void QuitarAppBar() {}
 void OcultarPopUp() {}
 void AvisarCierreModulos() {}
-void LiberarIconos() {}

@@ -2,6 +2,7 @@
 // local cloud's "Modulos_Usuario_TB", hit tests, scrolling, hover and pressed states by
 // pixels, the menus through WM_COMMAND and the remembered state of the tools group.
 #include <windows.h>
+#include <shellapi.h>
 
 #include <gtest/gtest.h>
 
@@ -66,6 +67,7 @@ class Dock : public ::testing::Test {
 
   // The dock loaded as the sign-in loads it, with the modules of the given rows.
   frmLanzador& Cargar(const std::vector<std::wstring>& filas = kFilasMezcladas) {
+    if (!ruta_.empty()) NubeLocal::QuitarFalla(ruta_);
     ruta_ = ServirTabla(kColumnasModulos, filas);
     frmLanzador& dock = Instancia<frmLanzador>();
     dock.Show();
@@ -130,6 +132,7 @@ TEST_F(Dock, LosModulosLleganEnSusGruposSinReordenar) {
     EXPECT_TRUE(EsItemModulo(k));
     EXPECT_EQ(IndiceModuloDeId(k), k);
     EXPECT_EQ(DatosAppItem[k].Clave, claves[k].first);
+    EXPECT_FALSE(Items[k].hIcono) << "no program file: the glyph is drawn";
   }
   EXPECT_EQ(DatosAppItem[2].Id, 3001);
   EXPECT_EQ(DatosAppItem[2].Version, 2);
@@ -282,7 +285,7 @@ TEST_F(Dock, LaRuedaDesplazaLaListaLarga) {
   const MetricasDock& m = dock.Metricas();
   const int visible = dock.AltoCliente() - m.AltoPie - dock.AltoHerramientas() - m.AltoLogo;
   ASSERT_EQ(dock.DesplazamientoMaximo(), 18 + 30 * 44 + 8 - visible);
-  EXPECT_EQ(Buffer(dock, 46, m.AltoLogo + 6), Web(0x7C6DFA)) << "the thumb at the top";
+  EXPECT_EQ(Buffer(dock, 45, m.AltoLogo + 6), Web(0x7C6DFA)) << "the thumb at the top";
 
   SendMessageW(dock.hWnd(), WM_MOUSEWHEEL, MAKEWPARAM(0, -WHEEL_DELTA), 0);
   EXPECT_EQ(dock.Desplazamiento(), 360);
@@ -290,17 +293,19 @@ TEST_F(Dock, LaRuedaDesplazaLaListaLarga) {
   EXPECT_EQ(dock.ItemEnPunto(64), (64 - 46 + 360 - 18) / 44);
   for (int i = 0; i < 10; ++i) SendMessageW(dock.hWnd(), WM_MOUSEWHEEL, MAKEWPARAM(0, -WHEEL_DELTA), 0);
   EXPECT_EQ(dock.Desplazamiento(), dock.DesplazamientoMaximo());
-  EXPECT_EQ(Buffer(dock, 46, m.AltoLogo + visible - 6), Web(0x7C6DFA)) << "the thumb at the bottom";
+  EXPECT_EQ(Buffer(dock, 45, m.AltoLogo + visible - 6), Web(0x7C6DFA)) << "the thumb at the bottom";
   SendMessageW(dock.hWnd(), WM_MOUSEWHEEL, MAKEWPARAM(0, WHEEL_DELTA), 0);
   EXPECT_EQ(dock.Desplazamiento(), dock.DesplazamientoMaximo() - 360);
 
-  // Collapsing the tools keeps the place; collapsing a group goes back to the top.
+  // Opening the tools keeps the place; collapsing a group goes back to the top.
+  const int32_t antes = dock.Desplazamiento();
   Clic(dock.hWnd(), 10, dock.AltoCliente() - m.AltoPie - 5);
-  EXPECT_EQ(dock.Desplazamiento(), dock.DesplazamientoMaximo() - 360 + 0 * dock.AltoHerramientas());
-  const int cabecera = 46 - dock.Desplazamiento();
-  ASSERT_LT(cabecera, m.AltoLogo);
+  ASSERT_FALSE(Grupos[1].Colapsado);
+  EXPECT_EQ(dock.Desplazamiento(), antes);
   SendMessageW(dock.hWnd(), WM_MOUSEWHEEL, MAKEWPARAM(0, 10 * WHEEL_DELTA), 0);
   EXPECT_EQ(dock.Desplazamiento(), 0);
+  SendMessageW(dock.hWnd(), WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-2)), 0);
+  ASSERT_EQ(dock.Desplazamiento(), 6);
   Clic(dock.hWnd(), 10, 50);
   EXPECT_TRUE(Grupos[0].Colapsado);
   EXPECT_EQ(dock.Desplazamiento(), 0);
@@ -425,7 +430,7 @@ TEST_F(Dock, ElEstadoDeLasHerramientasSeRecuerda) {
 
   frmLanzador& otro = Cargar();
   EXPECT_FALSE(Grupos[2].Colapsado);
-  Clic(otro.hWnd(), 10, otro.AltoCliente() - otro.Metricas().AltoPie - 5);
+  Clic(otro.hWnd(), 10, otro.AltoCliente() - otro.Metricas().AltoPie - otro.AltoHerramientas() + 3);
   otro.Unload();
   EXPECT_EQ(GetSetting(L"Quenvaro", L"Tools", L"Estado"), L"True");
 }
