@@ -3,4 +3,3 @@
 
 void AvisarCierreDock() {}
 void OcultarPopUp() {}
-void AvisarCierreModulos() {}
