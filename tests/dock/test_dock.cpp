@@ -104,6 +104,8 @@ TEST_F(Dock, SeRegistraComoBarraEnElBordeIzquierdoDelMonitorElegido) {
                                 std::to_wstring(mon.TrabajoLeft + mon.TrabajoWidth - mon.Left - 48) + L" /wh=" +
                                 std::to_wstring(mon.TrabajoHeight));
   EXPECT_FALSE(dock.mnuSelMon.Enabled()) << "one monitor: nothing to choose";
+  EXPECT_NE(Buffer(dock, 24, 21), Web(0x1E1E3A)) << "the logo icon in the middle of its area";
+  EXPECT_EQ(Buffer(dock, 4, 2), Web(0x1E1E3A));
 }
 
 TEST_F(Dock, LosModulosLleganEnSusGruposSinReordenar) {
