@@ -6,9 +6,8 @@
 #include <functional>
 
 // Where the dock calls into the rest of the launcher: the module start, the pop-up card
-// beside the dock, the administration windows and the shut-down. They start as the program's
-// own procedures; tests set their own. A call whose link is not set does nothing (the pop-up
-// and the administration windows until they are part of the program).
+// beside the dock, the administration windows and the shut-down. The program sets them at
+// start-up; tests set their own. A call whose link is not set does nothing.
 namespace EnlacesDock {
 
 struct Enlaces {
@@ -30,9 +29,6 @@ struct Enlaces {
   std::function<void(bool actualizar)> CerrarAplicacion;
 };
 
-// The links the dock calls now.
 Enlaces& Actuales();
-// The program's own procedures.
-Enlaces DelPrograma();
 
 }  // namespace EnlacesDock

@@ -3,3 +3,4 @@
 
 void AvisarCierreDock() {}
 void OcultarPopUp() {}
+void AvisarCierreModulos() {}

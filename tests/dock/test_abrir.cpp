@@ -21,7 +21,7 @@ class Abrir : public ::testing::Test {
  protected:
   void SetUp() override { ApoyoDock::GrabarEnlaces(llamadas_); }
   void TearDown() override {
-    EnlacesDock::Actuales() = EnlacesDock::DelPrograma();
+    EnlacesDock::Actuales() = {};
     CargarHerramientas();
   }
   ApoyoDock::Llamadas llamadas_;

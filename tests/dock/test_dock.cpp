@@ -59,7 +59,7 @@ class Dock : public ::testing::Test {
   void TearDown() override {
     if (InstanciaExiste<frmLanzador>() && Instancia<frmLanzador>().Loaded()) Instancia<frmLanzador>().Unload();
     QuitarAppBar();
-    EnlacesDock::Actuales() = EnlacesDock::DelPrograma();
+    EnlacesDock::Actuales() = {};
     if (!ruta_.empty()) NubeLocal::QuitarFalla(ruta_);
     ClienteNube.reset();
     BaseConfig->Cerrar();
