@@ -282,6 +282,48 @@ TEST_F(Dock, ElCursorYElBotonPintanElItem) {
   EXPECT_FALSE(dock.tmrHide.Enabled());
 }
 
+TEST_F(Dock, LasMarcasDeUnModuloSePintanSobreSuItem) {
+  frmLanzador& dock = Cargar();
+  // Item 0 (id 20) at y 64, item 2 (id 3001) at y 152: only the beta carries the orange tag
+  // that overhangs its icon's top right corner.
+  EXPECT_EQ(Buffer(dock, 11, 152 + 11), Web(0xE8600A));
+  EXPECT_NE(Buffer(dock, 11, 64 + 11), Web(0xE8600A));
+
+  struct Caso {
+    int16_t insignia;
+    bool pildora;  // the left end of a pill reaches x 34
+    bool circulo;
+  };
+  for (const Caso& c : {Caso{12, true, true}, Caso{9, false, true}, Caso{0, false, false}}) {
+    SCOPED_TRACE(c.insignia);
+    Modulos[0].Insignia = c.insignia;
+    dock.Redibujar();
+    EXPECT_EQ(Buffer(dock, 34, 74) == Web(0xDD2222), c.pildora);
+    EXPECT_EQ(Buffer(dock, 44, 68) == Web(0xDD2222), c.circulo);
+  }
+
+  // A progress of 100 fills the bar below the raised icon; 50 half of it; 0 and 101 none.
+  struct Progreso {
+    int32_t valor;
+    int32_t izquierda;
+    int32_t derecha;
+  };
+  for (const Progreso& p : {Progreso{100, 0x7C6DFA, 0x7C6DFA}, Progreso{50, 0x7C6DFA, 0x252545},
+                            Progreso{0, 0x16162A, 0x16162A}, Progreso{101, 0x16162A, 0x16162A}}) {
+    SCOPED_TRACE(p.valor);
+    Modulos[0].Progreso = p.valor;
+    dock.Redibujar();
+    EXPECT_EQ(Buffer(dock, 6, 94), Web(p.izquierda));
+    EXPECT_EQ(Buffer(dock, 42, 94), Web(p.derecha));
+  }
+
+  // A module that announced itself gets the green dot at the bottom of its item.
+  EXPECT_NE(Buffer(dock, 24, 104), Web(0x2ECC40));
+  Modulos[0].Listo = true;
+  dock.Redibujar();
+  EXPECT_EQ(Buffer(dock, 24, 104), Web(0x2ECC40));
+}
+
 TEST_F(Dock, LaRuedaDesplazaLaListaLarga) {
   std::vector<std::wstring> filas;
   for (int i = 0; i < 30; ++i) filas.push_back(std::to_wstring(100 + i) + L"~Módulo " + std::to_wstring(i) + L"~G~#123456~1");
