@@ -17,6 +17,7 @@
 #include "frmLanzador.h"
 #include "frmLogin.h"
 #include "modAplicacion.h"
+#include "frmOptions.h"
 #include "modApps.h"
 
 std::vector<InfoMonitor> Monitores;
@@ -83,6 +84,7 @@ void Main() {
   Screen::MousePointer(Screen::vbDefault);
   RutaPDF = CarpetaDeSalida(3, L"PDF", App::Path());
   RutaXML = CarpetaDeSalida(4, L"XML", App::Path());
+  frmOptions::Enlazar();
   MostrarEnMonitor(Instancia<frmLogin>(), 0, 10);
   IniciarVirtualizacion();
 }

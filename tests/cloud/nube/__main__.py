@@ -13,7 +13,7 @@ import ssl
 
 from aiohttp import web
 
-from . import actualizaciones, canal, control, inicio, modulos, pac, pasarela, semilla
+from . import actualizaciones, canal, control, inicio, modulos, pac, pasarela, perfil, semilla
 
 DOMINIO = "quenvaro.test"
 
@@ -99,6 +99,7 @@ def main():
     ruta_bd = os.path.join(args.estado, "nube.sqlite")
     semilla.sembrar(ruta_bd, carpeta_archivos)
     bd = sqlite3.connect(ruta_bd)
+    perfil.sembrar(bd)
     asyncio.run(servir(args, bd, carpeta_archivos))
 
 
