@@ -1,6 +1,5 @@
 #include <windows.h>
 
-// Entry point of the installer; its start-up procedure fills it.
-int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
-  return 0;
-}
+#include "modInstalador.h"
+
+int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR argumentos, int) { return Main(argumentos ? argumentos : L""); }
