@@ -18,8 +18,12 @@
 #include "ArchivoConfig.h"
 #include "CarpetaTemporal.h"
 #include "ComIniciado.h"
+#include "HostsNube.h"
+#include "Procesos.h"
+#include "PruebaVentanas.h"
 #include "Proceso.h"
 #include "SHA256.h"
+#include "Settings.h"
 #include "Texto.h"
 #include "cSQLite.h"
 
@@ -171,12 +175,64 @@ TEST(Instalador, SilentInstallLeavesTheProgramItsDatabaseShortcutsAndUninstallEn
   EXPECT_TRUE(Contiene(t, "NoRepair", "REG_DWORD", "0x1"));
 }
 
+struct Busqueda {
+  DWORD proceso;
+  std::wstring titulo;
+  HWND encontrada = nullptr;
+};
+
+BOOL CALLBACK CompararVentana(HWND ventana, LPARAM datos) {
+  auto& b = *reinterpret_cast<Busqueda*>(datos);
+  DWORD suyo = 0;
+  GetWindowThreadProcessId(ventana, &suyo);
+  wchar_t texto[128] = {};
+  GetWindowTextW(ventana, texto, 128);
+  if (suyo != b.proceso || !IsWindowVisible(ventana) || b.titulo != texto) return TRUE;
+  b.encontrada = ventana;
+  return FALSE;
+}
+
+// The first visible top-level window of the process with that caption, or none.
+HWND VentanaDe(DWORD proceso, const std::wstring& titulo) {
+  Busqueda busqueda{proceso, titulo};
+  EnumWindows(CompararVentana, reinterpret_cast<LPARAM>(&busqueda));
+  return busqueda.encontrada;
+}
+
+// virtual.dll reaches the install folder with the first update from the catalogue, which the
+// silent install does not run; here it is put in place as that update would.
+TEST(Instalador, TheInstalledProgramStartsAndShowsItsSignInAgainstTheLocalCloud) {
+  ASSERT_TRUE(CopyFileW(Build(L"virtual.dll").c_str(), Instalado(L"virtual.dll").c_str(), FALSE));
+  for (const HostsNube::Host& host : HostsNube::kTodos) {
+    SaveSetting(HostsNube::kAplicacion, HostsNube::kSeccion, host.clave, LCase(host.clave) + L".quenvaro.test");
+  }
+  STARTUPINFOW inicio{};
+  inicio.cb = sizeof inicio;
+  PROCESS_INFORMATION info{};
+  std::wstring linea = L"\"" + Instalado(L"Quenvaro.exe") + L"\"";
+  ASSERT_TRUE(CreateProcessW(nullptr, linea.data(), nullptr, nullptr, FALSE, 0, nullptr, Instalacion().c_str(), &inicio,
+                             &info));
+  CloseHandle(info.hThread);
+  HWND ventana = nullptr;
+  for (int i = 0; i < 300 && !ventana && WaitForSingleObject(info.hProcess, 100) == WAIT_TIMEOUT; ++i) {
+    ventana = VentanaDe(info.dwProcessId, L"Iniciar sesión en Quenvaro");
+  }
+  ASSERT_NE(ventana, nullptr) << "the sign-in window shows";
+  Sleep(500);  // let it paint before the screenshot
+  EXPECT_NE(PruebaVentanas::GuardarCaptura(ventana, L"instalador_inicio_de_sesion"), L"");
+  EXPECT_EQ(VentanaDe(info.dwProcessId, L"Quenvaro"), nullptr) << "no error box";
+  TerminateProcess(info.hProcess, 0);
+  WaitForSingleObject(info.hProcess, 10000);
+  CloseHandle(info.hProcess);
+  DeleteFileW(Instalado(L"virtual.dll").c_str());
+}
+
 TEST(Instalador, AnUninstallerCopiedElsewhereRefusesAndDeletesNothing) {
   CarpetaTemporal otra;
   const std::wstring copia = otra / L"Instalador.exe";
   ASSERT_TRUE(CopyFileW(Instalado(L"Instalador.exe").c_str(), copia.c_str(), FALSE));
   EXPECT_EQ(Ejecutar(copia, L"/uninstall /S"), 1);
-  EXPECT_EQ(ContenidoDeCarpeta(Instalacion()), Esperados());
+  for (const std::wstring& archivo : Esperados()) EXPECT_TRUE(ExisteRuta(Instalado(archivo))) << Estrecho(archivo);
   EXPECT_TRUE(ExisteRuta(AccesoEscritorio()));
   EXPECT_TRUE(ExisteRuta(AccesoProgramas()));
   CarpetaTemporal temporal;
