@@ -8,6 +8,7 @@
 #include "App.h"
 #include "BaseConfig.h"
 #include "Carga.h"
+#include "Entorno.h"
 #include "Err.h"
 #include "InstalacionArchivos.h"
 #include "MotorSQLite.h"
@@ -22,14 +23,6 @@ namespace {
 
 constexpr wchar_t kTipoRecurso[] = L"DATA";
 constexpr size_t kLargoExtension = 3;  // ".7z"
-
-std::wstring Variable(const wchar_t* nombre) {
-  const DWORD n = GetEnvironmentVariableW(nombre, nullptr, 0);
-  if (n == 0) return L"";
-  std::wstring valor(n, L'\0');
-  valor.resize(GetEnvironmentVariableW(nombre, valor.data(), n));
-  return valor;
-}
 
 bool MismoDigesto(const std::wstring& ruta, const std::wstring& sha) {
   return IgualesSinMayusculas(CalcularSHA256(ruta), sha);
@@ -78,7 +71,7 @@ std::wstring RegistrarPrograma(const std::wstring& carpeta, const std::wstring& 
 }  // namespace
 
 std::wstring CarpetaInstalacion(const std::wstring& nombre) {
-  const std::wstring local = Variable(L"LOCALAPPDATA");
+  const std::wstring local = Environ(L"LOCALAPPDATA");
   if (local.empty()) return L"";
   return local + L"\\" + nombre + L"\\";
 }

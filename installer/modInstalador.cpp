@@ -57,7 +57,7 @@ int Main(const std::wstring& argumentos) {
   Silencioso = linea.silencioso;
   if (linea.desinstalar) return Desinstalacion();
   if (Silencioso) return InstalacionSilenciosa();
-  TerminarOtraInstancia();
+  if (App::PrevInstance()) TerminarOtraInstancia();
   Traza({L"Main", ModoDeVentana() == ModoVentana::Actualizar ? L"Modo actualización" : L"Modo instalación"});
   return 0;
 }

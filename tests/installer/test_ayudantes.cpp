@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cwctype>
 #include <string>
 
 #include "Apoyo.h"
@@ -15,13 +14,9 @@
 #include "InstalacionProcesos.h"
 #include "Proceso.h"
 #include "SHA256.h"
+#include "Texto.h"
 
 namespace {
-
-std::wstring Mayusculas(std::wstring texto) {
-  for (wchar_t& c : texto) c = static_cast<wchar_t>(std::towupper(c));
-  return texto;
-}
 
 TEST(ProcesoCorriendo, FindsByNameIgnoringCaseAndEndsOnlyTheFirstWhenAsked) {
   CarpetaTemporal carpeta;
@@ -30,7 +25,7 @@ TEST(ProcesoCorriendo, FindsByNameIgnoringCaseAndEndsOnlyTheFirstWhenAsked) {
   const size_t primero = copia.Iniciar(L"esperar");
   const size_t segundo = copia.Iniciar(L"esperar");
 
-  EXPECT_TRUE(ProcesoCorriendo(Mayusculas(nombre), false));
+  EXPECT_TRUE(ProcesoCorriendo(UCase(nombre), false));
   EXPECT_FALSE(ProcesoCorriendo(NombreUnico(), false));
   EXPECT_TRUE(copia.Vive(primero) && copia.Vive(segundo)) << "looking ends nothing";
 

@@ -18,6 +18,7 @@
 #include "ArchivoConfig.h"
 #include "CarpetaTemporal.h"
 #include "ComIniciado.h"
+#include "Entorno.h"
 #include "HostsNube.h"
 #include "Procesos.h"
 #include "PruebaVentanas.h"
@@ -35,13 +36,7 @@ constexpr wchar_t kClave[] = L"HKCU\\Software\\Microsoft\\Windows\\CurrentVersio
 
 std::wstring Build(const std::wstring& nombre) { return App::Path() + L"\\" + nombre; }
 
-std::wstring Variable(const wchar_t* nombre) {
-  wchar_t valor[MAX_PATH] = {};
-  GetEnvironmentVariableW(nombre, valor, MAX_PATH);
-  return valor;
-}
-
-std::wstring Instalacion() { return Variable(L"LOCALAPPDATA") + L"\\Quenvaro"; }
+std::wstring Instalacion() { return Environ(L"LOCALAPPDATA") + L"\\Quenvaro"; }
 std::wstring Instalado(const std::wstring& nombre) { return Instalacion() + L"\\" + nombre; }
 
 std::wstring Conocida(REFKNOWNFOLDERID id) {
