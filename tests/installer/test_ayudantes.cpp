@@ -14,6 +14,7 @@
 #include "InstalacionProcesos.h"
 #include "Proceso.h"
 #include "SHA256.h"
+#include "modInstalador.h"
 #include "Texto.h"
 
 namespace {
@@ -130,6 +131,23 @@ TEST(ProcesosPropios, TheInstallerNeverEndsItselfAndEndsOnlyAnotherCopyOfItsOwnF
   TerminateProcess(info.hProcess, 1);
   CloseHandle(info.hProcess);
   EXPECT_TRUE(homonimo.Vive(pHomonimo));
+}
+
+TEST(EsperarCierre, ReturnsAtOnceWhenNothingRunsAndEndsTheProgramAtItsTimeOut) {
+  std::vector<std::wstring> estados;
+  MostrarEstado = [&](const std::wstring& texto) { estados.push_back(texto); };
+  EsperarCierre(NombreUnico(), 15);
+  EXPECT_TRUE(estados.empty()) << "nothing to wait for, nothing shown";
+
+  CarpetaTemporal carpeta;
+  const std::wstring nombre = NombreUnico();
+  CopiaDePrueba copia(carpeta.Ruta(), nombre);
+  const size_t proceso = copia.Iniciar(L"esperar");
+  EsperarCierre(UCase(nombre), 1);
+  EXPECT_FALSE(copia.Vive(proceso)) << "ended at the time-out";
+  ASSERT_FALSE(estados.empty());
+  EXPECT_EQ(estados.front(), L"Esperando que Quenvaro se cierre...");
+  MostrarEstado = nullptr;
 }
 
 TEST(ShellWaitDir, TellsExitCodeZeroAndRunsHiddenInTheFolder) {

@@ -20,6 +20,8 @@
 #include "ComIniciado.h"
 #include "Entorno.h"
 #include "HostsNube.h"
+#include "Instalacion.h"
+#include "MsgBox.h"
 #include "Procesos.h"
 #include "PruebaVentanas.h"
 #include "Proceso.h"
@@ -233,6 +235,30 @@ TEST(Instalador, AnUninstallerCopiedElsewhereRefusesAndDeletesNothing) {
   CarpetaTemporal temporal;
   EXPECT_EQ(ConsultarRegistro(temporal).codigo, 0);
   EXPECT_TRUE(ExisteRuta(copia));
+}
+
+// Run by a copy of this program placed in the install folder, as the uninstaller would be.
+TEST(Instalador, DISABLED_ResponderNo) {
+  std::vector<std::wstring> preguntas;
+  EstablecerGuionMsgBox([&](const MensajeMostrado& m) {
+    preguntas.push_back(m.texto);
+    return vbNo;
+  });
+  EXPECT_TRUE(Desinstalar(L"Quenvaro", false));
+  EXPECT_EQ(preguntas, std::vector<std::wstring>{L"\u00BFDesea desinstalar Quenvaro?"});
+}
+
+TEST(Instalador, AnsweringNoToTheUninstallQuestionChangesNothing) {
+  const std::wstring copia = Instalado(L"Pregunta.exe");
+  ASSERT_TRUE(CopyFileW(Build(L"test_instalador_e2e.exe").c_str(), copia.c_str(), FALSE));
+  EXPECT_EQ(EjecutarYEsperar(L"\"" + copia + L"\" --gtest_also_run_disabled_tests --gtest_filter=*DISABLED_ResponderNo",
+                             Instalacion()),
+            0);
+  DeleteFileW(copia.c_str());
+  for (const std::wstring& archivo : Esperados()) EXPECT_TRUE(ExisteRuta(Instalado(archivo))) << Estrecho(archivo);
+  EXPECT_TRUE(ExisteRuta(AccesoEscritorio()));
+  CarpetaTemporal temporal;
+  EXPECT_EQ(ConsultarRegistro(temporal).codigo, 0);
 }
 
 TEST(Instalador, SilentUninstallEndsWhatRunsThereAndRemovesEverything) {
