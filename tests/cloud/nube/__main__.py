@@ -13,7 +13,7 @@ import ssl
 
 from aiohttp import web
 
-from . import actualizaciones, canal, control, pac, pasarela, semilla
+from . import actualizaciones, canal, control, pac, pasarela, portal, semilla
 
 DOMINIO = "quenvaro.test"
 
@@ -54,6 +54,7 @@ def aplicacion(bd, carpeta_archivos):
     app.add_domain("actualizaciones." + DOMINIO, actualizaciones.aplicacion(bd, carpeta_archivos))
     app.add_domain("almacen." + DOMINIO, actualizaciones.aplicacion(bd, carpeta_archivos))
     app.add_domain("ajeno." + DOMINIO, actualizaciones.aplicacion(bd, carpeta_archivos))
+    app.add_domain("portal." + DOMINIO, portal.aplicacion())
     canal_ = canal.Canal()
     app.add_domain("canal." + DOMINIO, canal_.aplicacion())
     app_control = control.aplicacion(bd, fallas)
