@@ -1,0 +1,62 @@
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "DockModulos.h"
+
+// A stand-in for the dock while opening modules: a real window that receives the modules'
+// WM_COPYDATA, with one module item (item 0, module 0) of application id, installed in
+// carpeta. It takes READY with the module's key and CLOSING as the dock does, and records
+// what it was given.
+class DockPrueba : public DockModulos {
+ public:
+  DockPrueba(int32_t id, std::wstring carpeta);
+  ~DockPrueba() override;
+  DockPrueba(const DockPrueba&) = delete;
+  DockPrueba& operator=(const DockPrueba&) = delete;
+
+  HWND Ventana() const override { return ventana_; }
+  std::wstring CarpetaProgramas() const override { return carpeta_; }
+  bool ItemEsModulo(int16_t item) const override { return item == 0; }
+  int32_t IdApp(int16_t) const override { return id_; }
+  int16_t IndiceModuloDeId(int16_t item) const override { return item == 0 ? 0 : -1; }
+  int16_t NumModulos() const override { return 1; }
+  HWND VentanaModulo(int16_t) const override { return hWnd; }
+  bool Listo(int16_t) const override { return listo; }
+  int16_t UltimoEstado(int16_t) const override { return 0; }
+  void ProgramaNuevo(int16_t item, int16_t modulo, const std::wstring& ruta, const std::wstring& clave,
+                     HICON icono) override;
+  std::wstring ArgumentosDock() const override;
+  void MostrarProgresoModulo(int16_t, int16_t porcentaje) override { progresos.push_back(porcentaje); }
+
+  // Lets messages run until the module is ready (true) or milisegundos pass (false).
+  bool EsperarListo(DWORD milisegundos);
+
+  std::wstring clave = L"QNVModPrueba";
+  std::wstring ruta;
+  HWND hWnd = nullptr;
+  bool listo = false;
+  bool tieneIcono = false;
+  int programasNuevos = 0;
+  std::vector<int16_t> progresos;
+  std::vector<std::wstring> recibidos;  // texts from modules, in order
+
+ private:
+  static LRESULT CALLBACK Procedimiento(HWND ventana, UINT msg, WPARAM wp, LPARAM lp);
+  void Recibir(HWND origen, const COPYDATASTRUCT& cds);
+
+  int32_t id_;
+  std::wstring carpeta_;
+  HWND ventana_ = nullptr;
+};
+
+// The test module's log beside it ("ModPrueba.log"), as text.
+std::wstring LogModPrueba(const std::wstring& carpeta);
+// Lets messages run until the log holds linea (true) or milisegundos pass (false).
+bool EsperarEnLog(const std::wstring& carpeta, const std::wstring& linea, DWORD milisegundos);
+// Lets messages run until no ModPrueba.exe runs (true) or milisegundos pass.
+bool EsperarSinModPrueba(DWORD milisegundos);
