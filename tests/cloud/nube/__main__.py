@@ -13,7 +13,7 @@ import ssl
 
 from aiohttp import web
 
-from . import actualizaciones, canal, control, inicio, modulos, pac, pasarela, portal, semilla
+from . import actualizaciones, administracion, canal, control, inicio, modulos, pac, pasarela, portal, semilla
 
 DOMINIO = "quenvaro.test"
 
@@ -100,6 +100,7 @@ def main():
     ruta_bd = os.path.join(args.estado, "nube.sqlite")
     semilla.sembrar(ruta_bd, carpeta_archivos)
     bd = sqlite3.connect(ruta_bd)
+    administracion.sembrar(bd)
     asyncio.run(servir(args, bd, carpeta_archivos))
 
 
