@@ -12,6 +12,8 @@
 #include "Forms.h"
 #include "HostsNube.h"
 #include "ModuloDock.h"
+#include "ModuloDockAbrir.h"
+#include "VentanasInternas.h"
 #include "NubeLocal.h"
 #include "PruebaVentanas.h"
 #include "Settings.h"
@@ -19,6 +21,7 @@
 #include "cInternet.h"
 #include "frmLanzador.h"
 #include "frmUsuarios.h"
+#include "frmWEB.h"
 #include "modInicio.h"
 
 using namespace PruebaVentanas;
@@ -45,6 +48,12 @@ std::vector<std::wstring> TextosDelCombo(const cCombo& c) {
   std::vector<std::wstring> r;
   for (long i = 0; i < c.Cantidad(); ++i) r.push_back(c.ItemTexto(i));
   return r;
+}
+
+int16_t ItemConDestino(const std::wstring& destino) {
+  for (int16_t i = 0; i < NumItems(); ++i)
+    if (Items[i].Destino == destino) return i;
+  return -1;
 }
 
 bool DockMuestra(const std::wstring& texto) {
@@ -149,4 +158,31 @@ TEST(frmUsuarios, WithoutTheAgencyListNothingCanBeChosen) {
   EXPECT_TRUE(f.Loaded());
   EXPECT_EQ(IdUsuario, 3);
   f.Unload();
+}
+
+TEST(frmUsuarios, TheDocksBuiltInItemsOpenTheSwitchAndThePortal) {
+  SesionDeSoporte();
+  EnlazarVentanasInternas();
+  frmLanzador& dock = Instancia<frmLanzador>();
+  dock.Show();
+  dock.CargarModulos();
+  const int16_t cambiar = ItemConDestino(L"1"), ayuda = ItemConDestino(L"2");
+  ASSERT_GE(cambiar, 0);
+  ASSERT_GE(ayuda, 0);
+
+  AbrirItem(cambiar, dock.hWnd());
+  ASSERT_TRUE(InstanciaExiste<frmUsuarios>());
+  EXPECT_TRUE(Instancia<frmUsuarios>().Visible());
+  AbrirItem(ayuda, dock.hWnd());
+  ASSERT_TRUE(InstanciaExiste<frmWEB>());
+  EXPECT_TRUE(Instancia<frmWEB>().Visible());
+  // Both stand right of the dock.
+  RECT r{};
+  GetWindowRect(Instancia<frmUsuarios>().hWnd(), &r);
+  EXPECT_GE(r.left, dock.AnchoDock());
+  GetWindowRect(Instancia<frmWEB>().hWnd(), &r);
+  EXPECT_GE(r.left, dock.AnchoDock());
+  Instancia<frmWEB>().Unload();
+  Instancia<frmUsuarios>().Unload();
+  dock.Unload();
 }
