@@ -1,5 +1,5 @@
 // The agency and user switch against the local cloud, with the real dock: internal user
-// "soporte" (agency 7) takes the identity of "Marcela Ruiz" (id 60, agency 8).
+// "soporte" (agency 7) takes the identity of "Marcela Ruiz" (id 80, agency 8).
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -107,7 +107,7 @@ TEST(frmUsuarios, SwitchesToAUserOfAnotherAgency) {
   GuardarCaptura(f.hWnd(), L"frmUsuarios");
 
   f.cboAgencia.Indice(1);
-  EXPECT_EQ(TextosDelCombo(f.cboUsuario), (std::vector<std::wstring>{L"Marcela Ruiz: 60", L"Jorge Díaz: 61"}));
+  EXPECT_EQ(TextosDelCombo(f.cboUsuario), (std::vector<std::wstring>{L"Marcela Ruiz: 80", L"Jorge Díaz: 81"}));
   EXPECT_EQ(Contar(Cuerpos(L"/qnv"), "{\"q\":\"Usuario_Listar_QNV\",\"p\":[8]}"), 1);
 
   // "Aceptar" without a chosen user does nothing.
@@ -119,7 +119,7 @@ TEST(frmUsuarios, SwitchesToAUserOfAnotherAgency) {
   Clic(f.btnLogin);
 
   EXPECT_FALSE(InstanciaExiste<frmUsuarios>() && Instancia<frmUsuarios>().Loaded());
-  EXPECT_EQ(IdUsuario, 60);
+  EXPECT_EQ(IdUsuario, 80);
   EXPECT_EQ(IdEmpresa, 8);
   EXPECT_EQ(NombreEmpresa, L"Aduanas del Pacífico Ltda.");
   EXPECT_EQ(NombreUsuario, L"Marcela Ruiz");

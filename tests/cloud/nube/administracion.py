@@ -28,12 +28,12 @@ EMPRESAS = [
 
 USUARIOS = [
     # id, id_empresa, usuario, clave, nombre, admin, tipo, expira
-    (60, 8, "marcela", "marcela123", "Marcela Ruiz", 1, 2, ""),
-    (61, 8, "jorge", "jorge123", "Jorge Díaz", 0, 2, ""),
+    (80, 8, "marcela", "marcela123", "Marcela Ruiz", 1, 2, ""),
+    (81, 8, "jorge", "jorge123", "Jorge Díaz", 0, 2, ""),
 ]
 
 PERMISOS = [
-    (60, 22, "Bodega", "#8250DF"),
+    (80, 22, "Bodega", "#8250DF"),
 ]
 
 # Texts of a new agency: nombre, campo, clase, modulo.
