@@ -9,13 +9,16 @@
 #include <string>
 #include <vector>
 
+#include "DockLanzador.h"
 #include "DockModulos.h"
 #include "Err.h"
+#include "ModuloDock.h"
 #include "Texto.h"
 #include "Traza.h"
 #include "Variant.h"
 #include "modApps.h"
 #include "modAppsModulo.h"
+#include "modInicio.h"
 
 namespace {
 
@@ -87,10 +90,11 @@ void Abrir(DockModulos& dock, HWND origen, const std::vector<std::wstring>& part
 
 }  // namespace
 
-UINT MsgDockClosing() {
-  static const UINT mensaje = RegisterWindowMessageW(L"DarUvir_DockClosing");
-  return mensaje;
-}
+void ProcesarMensajeModulo(HWND hWndOrigen, const COPYDATASTRUCT& cds) { ProcesarMensajeModulo(Dock(), hWndOrigen, cds); }
+
+void RevisarVentanasModulos() { RevisarVentanasModulos(Dock()); }
+
+void AvisarCierreDock() { AvisarCierreDock(Dock()); }
 
 void ProcesarMensajeModulo(DockModulos& dock, HWND hWndOrigen, const COPYDATASTRUCT& cds) {
   if (cds.cbData < 2 || !cds.lpData) return;
@@ -144,7 +148,7 @@ std::wstring TextoCMD(const std::wstring& clave) {
 void AvisarCierreDock(DockModulos& dock) {
   for (int16_t i = 0; i < dock.NumModulos(); ++i) {
     const HWND ventana = dock.VentanaModulo(i);
-    if (VentanaViva(ventana)) PostMessageW(ventana, MsgDockClosing(), 0, 0);
+    if (VentanaViva(ventana)) PostMessageW(ventana, MsgDockClosing, 0, 0);
   }
   Sleep(kPausaAvisoMs);
 }
@@ -160,7 +164,7 @@ void BroadcastClose(DockModulos& dock, int16_t segundos) {
     const HWND ventana = dock.VentanaModulo(i);
     if (!VentanaViva(ventana)) continue;
     Traza({L"BroadcastClose", L"Cerrando " + dock.Clave(i)});
-    PostMessageW(ventana, MsgDockClosing(), 0, 0);
+    PostMessageW(ventana, MsgDockClosing, 0, 0);
   }
   const int32_t rondas = segundos * 1000 / static_cast<int32_t>(kRondaMs);
   for (int32_t ronda = 1; ronda <= rondas; ++ronda) {
@@ -190,23 +194,6 @@ void RevisarVentanasModulos(DockModulos& dock) {
     cambio = true;
   }
   if (cambio) dock.Redibujar();
-}
-
-std::wstring ArgumentosDock(HWND dock, const InfoMonitor& monitor, bool appBarActiva, const RECT& rectanguloAppBar,
-                            int32_t anchoDock) {
-  const int64_t derecha = static_cast<int64_t>(monitor.TrabajoLeft) + monitor.TrabajoWidth;
-  int64_t x = 0, y = 0, alto = 0;
-  if (appBarActiva) {
-    x = rectanguloAppBar.right;
-    y = rectanguloAppBar.top;
-    alto = static_cast<int64_t>(rectanguloAppBar.bottom) - rectanguloAppBar.top;
-  } else {
-    x = static_cast<int64_t>(monitor.TrabajoLeft) + anchoDock;
-    y = monitor.TrabajoTop;
-    alto = monitor.TrabajoHeight;
-  }
-  return L"/dock=" + Decimal(static_cast<int64_t>(reinterpret_cast<INT_PTR>(dock))) + L" /wx=" + Decimal(x) +
-         L" /wy=" + Decimal(y) + L" /ww=" + Decimal(derecha - x) + L" /wh=" + Decimal(alto);
 }
 
 bool NumeroDeMensaje(const std::wstring& texto, double minimo, double maximo, int32_t& numero) {

@@ -5,8 +5,6 @@
 #include <cstdint>
 #include <string>
 
-#include "modInicio.h"
-
 class DockModulos;
 
 // ModuloDock: the dock's side of the work-module protocol. Modules send WM_COPYDATA texts
@@ -14,8 +12,10 @@ class DockModulos;
 // dock answers READY with the session ("CMD|..."), posts "DarUvir_DockClosing" when it goes and
 // forgets modules whose window went.
 
-// The registered message "DarUvir_DockClosing" (registered once).
-UINT MsgDockClosing();
+// The dock's own: the window procedure's WM_COPYDATA, the 500 ms watch and the shut-down notice.
+void ProcesarMensajeModulo(HWND hWndOrigen, const COPYDATASTRUCT& cds);
+void RevisarVentanasModulos();
+void AvisarCierreDock();
 
 // Handles one module message; wParam of WM_COPYDATA is hWndOrigen. A sender counts only when
 // it is a live window whose program is the module's file; OPEN and 99 act only for a sender
@@ -38,12 +38,6 @@ void BroadcastClose(DockModulos& dock, int16_t segundos);
 
 // Forgets the modules whose window went; repaints when one did.
 void RevisarVentanasModulos(DockModulos& dock);
-
-// The command line for modules: "/dock=<h> /wx=X /wy=Y /ww=W /wh=H", the free rectangle of the
-// monitor beside the dock: from the bar's rectangle when the application bar is registered,
-// else from the work area and the dock's width.
-std::wstring ArgumentosDock(HWND dock, const InfoMonitor& monitor, bool appBarActiva, const RECT& rectanguloAppBar,
-                            int32_t anchoDock);
 
 // A number as the protocol reads it: blanks removed, Val, rounded half to even, kept within
 // minimo..maximo; false when the text is no number at all (it then reads as 0).

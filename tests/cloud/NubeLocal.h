@@ -24,6 +24,10 @@ inline constexpr wchar_t kPacDirecto[] = L"http://pac.quenvaro.test:8080/directo
 void ArmarFalla(const std::wstring& ruta, const std::wstring& miembros);
 void QuitarFalla(const std::wstring& ruta);
 
+// Makes (or replaces) a user of agency 7 for the gateway's "Login": expira "" never expires;
+// id 0 takes the next free test id (an id below 10 makes internal staff). Returns the id.
+long CrearUsuario(const std::wstring& usuario, const std::wstring& clave, const std::wstring& expira, long id = 0);
+
 // The request log of one path: {"solicitudes": [{"host", "metodo", "ruta", "cabeceras": {...},
 // "cuerpo_hex"}, ...]} as JSON text.
 std::wstring Registro(const std::wstring& ruta);

@@ -14,6 +14,7 @@
 #include "App.h"
 #include "CarpetaTemporal.h"
 #include "DockPrueba.h"
+#include "ModuloDock.h"
 #include "ModuloDockProtocolo.h"
 #include "modApps.h"
 #include "modAppsModulo.h"
@@ -62,6 +63,7 @@ void DejarCorrerHasta(const std::function<bool()>& condicion, DWORD milisegundos
 class Protocolo : public testing::Test {
  protected:
   void SetUp() override {
+    InicializarDock();
     IdUsuario = 31;
     IdEmpresa = 7;
     TipoUsuario = 2;
@@ -258,22 +260,6 @@ TEST(ProtocoloSinModulo, ShortRecordsAreIgnored) {
   ProcesarMensajeModulo(dock, dock.Ventana(), sinDatos);
   EXPECT_EQ(dock.insignia, 0);
   EXPECT_EQ(dock.redibujados, 0);
-}
-
-TEST(ProtocoloSinModulo, ModuleArgumentsFromTheBarOrTheWorkArea) {
-  InfoMonitor m;
-  m.TrabajoLeft = 0;
-  m.TrabajoTop = 0;
-  m.TrabajoWidth = 1920;
-  m.TrabajoHeight = 1040;
-  const HWND dock = reinterpret_cast<HWND>(static_cast<INT_PTR>(4242));
-  EXPECT_EQ(ArgumentosDock(dock, m, true, RECT{0, 0, 48, 1040}, 48), L"/dock=4242 /wx=48 /wy=0 /ww=1872 /wh=1040");
-
-  m.TrabajoLeft = -1280;
-  m.TrabajoTop = 24;
-  m.TrabajoWidth = 1280;
-  m.TrabajoHeight = 976;
-  EXPECT_EQ(ArgumentosDock(dock, m, false, RECT{}, 60), L"/dock=4242 /wx=-1220 /wy=24 /ww=1220 /wh=976");
 }
 
 }  // namespace

@@ -13,7 +13,7 @@ import ssl
 
 from aiohttp import web
 
-from . import actualizaciones, canal, control, modulos, pac, pasarela, semilla
+from . import actualizaciones, canal, control, inicio, modulos, pac, pasarela, semilla
 
 DOMINIO = "quenvaro.test"
 
@@ -58,6 +58,7 @@ def aplicacion(bd, carpeta_archivos):
     app.add_domain("canal." + DOMINIO, canal_.aplicacion())
     app_control = control.aplicacion(bd, fallas)
     canal_.agregar_control(app_control)
+    inicio.agregar_control(app_control)
     modulos.agregar_control(app_control, carpeta_archivos)
     app.add_domain("control." + DOMINIO, app_control)
     return app, fallas
