@@ -6,7 +6,9 @@
 #include "ModuloDockAbrir.h"
 #include "ModuloDockProtocolo.h"
 #include "PasosCierre.h"
+#include "cInternet.h"
 #include "frmLanzador.h"
+#include "frmPopUP.h"
 #include "modAppsModulo.h"
 
 namespace {
@@ -94,8 +96,7 @@ void DockLanzador::ProgramaNuevo(int16_t item, int16_t modulo, const std::wstrin
 std::wstring DockLanzador::ArgumentosDock() const { return ::ArgumentosDock; }
 
 void DockLanzador::MostrarProgresoModulo(int16_t modulo, int16_t porcentaje) {
-  if (EnTabla(modulo)) Modulos[modulo].Progreso = porcentaje;
-  Redibujar();
+  ::MostrarProgresoModulo(modulo, porcentaje);
 }
 
 DockLanzador& Dock() {
@@ -108,6 +109,16 @@ void EnlazarDock() {
   enlaces.AbrirModulo = [](int16_t item) { AbrirModulo(Dock(), item); };
   enlaces.AvisarCierreModulos = [] { AvisarCierreModulos(Dock()); };
   enlaces.BroadcastClose = [](int16_t segundos) { BroadcastClose(Dock(), segundos); };
+  enlaces.MostrarModulo = [](int16_t item, int x, int y) { Instancia<frmPopUP>().MostrarModulo(item, x, y); };
+  enlaces.MostrarTexto = [](int x, int y) { Instancia<frmPopUP>().MostrarTexto(x, y); };
+  enlaces.OcultarPopUp = [] { OcultarPopUp(); };
+  enlaces.VentanaPopUp = []() -> HWND { return InstanciaExiste<frmPopUP>() ? Instancia<frmPopUP>().hWnd() : nullptr; };
+  // A download given a module index shows its progress on that module's card.
+  GanchosInternet::EstablecerProgresoModulo([](short indice, short porcentaje) { ::MostrarProgresoModulo(indice, porcentaje); });
+}
+
+void OcultarPopUp() {
+  if (InstanciaExiste<frmPopUP>()) Instancia<frmPopUP>().Ocultar();
 }
 
 void AvisarCierreModulos() { AvisarCierreModulos(Dock()); }

@@ -1,4 +1,0 @@
-// Placeholders of the shut-down steps whose parts are not built yet (see PasosCierre.h).
-#include "PasosCierre.h"
-
-void OcultarPopUp() {}
