@@ -14,6 +14,7 @@
 #include "Variant.h"
 #include "Virtualizacion.h"
 #include "cInternet.h"
+#include "DockLanzador.h"
 #include "frmLanzador.h"
 #include "frmLogin.h"
 #include "modAplicacion.h"
@@ -85,6 +86,7 @@ void Main() {
   RutaPDF = CarpetaDeSalida(3, L"PDF", App::Path());
   RutaXML = CarpetaDeSalida(4, L"XML", App::Path());
   frmOptions::Enlazar();
+  EnlazarDock();
   MostrarEnMonitor(Instancia<frmLogin>(), 0, 10);
   IniciarVirtualizacion();
 }
