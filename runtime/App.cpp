@@ -16,6 +16,8 @@ std::wstring ModuleFileName() {
   }
 }
 
+bool instanciaPrevia = false;
+
 }  // namespace
 
 namespace App {
@@ -30,5 +32,19 @@ std::wstring EXEName() {
   std::wstring name = file.substr(file.find_last_of(L'\\') + 1);
   return name.substr(0, name.find_last_of(L'.'));
 }
+
+void TomarMarcaDeInstancia() {
+  std::wstring nombre = ModuleFileName();
+  CharUpperBuffW(nombre.data(), static_cast<DWORD>(nombre.size()));
+  for (wchar_t& c : nombre)
+    if (c == L'\\') c = L'?';
+  // The default security of the user, not an open (null) DACL: nobody else may take or
+  // signal the flag. A flag that another account holds cannot be opened: it counts as taken.
+  HANDLE marca = CreateSemaphoreW(nullptr, 0, 0x7fffffff, nombre.c_str());
+  const DWORD error = GetLastError();
+  instanciaPrevia = error == ERROR_ALREADY_EXISTS || (!marca && error == ERROR_ACCESS_DENIED);
+}
+
+bool PrevInstance() { return instanciaPrevia; }
 
 }  // namespace App

@@ -1,6 +1,14 @@
 #include <windows.h>
 
-// Entry point of the launcher; the start-up procedure fills it.
+#include "App.h"
+#include "Formularios.h"
+#include "VentanasInternas.h"
+#include "modInicio.h"
+
+// Entry point of the launcher: the single-instance flag, then the start-up and the message
+// loop, under the class library's unhandled-error handler.
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
-  return 0;
+  App::TomarMarcaDeInstancia();
+  EnlazarVentanasInternas();
+  return Formularios::EjecutarPrograma(Main);
 }

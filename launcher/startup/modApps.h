@@ -13,9 +13,18 @@
 // A process with that executable name (no folder; case ignored) runs.
 bool ProcesoCorriendo(const std::wstring& exe);
 
-// Ends every process with that executable name whose program file lies in the program
-// folder. A same-named program elsewhere, and the calling process, are left alone.
-void MatarProceso(const std::wstring& exe);
+// Ends every process with that executable name whose program file lies in carpeta (the
+// program folder). A same-named program elsewhere, and the calling process, are left alone.
+void MatarProceso(const std::wstring& exe, const std::wstring& carpeta = App::Path());
+
+// The program file of the process that owns a live window; empty when it cannot be read.
+std::wstring ImagenDeVentana(HWND ventana);
+// Both paths name the same file (case and short names ignored); never for an empty path.
+bool MismoArchivo(const std::wstring& a, const std::wstring& b);
+// The program file imagen lies straight in carpeta.
+bool EnCarpetaDelPrograma(const std::wstring& imagen, const std::wstring& carpeta = App::Path());
+// Ends the process that owns the window, with exit code 0; never the calling process.
+void TerminarProcesoDeVentana(HWND ventana);
 
 // Runs exe hidden with the arguments in carpeta (empty: exe's folder) and waits for its end;
 // true when it ended with exit code 0. After limiteMs the child is ended and the result is false.
@@ -64,9 +73,13 @@ bool AppAlDia(int32_t id, int32_t version, std::wstring& nombre, const std::wstr
 
 // Installs the current version of application id from its manifest "/<id>/v" through the
 // given client into carpeta (the program folder) and records it in the Apps table of
-// BaseConfig. The archive is kept under a temporary name until its digest and size match, and
-// an unpacked file that does not match the manifest is deleted; true on success.
-bool InstalarApp(int32_t id, ClienteModulos& cliente, const std::wstring& carpeta = App::Path());
+// BaseConfig; true on success. The archive is downloaded and unpacked in a folder of its own
+// inside carpeta, and only a file whose digest and size match the manifest replaces the
+// installed one: on any failure the installed file and its row stay as they were. A manifest
+// that lacks a member or holds one of the wrong kind fails before any download; motivo, when
+// given, then receives what is wrong, in Spanish.
+bool InstalarApp(int32_t id, ClienteModulos& cliente, const std::wstring& carpeta = App::Path(),
+                 std::wstring* motivo = nullptr);
 
 // SHA-256 of a file's bytes in lower-case hexadecimal, through CNG. A file that cannot be
 // opened raises run-time error 53 (missing) or 75.

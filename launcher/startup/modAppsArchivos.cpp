@@ -9,6 +9,7 @@
 #include "Err.h"
 #include "Traza.h"
 #include "modApps.h"
+#include "modInicio.h"
 
 namespace {
 
@@ -18,12 +19,6 @@ constexpr DWORD kLimiteDecodificador = 10 * 60 * 1000;
 constexpr LCID kLocale = 0x240A;
 
 bool ExisteRuta(const std::wstring& ruta) { return GetFileAttributesW(ruta.c_str()) != INVALID_FILE_ATTRIBUTES; }
-
-bool ExisteCarpeta(const std::wstring& ruta) {
-  if (ruta.empty()) return false;
-  const DWORD atributos = GetFileAttributesW(ruta.c_str());
-  return atributos != INVALID_FILE_ATTRIBUTES && (atributos & FILE_ATTRIBUTE_DIRECTORY);
-}
 
 // Lets the window messages that queued up run between tries.
 void DejarCorrerMensajes() {
@@ -81,6 +76,13 @@ std::wstring SinBarraFinal(std::wstring ruta) {
 }
 
 }  // namespace
+
+// modInicio's folder test, here because the file helpers below use it too.
+bool ExisteCarpeta(const std::wstring& ruta) {
+  if (ruta.empty()) return false;
+  const DWORD atributos = GetFileAttributesW(ruta.c_str());
+  return atributos != INVALID_FILE_ATTRIBUTES && (atributos & FILE_ATTRIBUTE_DIRECTORY);
+}
 
 bool Descomprimir(const std::wstring& archivo7z, const std::wstring& carpeta) {
   Traza({L"Descomprimir", L"Iniciando", archivo7z});

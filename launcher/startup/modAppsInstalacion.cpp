@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <array>
+#include <climits>
+#include <cmath>
 #include <string>
 
 #include "BaseConfig.h"
@@ -18,6 +20,8 @@ constexpr wchar_t kExtension[] = L".7z";
 constexpr size_t kLargoExtension = 3;
 // A temporary name beside the archive's; it becomes the archive only once verified.
 constexpr wchar_t kSufijoDescarga[] = L".descarga";
+// The folder, inside the program folder, where a new file is prepared: "<prefix><app id>".
+constexpr wchar_t kPrefijoPreparacion[] = L".preparacion_";
 
 bool IgualesSinMayusculas(const std::wstring& a, const std::wstring& b) {
   return CompareStringOrdinal(a.c_str(), static_cast<int>(a.size()), b.c_str(), static_cast<int>(b.size()), TRUE) ==
@@ -70,12 +74,76 @@ bool Entero(const Variant& valor, long long& numero) {
 
 // The file has the size and the digest (case ignored) that the manifest gives; the size is
 // checked first so that a wrong file is not read through.
-bool CoincideCon(const std::wstring& ruta, const Variant& sha, const Variant& tam) {
-  long long esperado = 0;
-  if (!ExisteArchivo(ruta) || !Entero(tam, esperado) || Longitud(ruta) != esperado) return false;
-  const std::wstring* digesto = sha.Texto();
-  return digesto && IgualesSinMayusculas(CalcularSHA256(ruta), *digesto);
+bool CoincideCon(const std::wstring& ruta, const std::wstring& sha, long long tam) {
+  if (!ExisteArchivo(ruta) || Longitud(ruta) != tam) return false;
+  return IgualesSinMayusculas(CalcularSHA256(ruta), sha);
 }
+
+// The manifest's members that an installation uses, read and type-checked before anything is
+// downloaded: a missing member or a value of the wrong kind fails the installation cleanly.
+struct DatosManifiesto {
+  std::wstring url;
+  int32_t version = 0;
+  std::wstring sha256;
+  long long tambytes = 0;
+  std::wstring shazip;
+  long long tamzip = 0;
+};
+
+bool Numero(const Dictionary& dic, const wchar_t* clave, long long& numero) {
+  if (!ExisteClave(dic, clave)) return false;
+  const Variant& valor = dic.Item(clave);
+  const double* doble = valor.Si<double>();
+  if (doble) {
+    if (*doble != std::floor(*doble) || std::fabs(*doble) > 9.0e15) return false;
+    numero = static_cast<long long>(*doble);
+    return true;
+  }
+  if (valor.EsTexto() || valor.IsNull() || valor.IsEmpty() || valor.IsObject() || !IsNumeric(valor)) return false;
+  numero = CLngLng(valor);
+  return true;
+}
+
+bool Texto(const Dictionary& dic, const wchar_t* clave, std::wstring& texto) {
+  if (!ExisteClave(dic, clave)) return false;
+  const std::wstring* valor = dic.Item(clave).Texto();
+  if (!valor) return false;
+  texto = *valor;
+  return true;
+}
+
+// Empty when every member is there with its kind; otherwise what is wrong, in Spanish.
+std::wstring LeerManifiesto(const Dictionary& dic, DatosManifiesto& datos) {
+  long long version = 0;
+  if (!Texto(dic, L"url", datos.url)) return L"falta \"url\" o no es un texto";
+  if (!Numero(dic, L"version", version) || version < INT32_MIN || version > INT32_MAX)
+    return L"falta \"version\" o no es un número entero";
+  if (!Texto(dic, L"sha256", datos.sha256)) return L"falta \"sha256\" o no es un texto";
+  if (!Numero(dic, L"tambytes", datos.tambytes) || datos.tambytes < 0 || datos.tambytes > INT32_MAX)
+    return L"falta \"tambytes\" o no es un número entero";
+  if (!Texto(dic, L"shazip", datos.shazip)) return L"falta \"shazip\" o no es un texto";
+  if (!Numero(dic, L"tamzip", datos.tamzip) || datos.tamzip < 0) return L"falta \"tamzip\" o no es un número entero";
+  datos.version = static_cast<int32_t>(version);
+  return L"";
+}
+
+// A folder that is removed with whatever it holds when the installation ends, however it ends;
+// a leftover of an interrupted run is removed first.
+class CarpetaDePreparacion {
+ public:
+  explicit CarpetaDePreparacion(std::wstring ruta) : ruta_(std::move(ruta)) {
+    if (ExisteArchivo(ruta_)) BorrarCarpeta(ruta_);
+    CreateDirectoryW(ruta_.c_str(), nullptr);
+  }
+  ~CarpetaDePreparacion() { BorrarCarpeta(ruta_); }
+  CarpetaDePreparacion(const CarpetaDePreparacion&) = delete;
+  CarpetaDePreparacion& operator=(const CarpetaDePreparacion&) = delete;
+
+  const std::wstring& Ruta() const { return ruta_; }
+
+ private:
+  std::wstring ruta_;
+};
 
 }  // namespace
 
@@ -96,47 +164,52 @@ bool AppAlDia(int32_t id, int32_t version, std::wstring& nombre, const std::wstr
   return sha && IgualesSinMayusculas(CalcularSHA256(ruta), *sha);
 }
 
-bool InstalarApp(int32_t id, ClienteModulos& cliente, const std::wstring& carpeta) {
+bool InstalarApp(int32_t id, ClienteModulos& cliente, const std::wstring& carpeta, std::wstring* motivo) {
   const auto manifiesto = cliente.ObtenerJson(L"/" + std::to_wstring(id) + L"/v");
   if (!manifiesto || !ExisteClave(*manifiesto, L"nombre")) return false;
   const std::wstring* texto = manifiesto->Item(L"nombre").Texto();
   if (!texto || !EsNombreDeArchivoSeguro(*texto)) {
     Traza({L"InstalarApp", L"Nombre no válido para ID=" + std::to_wstring(id)});
+    if (motivo) *motivo = L"el nombre del archivo no es válido";
+    return false;
+  }
+  DatosManifiesto datos;
+  if (const std::wstring falta = LeerManifiesto(*manifiesto, datos); !falta.empty()) {
+    Traza({L"InstalarApp", L"Manifiesto no válido para ID=" + std::to_wstring(id), falta});
+    if (motivo) *motivo = falta;
     return false;
   }
   const std::wstring nombre = *texto;
-  const std::wstring archivo = UnirRuta(carpeta, nombre);
+  const std::wstring instalado = nombre.substr(0, nombre.size() - kLargoExtension);
+
+  // The new file is downloaded, unpacked and verified in a folder of its own; only a verified
+  // file replaces the installed one, so a failed update leaves the old module working.
+  const CarpetaDePreparacion preparacion(UnirRuta(carpeta, kPrefijoPreparacion + std::to_wstring(id)));
+  const std::wstring archivo = UnirRuta(preparacion.Ruta(), nombre);
   const std::wstring descarga = archivo + kSufijoDescarga;
-
-  if (!cliente.DescargarArchivo(UnirURL(CStr(manifiesto->Item(L"url")), nombre), descarga)) return false;
-  if (!EsperarArchivo(descarga, 10, false) ||
-      !CoincideCon(descarga, manifiesto->Item(L"shazip"), manifiesto->Item(L"tamzip"))) {
+  if (!cliente.DescargarArchivo(UnirURL(datos.url, nombre), descarga)) return false;
+  if (!EsperarArchivo(descarga, 10, false) || !CoincideCon(descarga, datos.shazip, datos.tamzip) ||
+      !MoveFileExW(descarga.c_str(), archivo.c_str(), MOVEFILE_REPLACE_EXISTING)) {
     Traza({L"InstalarApp", L"Archivo no coincide con el manifiesto", nombre});
-    BorrarArchivo(descarga, L"");
     return false;
   }
-  if (!MoveFileExW(descarga.c_str(), archivo.c_str(), MOVEFILE_REPLACE_EXISTING)) {
-    BorrarArchivo(descarga, L"");
-    return false;
-  }
-
-  const std::wstring instalado = archivo.substr(0, archivo.size() - kLargoExtension);
-  const Variant& sha = manifiesto->Item(L"sha256");
-  const Variant& tam = manifiesto->Item(L"tambytes");
-  if (!Descomprimir(archivo, carpeta) || !CoincideCon(instalado, sha, tam)) {
-    // Nothing unverified may stay where the module start and RegControl would run it. A
-    // running older copy that the decoder could not replace cannot be deleted either.
+  const std::wstring nuevo = UnirRuta(preparacion.Ruta(), instalado);
+  if (!Descomprimir(archivo, preparacion.Ruta()) || !CoincideCon(nuevo, datos.sha256, datos.tambytes)) {
     Traza({L"InstalarApp", L"Archivo desempacado no verificado", nombre});
-    BorrarArchivo(instalado, L"");
-    BorrarArchivo(archivo, L"");
+    return false;
+  }
+  const std::wstring destino = UnirRuta(carpeta, instalado);
+  if (!MoveFileExW(nuevo.c_str(), destino.c_str(), MOVEFILE_REPLACE_EXISTING)) {
+    // A running older copy cannot be replaced; it stays, with its row.
+    Traza({L"InstalarApp", L"No se pudo reemplazar", destino});
     return false;
   }
 
   if (BaseConfig) {
     BaseConfig->EjecutarInsercion(
         L"INSERT OR REPLACE INTO Apps (ID_App,Nombre,Version,Tam,Sha) VALUES (?,?,?,?,?);",
-        Arreglo({Variant(id), Variant(nombre.substr(0, nombre.size() - kLargoExtension)),
-                 Variant(CLng(manifiesto->Item(L"version"))), Variant(CLng(manifiesto->Item(L"TamBytes"))), sha}));
+        Arreglo({Variant(id), Variant(instalado), Variant(datos.version), Variant(static_cast<int32_t>(datos.tambytes)),
+                 Variant(datos.sha256)}));
   }
   return true;
 }

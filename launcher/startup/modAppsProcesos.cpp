@@ -55,10 +55,12 @@ std::wstring ImagenDeProceso(HANDLE proceso) {
 }
 
 // Work modules are installed straight into the program folder.
-bool EnCarpetaDelPrograma(const std::wstring& imagen) {
+bool EnCarpeta(const std::wstring& imagen, const std::wstring& carpeta) {
   const size_t barra = imagen.find_last_of(L'\\');
   if (barra == std::wstring::npos) return false;
-  return MismoTexto(RutaLarga(imagen.substr(0, barra)), RutaLarga(App::Path()));
+  std::wstring raiz = carpeta;
+  while (raiz.size() > 3 && raiz.back() == L'\\') raiz.pop_back();
+  return MismoTexto(RutaLarga(imagen.substr(0, barra)), RutaLarga(raiz));
 }
 
 std::string Ansi(const std::wstring& texto) {
@@ -71,7 +73,7 @@ std::string Ansi(const std::wstring& texto) {
   return salida;
 }
 
-void Terminar(const PROCESSENTRY32W& entrada, const std::wstring& nombre) {
+void Terminar(const PROCESSENTRY32W& entrada, const std::wstring& nombre, const std::wstring& carpeta) {
   if (entrada.th32ProcessID == GetCurrentProcessId()) {
     Traza({L"MatarProceso", L"Proceso propio, no se termina", nombre});
     return;
@@ -79,7 +81,7 @@ void Terminar(const PROCESSENTRY32W& entrada, const std::wstring& nombre) {
   Manija proceso(OpenProcess(PROCESS_TERMINATE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, entrada.th32ProcessID));
   if (!proceso) return;
   const std::wstring imagen = ImagenDeProceso(proceso.Get());
-  if (!EnCarpetaDelPrograma(imagen)) {
+  if (!EnCarpeta(imagen, carpeta)) {
     Traza({L"MatarProceso", L"Fuera de la carpeta del programa, no se termina", imagen.empty() ? nombre : imagen});
     return;
   }
@@ -106,7 +108,7 @@ bool ProcesoCorriendo(const std::wstring& exe) {
   return false;
 }
 
-void MatarProceso(const std::wstring& exe) {
+void MatarProceso(const std::wstring& exe, const std::wstring& carpeta) {
   Manija instantanea(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
   if (!instantanea) {
     Traza({L"MatarProceso", L"Snapshot falló", exe});
@@ -119,9 +121,35 @@ void MatarProceso(const std::wstring& exe) {
     const std::wstring nombre = NombreDeEntrada(entrada);
     if (!MismoNombre(nombre, exe)) continue;
     Traza({L"MatarProceso", L"Encontrado PID=" + std::to_wstring(entrada.th32ProcessID), nombre});
-    Terminar(entrada, nombre);
+    Terminar(entrada, nombre, carpeta);
   }
   Traza({L"MatarProceso", L"Búsqueda completada", exe});
+}
+
+std::wstring ImagenDeVentana(HWND ventana) {
+  DWORD pid = 0;
+  if (!ventana || !IsWindow(ventana) || !GetWindowThreadProcessId(ventana, &pid)) return L"";
+  Manija proceso(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid));
+  return proceso ? ImagenDeProceso(proceso.Get()) : L"";
+}
+
+bool MismoArchivo(const std::wstring& a, const std::wstring& b) {
+  return !a.empty() && !b.empty() && MismoTexto(RutaLarga(a), RutaLarga(b));
+}
+
+bool EnCarpetaDelPrograma(const std::wstring& imagen, const std::wstring& carpeta) {
+  return !imagen.empty() && EnCarpeta(imagen, carpeta);
+}
+
+void TerminarProcesoDeVentana(HWND ventana) {
+  DWORD pid = 0;
+  if (!ventana || !GetWindowThreadProcessId(ventana, &pid) || pid == 0) return;
+  if (pid == GetCurrentProcessId()) {
+    Traza({L"TerminarProcesoDeVentana", L"Proceso propio, no se termina"});
+    return;
+  }
+  Manija proceso(OpenProcess(PROCESS_TERMINATE, FALSE, pid));
+  if (proceso) TerminateProcess(proceso.Get(), 0);
 }
 
 bool ShellWaitDir(const std::wstring& exe, const std::wstring& argumentos, const std::wstring& carpeta,

@@ -52,10 +52,26 @@ extern bool UsuarioInterno;
 extern int16_t TotalElementos;
 extern int16_t IndiceElemento;
 
+// The program's start-up, run once by the entry point after it took the single-instance flag.
 void Main();
 void CargarMonitores();
+// EnumDisplayMonitors's callback: adds the monitor to Monitores; returns 1 (go on).
+BOOL CALLBACK EnumMonitoresProc(HMONITOR hMonitor, HDC hdc, LPRECT lprc, LPARAM dwData);
+// "Monitor <n> <width>x<height> [<work-area left>,<work-area top>]", with a star for the primary one.
+std::wstring NombreDeMonitor(const InfoMonitor& m);
 int16_t IndiceMonitorPrincipal();
 // The record of the chosen monitor (the primary one when NumeroMonitor names none).
 const InfoMonitor& MonitorElegido();
+// Shows frm modeless and places it in the chosen monitor's work area right of the dock:
+// posicion 0 centre, 1-4 the corners (top left, top right, bottom left, bottom right), 5-6 top
+// and bottom centre, 7-8 left and right middle; margen pixels from the edges.
 void MostrarEnMonitor(Form& frm, int32_t posicion, int32_t margen);
 bool ExisteCarpeta(const std::wstring& ruta);
+
+// The monitor stored by the last run ("Monitor"/"Numero", 0 without one); a monitor removed
+// since then, or a value that is no number, gives the primary one.
+int16_t MonitorGuardado();
+// An output folder from its Config row (default: nombre under carpetaPrograma), made when
+// missing. A stored folder that cannot be made (a drive that is gone, a missing parent) gives
+// the default folder, made with its parents.
+std::wstring CarpetaDeSalida(int16_t idConfig, const std::wstring& nombre, const std::wstring& carpetaPrograma);

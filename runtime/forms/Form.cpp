@@ -335,5 +335,17 @@ void Form::PopupMenu(Menu& menu) {
       emergente, TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_LEFTALIGN | TPM_TOPALIGN, p.x, p.y, hWnd(), nullptr));
   PostMessageW(hWnd(), WM_NULL, 0, 0);
   DestroyMenu(emergente);
-  if (id >= 1 && id <= porId.size()) porId[id - 1]->HacerClic();
+  EjecutarComandoMenu(id);
+}
+
+UINT Form::IdMenu(Menu* m) {
+  auto it = std::find(menusPorId_.begin(), menusPorId_.end(), m);
+  if (it == menusPorId_.end()) it = menusPorId_.insert(menusPorId_.end(), m);
+  return static_cast<UINT>(it - menusPorId_.begin() + 1);
+}
+
+void Form::OlvidarMenu(Menu* m) { std::replace(menusPorId_.begin(), menusPorId_.end(), m, static_cast<Menu*>(nullptr)); }
+
+void Form::EjecutarComandoMenu(UINT id) {
+  if (id >= 1 && id <= menusPorId_.size() && menusPorId_[id - 1]) menusPorId_[id - 1]->HacerClic();
 }

@@ -111,6 +111,10 @@ class Form : public Ventana {
   void MarcarPredeterminada() { predeterminada_ = true; }
   bool EsPredeterminada() const { return predeterminada_; }
   HFONT FuenteGdi() const { return hfuente_.get(); }
+  // Command ids of the form's menu entries (see Menu::Id); a WM_COMMAND with one clicks it.
+  UINT IdMenu(Menu* m);
+  void OlvidarMenu(Menu* m);
+  void EjecutarComandoMenu(UINT id);
   // The form's tooltip window, made on first need (nullptr when crear is false and none exists).
   HWND VentanaAyudas(bool crear);
 
@@ -144,6 +148,7 @@ class Form : public Ventana {
 
   DisenoForm d_;
   std::vector<Control*> controles_;
+  std::vector<Menu*> menusPorId_;  // id - 1; a removed entry leaves its place empty
   ObjetoFuente hfuente_;
   HWND ayudas_ = nullptr;  // owned by the form's window, which destroys it
   DWORD colorFondo_;

@@ -116,6 +116,13 @@ LRESULT Form::ProcMensaje(UINT msg, WPARAM wp, LPARAM lp) {
     case WM_CLOSE:
       Unload(vbFormControlMenu);
       return 0;
+    case WM_COMMAND:
+      // A menu's command (no control window, notification 0).
+      if (lp == 0 && HIWORD(wp) == 0) {
+        EjecutarComandoMenu(LOWORD(wp));
+        return 0;
+      }
+      break;
     case WM_SIZE:
       if (cargado_ && wp != SIZE_MINIMIZED) Form_Resize();
       break;

@@ -18,6 +18,12 @@ Menu::Menu(MenuArray* arreglo, const Diseno& d, int indice)
   if (!d_.imagen.empty()) imagen_ = Imagen::DesdeRecurso(d_.imagen);
 }
 
+Menu::~Menu() {
+  if (forma_) forma_->OlvidarMenu(this);
+}
+
+UINT Menu::Id() { return forma_ ? forma_->IdMenu(this) : 0; }
+
 void Menu::AlCargar() {
   if (!imagen_ && !d_.imagen.empty()) imagen_ = Imagen::DesdeRecurso(d_.imagen);
 }
@@ -48,7 +54,7 @@ void Menu::AgregarEntrada(HMENU menu, std::vector<Menu*>& porId) {
     mi.hSubMenu = CrearSubmenu(porId);
   }
   porId.push_back(this);
-  mi.wID = static_cast<UINT>(porId.size());
+  mi.wID = Id();
   if (imagen_) {
     if (!mapaImagen_) {
       const int lado = GetSystemMetrics(SM_CXMENUCHECK);

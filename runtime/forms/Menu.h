@@ -13,6 +13,7 @@ class MenuArray;
 class Menu : public Control {
  public:
   Menu(Form* forma, Diseno d);
+  ~Menu() override;
 
   const std::wstring& Caption() const { return texto_; }
   void Caption(const std::wstring& t) { texto_ = t; }
@@ -22,6 +23,10 @@ class Menu : public Control {
   void Picture(std::shared_ptr<Imagen> imagen);
 
   Evento<> Click;
+
+  // The entry's command id in its form, the same for the form's whole life: a pop-up
+  // reports it, and a WM_COMMAND with it to the form's window clicks the entry.
+  UINT Id();
 
   bool SinVentana() const override { return true; }
   void HacerClic() override;

@@ -48,6 +48,24 @@ void ArmarFalla(const std::wstring& ruta, const std::wstring& miembros) {
 
 void QuitarFalla(const std::wstring& ruta) { Control(L"DELETE", L"/falla?ruta=" + ruta, L""); }
 
+long CrearUsuario(const std::wstring& usuario, const std::wstring& clave, const std::wstring& expira, long id) {
+  std::wstring cuerpo = L"{\"usuario\":\"" + usuario + L"\",\"clave\":\"" + clave + L"\",\"expira\":\"" + expira + L"\"";
+  if (id) cuerpo += L",\"id\":" + std::to_wstring(id);
+  const std::wstring r = Control(L"POST", L"/usuario", cuerpo + L"}");
+  const size_t p = r.find(L"\"id\":");
+  return p == std::wstring::npos ? 0 : std::stol(r.substr(p + 5));
+}
+
+void PublicarModPrueba(int32_t id, int version, const std::wstring& variante) {
+  Control(L"POST", L"/modprueba/publicar",
+          L"{\"id\":" + std::to_wstring(id) + L",\"version\":" + std::to_wstring(version) + L",\"variante\":\"" +
+              variante + L"\"}");
+}
+
+std::wstring RutaArchivoModPrueba(int32_t id, int version) {
+  return L"/modprueba/" + std::to_wstring(id) + L"/v" + std::to_wstring(version) + L"/ModPrueba.exe.7z";
+}
+
 std::wstring Registro(const std::wstring& ruta) {
   // Read as a file, so the text arrives exactly as sent (no reply un-escaping).
   CarpetaTemporal carpeta;

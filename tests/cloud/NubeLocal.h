@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 // What tests need to know about and do to the local cloud (tests/cloud), which the CTest
@@ -23,9 +24,20 @@ inline constexpr wchar_t kPacDirecto[] = L"http://pac.quenvaro.test:8080/directo
 void ArmarFalla(const std::wstring& ruta, const std::wstring& miembros);
 void QuitarFalla(const std::wstring& ruta);
 
+// Makes (or replaces) a user of agency 7 for the gateway's "Login": expira "" never expires;
+// id 0 takes the next free test id (an id below 10 makes internal staff). Returns the id.
+long CrearUsuario(const std::wstring& usuario, const std::wstring& clave, const std::wstring& expira, long id = 0);
+
 // The request log of one path: {"solicitudes": [{"host", "metodo", "ruta", "cabeceras": {...},
 // "cuerpo_hex"}, ...]} as JSON text.
 std::wstring Registro(const std::wstring& ruta);
+
+// Publishes the test work module ModPrueba.exe (tests/modules) at version 1 or 2 under
+// application id (its COM library under id + 1); variante names a damaged form (see
+// tests/cloud/nube/modulos.py), empty for the module as built. Needs the fixture modpruebanube.
+void PublicarModPrueba(int32_t id, int version, const std::wstring& variante = L"");
+// The path of that module's archive on the update host, for faults and the request log.
+std::wstring RutaArchivoModPrueba(int32_t id, int version);
 
 // The byte that the update host's test downloads ("/pruebas/...") carry at position i.
 inline unsigned char BytePatron(long long i) { return static_cast<unsigned char>(i % 251); }

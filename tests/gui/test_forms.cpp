@@ -421,6 +421,28 @@ TEST(Menu, UnComandoDelMenuEmergenteLlegaASuManejador) {
   EXPECT_EQ(f.elegidos, std::vector<std::wstring>{L"monitor 1"});
 }
 
+TEST(Menu, UnWMCommandConElIdDeUnaEntradaLaElige) {
+  frmMenu f;
+  f.Show();
+  f.mnuMon.Load(1);
+  const UINT salir = f.mnuExit.Id();
+  const UINT monitor = f.mnuMon(1).Id();
+  EXPECT_NE(salir, monitor);
+  SendMessageW(f.hWnd(), WM_COMMAND, salir, 0);
+  SendMessageW(f.hWnd(), WM_COMMAND, monitor, 0);
+  EXPECT_EQ(f.elegidos, (std::vector<std::wstring>{L"salir", L"monitor 1"}));
+
+  // The ids stay put when the menu is shown, and a removed entry's id clicks nothing.
+  std::vector<Menu*> porId;
+  HMENU m = f.mnuPopUP.CrearSubmenu(porId);
+  EXPECT_EQ(GetMenuItemID(m, GetMenuItemCount(m) - 1), salir);
+  DestroyMenu(m);
+  f.mnuMon.Unload(1);
+  f.elegidos.clear();
+  SendMessageW(f.hWnd(), WM_COMMAND, monitor, 0);
+  EXPECT_TRUE(f.elegidos.empty());
+}
+
 TEST(PictureBox, LaCajaNotXorInvierteLoQueHayDebajo) {
   frmPrueba f;
   f.Show();

@@ -8,6 +8,8 @@ import os
 
 from aiohttp import web
 
+from . import modulos
+
 PATRON = bytes(i % 251 for i in range(251 * 1024))  # whole periods, so pieces join seamlessly
 
 
@@ -75,4 +77,5 @@ def aplicacion(bd, carpeta_archivos):
     app.router.add_get("/descargas/{nombre}", archivo)
     app.router.add_get(r"/pruebas/bytes/{n:\d+}", bytes_con_largo)
     app.router.add_get(r"/pruebas/sin-largo/{n:\d+}", bytes_sin_largo)
+    modulos.agregar(app)
     return app

@@ -10,6 +10,8 @@ import sqlite3
 import subprocess
 import tempfile
 
+from . import inicio
+
 EMPRESAS = [
     # id, nombre
     (7, "Agencia Demo S.A.S."),
@@ -55,7 +57,7 @@ ARCHIVOS = {
 }
 
 
-def _hash(clave):
+def hash_clave(clave):
     return hashlib.sha256(clave.encode("utf-8")).hexdigest()
 
 
@@ -107,7 +109,7 @@ def sembrar(ruta_bd, carpeta_archivos):
     """)
     bd.executemany("INSERT INTO empresas VALUES (?,?)", EMPRESAS)
     bd.executemany("INSERT INTO usuarios VALUES (?,?,?,?,?,?,?,?)",
-                   [(i, e, u, _hash(c), n, a, t, x) for i, e, u, c, n, a, t, x in USUARIOS])
+                   [(i, e, u, hash_clave(c), n, a, t, x) for i, e, u, c, n, a, t, x in USUARIOS])
     bd.executemany("INSERT INTO aplicaciones VALUES (?,?,?)", APLICACIONES)
     bd.executemany("INSERT INTO permisos VALUES (?,?,?,?)", PERMISOS)
     bd.executemany("INSERT INTO catalogos VALUES (?,?)",
@@ -116,9 +118,10 @@ def sembrar(ruta_bd, carpeta_archivos):
         manifiesto = _crear_archivo(carpeta_archivos, nombre, contenido)
         manifiesto["version"] = version
         bd.execute("INSERT INTO manifiestos VALUES (?,?)", (id_app, json.dumps(manifiesto, ensure_ascii=False)))
+    inicio.sembrar(bd)
     bd.commit()
     bd.close()
 
 
 def verificar_clave(clave_sha, clave):
-    return clave_sha == _hash(clave)
+    return clave_sha == hash_clave(clave)

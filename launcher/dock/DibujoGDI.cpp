@@ -1,0 +1,83 @@
+#include "DibujoGDI.h"
+
+#include "Gdi.h"
+#include "ModuloDock.h"
+
+namespace DibujoGDI {
+
+namespace {
+
+ObjetoFuente CrearFuente(int alto, bool negrita, const std::wstring& fuente) {
+  LOGFONTW lf{};
+  lf.lfHeight = -alto;
+  lf.lfWeight = negrita ? FW_BOLD : FW_NORMAL;
+  lf.lfCharSet = DEFAULT_CHARSET;
+  lf.lfOutPrecision = OUT_DEFAULT_PRECIS;
+  lf.lfClipPrecision = CLIP_DEFAULT_PRECIS;
+  lf.lfQuality = CLEARTYPE_QUALITY;
+  lf.lfPitchAndFamily = DEFAULT_PITCH | FF_DONTCARE;
+  lstrcpynW(lf.lfFaceName, fuente.c_str(), LF_FACESIZE);
+  return ObjetoFuente(CreateFontIndirectW(&lf));
+}
+
+void TextoCentrado(HDC hdc, const std::wstring& texto, RECT caja, COLORREF color, const ObjetoFuente& fuente,
+                   UINT formato) {
+  SetTextColor(hdc, color);
+  SetBkMode(hdc, TRANSPARENT);
+  Seleccion s(hdc, fuente.get());
+  DrawTextW(hdc, texto.c_str(), -1, &caja, formato);
+}
+
+}  // namespace
+
+COLORREF ColorDeHex(int32_t valor) {
+  const uint32_t v = static_cast<uint32_t>(valor);
+  return ((v & 0xFF) << 16) | (v & 0xFF00) | ((v >> 16) & 0xFF);
+}
+
+void RectanguloRedondeado(HDC hdc, int x, int y, int ancho, int alto, int radio, int32_t color) {
+  // With the null pen RoundRect leaves the last row and column of square corners unfilled;
+  // a fill gives the whole ancho x alto.
+  if (radio <= 0) {
+    RellenarRectangulo(hdc, x, y, ancho, alto, color);
+    return;
+  }
+  Pincel pincel(CreateSolidBrush(ColorDeHex(color)));
+  Seleccion sp(hdc, GetStockObject(NULL_PEN));
+  Seleccion sb(hdc, pincel.get());
+  RoundRect(hdc, x, y, x + ancho, y + alto, 2 * radio, 2 * radio);
+}
+
+void RellenarRectangulo(HDC hdc, int x, int y, int ancho, int alto, int32_t color) {
+  RellenarRect(hdc, RECT{x, y, x + ancho, y + alto}, ColorDeHex(color));
+}
+
+void LineaHorizontal(HDC hdc, int x, int y, int ancho, int32_t color) { RellenarRectangulo(hdc, x, y, ancho, 1, color); }
+
+void EscribirTexto(HDC hdc, const std::wstring& texto, int x, int y, int ancho, int alto, int32_t color,
+                   int tamano, bool negrita, const std::wstring& fuente) {
+  TextoCentrado(hdc, texto, RECT{x, y, x + ancho, y + alto}, ColorDeHex(color), CrearFuente(tamano, negrita, fuente),
+                DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOCLIP | DT_NOPREFIX);
+}
+
+void DibujarEmoji(HDC hdc, const std::wstring& glifo, int x, int y, int ancho, int alto, int tamano) {
+  EscribirTexto(hdc, glifo, x, y, ancho, alto, 0xFFFFFF, tamano, false, L"Segoe UI Emoji");
+}
+
+void DibujarEtiqueta(HDC hdc, int x, int y, int tamano) {
+  const int w = Redondear(1.2 * tamano);
+  const int h = Redondear(0.4 * tamano);
+  const int izquierda = x + tamano - w;
+  const int arriba = y - Redondear(0.5 * h);
+  RectanguloRedondeado(hdc, izquierda, arriba, w, h, h / 2, 0xE8600A);
+  TextoCentrado(hdc, L"BETA", RECT{izquierda, arriba, izquierda + w, arriba + h}, RGB(255, 255, 255),
+                CrearFuente(Redondear(0.62 * h), true, L"Segoe UI"), DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+}
+
+}  // namespace DibujoGDI
+
+bool ModuloListo(int16_t n) {
+  if (!TablasItemsListas || n < 0 || static_cast<size_t>(n) >= ItemEsModulo.size() || !ItemEsModulo[n]) return false;
+  const int16_t k = IndiceModuloDeId(n);
+  return k >= 0 && Modulos[k].Listo;
+}

@@ -1,0 +1,10 @@
+#include "EnlacesDock.h"
+
+namespace EnlacesDock {
+
+Enlaces& Actuales() {
+  static Enlaces enlaces;
+  return enlaces;
+}
+
+}  // namespace EnlacesDock

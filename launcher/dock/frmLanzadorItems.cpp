@@ -1,0 +1,153 @@
+// The dock's items: the user's modules from the gateway, the built-in items, the tools
+// group and its remembered state, and the notification channel that comes with every load.
+#include "App.h"
+#include "BaseConfig.h"
+#include "DockLanzador.h"
+#include "HostsNube.h"
+#include "ModuloDock.h"
+#include "ModuloDockAbrir.h"
+#include "ModuloDockCanal.h"
+#include "Settings.h"
+#include "Texto.h"
+#include "Traza.h"
+#include "cInternet.h"
+#include "cWebSocket.h"
+#include "frmLanzador.h"
+#include "modInicio.h"
+
+namespace {
+
+constexpr wchar_t kGlifoModulo[] = L"\U0001F30E";
+constexpr int32_t kColorHerramientas = 0x2ECC40;
+constexpr wchar_t kPortalAduanas[] = L"https://www.dian.gov.co/";
+
+struct ItemFijo {
+  int32_t tipo;
+  const wchar_t* glifo;
+  const wchar_t* texto;
+  const wchar_t* destino;
+  bool soloInternos;
+};
+
+const ItemFijo kItemsFijos[] = {
+    {kItemWeb, L"\U0001F50D", L"Pagina DIAN", kPortalAduanas, false},
+    {kItemNormal, L"\U0001F522", L"Calculadora", L"calc.exe", false},
+    {kItemNormal, L"\U0001F465", L" Cambiar Usuario", L"1", true},
+    {kItemNormal, L"\u2754", L"Ayuda", L"2", false},
+};
+
+void VaciarTablas() {
+  LiberarIconos();
+  Items.clear();
+  Grupos.clear();
+  Modulos.clear();
+  DatosAppItem.assign(100, RegAppItem{});
+  ItemEsModulo.assign(100, false);
+  TablasItemsListas = false;
+}
+
+}  // namespace
+
+void frmLanzador::CargarModulos() {
+  VaciarTablas();
+  std::shared_ptr<Collection> filas;
+  if (ClienteNube && ClienteNube->Consultar(L"Modulos_Usuario_TB", filas, {Variant(IdUsuario)}) && filas) {
+    for (const Variant& v : *filas) {
+      const auto fila = v.Como<Collection>();
+      const int32_t id = CLng(fila->Item(L"ID_Aplicacion"));
+      const std::wstring local = NombreAppLocal(id);
+      std::wstring clave, ruta;
+      if (local.empty()) {
+        clave = L"QNVvacio" + std::to_wstring(id);
+      } else {
+        const long punto = InStrRev(local, L".");
+        clave = L"QNV" + (punto > 0 ? ::Left(local, punto - 1) : local);
+        ruta = App::Path() + L"\\" + local;
+      }
+      if (id <= 0) continue;
+      AgregarModuloEnGrupo(CStr(fila->Item(L"Nombre")), kGlifoModulo, ruta, clave, CStr(fila->Item(L"Grupo")),
+                           ColorDesdeTexto(CStr(fila->Item(L"Color"))), id, CLng(fila->Item(L"Version")));
+    }
+  }
+  AgregarItemsFijos();
+  LeerEstadoTools();
+  Redibujar();
+  ConectarCanal();
+}
+
+void frmLanzador::AgregarItemsFijos() {
+  const int16_t primero = NumItems();
+  for (const ItemFijo& f : kItemsFijos) {
+    if (f.soloInternos && !UsuarioInterno) continue;
+    AgregarItemFijo(f.tipo, f.glifo, f.texto, f.destino, L"");
+    Items.back().hIcono.Restablecer(IconoDeArchivo(Items.back()));
+  }
+  AgregarGrupo(L"TOOLS", kColorHerramientas, primero, static_cast<int16_t>(NumItems() - primero));
+}
+
+void frmLanzador::ConectarCanal() {
+  // Releasing the previous client closes its connection and stops its thread.
+  wsConectado_ = {};
+  wsMensaje_ = {};
+  wsCerrado_ = {};
+  ws_.reset();
+  auto ws = std::make_shared<cWebSocket>();
+  ws->Inicializar();
+  wsConectado_ = ws->Conectado.Conectar([this] { WS_Conectado(); });
+  wsMensaje_ = ws->Mensaje.Conectar([this](const std::wstring& t) { WS_Mensaje(t); });
+  wsCerrado_ = ws->Cerrado.Conectar([this](short c, const std::wstring& m) { WS_Cerrado(c, m); });
+  ws_ = ws;
+  ws->Iniciar(HostsNube::Canal(), hWnd());
+  ws->Conectar(L"/production", L"");
+}
+
+void frmLanzador::WS_Conectado() {
+  Traza({L"Conectado"});
+  if (ws_) ws_->Enviar(L"{\"action\":\"ping\"}");
+}
+
+void frmLanzador::WS_Mensaje(const std::wstring& texto) { ::WS_Mensaje(Dock(), texto); }
+
+void frmLanzador::WS_Cerrado(short codigo, const std::wstring&) {
+  Traza({L"Cerrado código=" + std::to_wstring(codigo)});
+}
+
+int32_t frmLanzador::ColorDesdeTexto(const std::wstring& texto) {
+  const std::wstring hex = Replace(texto, L"#", L"");
+  auto par = [&](size_t i) -> int32_t {
+    if (hex.size() < i + 2) return 0;
+    wchar_t* fin = nullptr;
+    const std::wstring dos = hex.substr(i, 2);
+    const long v = wcstol(dos.c_str(), &fin, 16);
+    return *fin ? 0 : static_cast<int32_t>(v);
+  };
+  return par(0) * 0x10000 + par(2) * 0x100 + par(4);
+}
+
+std::wstring frmLanzador::NombreAppLocal(int32_t id) const {
+  if (!BaseConfig) return L"";
+  const Variant v = BaseConfig->Escalar(L"SELECT Nombre FROM Apps WHERE ID_App = ?;", Variant(id));
+  return v.IsEmpty() || v.IsNull() ? L"" : CStr(v);
+}
+
+int16_t frmLanzador::GrupoHerramientas() const {
+  for (size_t g = 0; g < Grupos.size(); ++g)
+    if (Grupos[g].EsHerramientas) return static_cast<int16_t>(g);
+  return -1;
+}
+
+void frmLanzador::LeerEstadoTools() {
+  if (Grupos.empty()) return;
+  RegGrupo& tools = Grupos.back();
+  tools.EsHerramientas = true;
+  tools.Colapsado = CBool(Variant(GetSetting(L"Quenvaro", L"Tools", L"Estado", L"True")));
+}
+
+void frmLanzador::Form_Unload(int&) {
+  if (!Grupos.empty()) SaveSetting(L"Quenvaro", L"Tools", L"Estado", Grupos.back().Colapsado ? L"True" : L"False");
+  LiberarBuffer();
+  wsConectado_ = {};
+  wsMensaje_ = {};
+  wsCerrado_ = {};
+  ws_.reset();
+}

@@ -1,0 +1,95 @@
+// modAplicacion: the shut-down.
+#include "modAplicacion.h"
+
+#include <windows.h>
+#include <shellapi.h>
+
+#include <functional>
+
+#include "App.h"
+#include "BaseConfig.h"
+#include "EnlacesDock.h"
+#include "Err.h"
+#include "Formularios.h"
+#include "ModuloDock.h"
+#include "ModuloDockVentana.h"
+#include "MsgBox.h"
+#include "PasosCierre.h"
+#include "Settings.h"
+#include "Texto.h"
+#include "Traza.h"
+#include "modInicio.h"
+
+namespace {
+
+constexpr DWORD kEsperaUltimaVentana = 1000;
+
+// Every step runs, whatever the one before it did.
+void Paso(const wchar_t* nombre, const std::function<void()>& paso) {
+  try {
+    paso();
+  } catch (const ErrorVB& e) {
+    Traza({L"CerrarAplicacion", nombre, L"Error " + std::to_wstring(e.Number()), e.Description()});
+  }
+}
+
+// Unloads every loaded window in load order; returns the name of the last one.
+std::wstring DescargarVentanas() {
+  std::wstring ultima;
+  for (Form* f : Formularios::Cargados()) {
+    ultima = f->Name();
+    Paso(L"Unload", [f] {
+      // An earlier window's unload may have taken this one with it.
+      for (Form* cargado : Formularios::Cargados())
+        if (cargado == f) f->Unload();
+    });
+  }
+  return ultima;
+}
+
+void EsperarDescarga(const std::wstring& nombre) {
+  if (nombre.empty()) return;
+  const ULONGLONG limite = GetTickCount64() + kEsperaUltimaVentana;
+  while (FormularioCargado(nombre) && GetTickCount64() < limite) DoEvents();
+}
+
+void IniciarInstalador() {
+  const std::wstring carpeta = App::Path();
+  const std::wstring instalador = carpeta + L"\\Instalador.exe";
+  const auto r = reinterpret_cast<INT_PTR>(
+      ShellExecuteW(nullptr, L"OPEN", instalador.c_str(), nullptr, carpeta.c_str(), SW_SHOWNORMAL));
+  if (r > 32) return;
+  Traza({L"CerrarAplicacion", L"No se pudo iniciar el instalador (" + std::to_wstring(r) + L")", instalador});
+  MsgBox(L"Hay una actualización de Quenvaro, pero no se pudo iniciar el actualizador \"Instalador.exe\" "
+         L"de la carpeta del programa:\r\n" + carpeta +
+         L"\r\n\r\nQuenvaro se cerrará. Vuelva a instalar Quenvaro para actualizarlo.",
+         vbCritical, L"Error al actualizar Quenvaro");
+}
+
+}  // namespace
+
+void CerrarAplicacion(bool actualizar) {
+  Paso(L"Monitor", [] { SaveSetting(L"Quenvaro", L"Monitor", L"Numero", std::to_wstring(NumeroMonitor)); });
+  Paso(L"AvisarCierreDock", [] { AvisarCierreDock(); });
+  Paso(L"QuitarAppBar", [] { QuitarAppBar(); });
+  Paso(L"frmPopUP", [] {
+    if (FormularioCargado(L"frmPopUP") && EnlacesDock::Actuales().OcultarPopUp) EnlacesDock::Actuales().OcultarPopUp();
+  });
+  Paso(L"AvisarCierreModulos", [] {
+    if (EnlacesDock::Actuales().AvisarCierreModulos) EnlacesDock::Actuales().AvisarCierreModulos();
+  });
+  Paso(L"LiberarIconos", [] { LiberarIconos(); });
+  EsperarDescarga(DescargarVentanas());
+  // Closed after the windows: their unload handlers still write their settings.
+  Paso(L"BaseConfig", [] {
+    if (BaseConfig) BaseConfig->Cerrar();
+  });
+  if (actualizar) Paso(L"Instalador", IniciarInstalador);
+  ExitProcess(0);
+}
+
+bool FormularioCargado(const std::wstring& nombre) {
+  for (Form* f : Formularios::Cargados())
+    if (IgualesSinMayusculas(f->Name(), nombre)) return true;
+  return false;
+}

@@ -1,0 +1,85 @@
+"""The sign-in's side of the local cloud: the demo users of every sign-in road, and a control
+endpoint with which tests make users of their own (each test its own names, so tests that run
+at the same time do not meet).
+
+    POST /usuario  {"usuario": u, "clave": c, "expira": "" | date text, "id": n (optional)}
+
+For the demo run, "python3 -m nube.inicio CARPETA" records the launcher in CARPETA (its
+Quenvaro.exe) as the installer would: the Apps row of app 1 in "quenvaro.ini" with the file's
+digest, size and the version of the cloud's launcher catalogue, so that the sign-in's
+self-check finds it current.
+
+Demo users (agency 7): ana/ana123 (no expiry), marta/marta123 (expires 2099-12-31, so the
+sign-in reads the expiry and goes on), luis/luis123 (expired: forced password change),
+camila/80716 (expired, with the reset default password), soporte/soporte123 (internal staff).
+"""
+import hashlib
+import json
+import os
+import sqlite3
+import sys
+
+from aiohttp import web
+
+from . import semilla
+
+# The password that an administrator's reset gives a user.
+CLAVE_RESTABLECIDA = "80716"
+
+USUARIOS = [
+    # id, id_empresa, usuario, clave, nombre, admin, tipo, expira
+    (18, 7, "marta", "marta123", "Marta Ríos", 0, 2, "2099-12-31"),
+    (19, 7, "camila", CLAVE_RESTABLECIDA, "Camila Torres", 0, 2, "2024-06-01"),
+]
+
+PERMISOS = [
+    (18, 20, "Operación", "#1F6FEB"),
+    (18, 21, "Administración", "#2DA44E"),
+]
+
+# Ids of the users that tests make; the internal ones (below 10) come from the request.
+PRIMER_ID_PRUEBA = 1000
+
+
+def sembrar(bd):
+    bd.executemany("INSERT INTO usuarios VALUES (?,?,?,?,?,?,?,?)",
+                   [(i, e, u, semilla.hash_clave(c), n, a, t, x) for i, e, u, c, n, a, t, x in USUARIOS])
+    bd.executemany("INSERT INTO permisos VALUES (?,?,?,?)", PERMISOS)
+
+
+async def crear_usuario(request):
+    datos = json.loads(await request.text())
+    bd = request.app["bd"]
+    id_usuario = datos.get("id")
+    if id_usuario is None:
+        mayor = bd.execute("SELECT max(id) FROM usuarios").fetchone()[0] or 0
+        id_usuario = max(mayor + 1, PRIMER_ID_PRUEBA)
+    bd.execute("INSERT OR REPLACE INTO usuarios VALUES (?,?,?,?,?,?,?,?)",
+               (int(id_usuario), int(datos.get("empresa", 7)), datos["usuario"], semilla.hash_clave(datos["clave"]),
+                datos.get("nombre", datos["usuario"]), int(datos.get("admin", 0)), int(datos.get("tipo", 2)),
+                datos.get("expira", "")))
+    bd.commit()
+    return web.json_response({"id": int(id_usuario)})
+
+
+def agregar_control(app_control):
+    app_control.router.add_post("/usuario", crear_usuario)
+
+
+def registrar_lanzador(carpeta):
+    programa = os.path.join(carpeta, "Quenvaro.exe")
+    with open(programa, "rb") as f:
+        digesto = hashlib.sha256(f.read()).hexdigest()
+    version = semilla.CATALOGOS[1]["c"][0]["v"]
+    bd = sqlite3.connect(os.path.join(carpeta, "quenvaro.ini"))
+    with bd:
+        bd.execute("CREATE TABLE IF NOT EXISTS Config (ID_Config INTEGER NOT NULL PRIMARY KEY,Valor TEXT);")
+        bd.execute("CREATE TABLE IF NOT EXISTS Apps (ID_App INTEGER NOT NULL PRIMARY KEY,Nombre TEXT,Version TEXT, "
+                   "Sha TEXT,Tam INTEGER);")
+        bd.execute("INSERT OR REPLACE INTO Apps (ID_App,Nombre,Version,Tam,Sha) VALUES (?,?,?,?,?);",
+                   (1, "Quenvaro.exe", str(version), os.path.getsize(programa), digesto))
+    bd.close()
+
+
+if __name__ == "__main__":
+    registrar_lanzador(sys.argv[1])

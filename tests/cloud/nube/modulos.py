@@ -1,0 +1,88 @@
+"""The test work module "ModPrueba.exe" (tests/modules) on the update host, in two versions.
+
+The fixture tests/modules/modprueba-nube packs both versions and the COM library into
+<archivos>/modprueba/v<n>/ and writes their manifest fields to <archivos>/modprueba/ficha.json.
+Each test publishes the module under ids of its own, so runs at the same time stay apart and
+a fault armed on one test's archive path touches no other test:
+
+    GET  /modprueba/<id>/v<n>/<name>        (update host) the archives of version n
+    POST /modprueba/publicar {"id": N, "version": n, "variante": V}   (control host)
+
+"publicar" writes catalogue N ({"m", "c": [program N at version n, COM library N+1 with "r": 1],
+"e": N}), manifest N (the program) and manifest N+1 (the library). Variants, for the faults
+the launcher must survive: "" as built; "sin-c" (catalogue without "c"); "id-texto" (the
+program's entry id is a text); "version-texto" (the manifest's "version" is a text);
+"sin-nombre" (the manifest lacks "nombre"); "archivo-malo" (the archive's digest differs);
+"contenido-malo" (the unpacked file's digest differs); "sin-programa" (catalogue "e" names an
+id that nothing installs).
+"""
+import json
+import os
+
+from aiohttp import web
+
+CARPETA = "modprueba"
+OTRO_DIGESTO = "0" * 64
+
+
+def _ficha(app):
+    with open(os.path.join(app["archivos"], CARPETA, "ficha.json"), encoding="utf-8") as f:
+        return json.load(f)
+
+
+async def archivo(request):
+    version = request.match_info["version"]
+    nombre = request.match_info["nombre"]
+    ruta = os.path.join(request.app["archivos"], CARPETA, "v" + version, nombre)
+    if nombre.startswith(".") or not os.path.isfile(ruta):
+        raise web.HTTPNotFound()
+    return web.FileResponse(ruta)
+
+
+def documentos(ficha, id_, version, variante):
+    url = f"/modprueba/{id_}/v{version}"
+    programa = dict(ficha[str(version)]["programa"], url=url, version=version)
+    componente = dict(ficha[str(version)]["componente"], url=url, version=1)
+    catalogo = {"m": "Módulo de prueba", "c": [{"i": id_, "v": version}, {"i": id_ + 1, "v": 1, "r": 1}], "e": id_}
+    if variante == "sin-c":
+        del catalogo["c"]
+    elif variante == "id-texto":
+        catalogo["c"][0]["i"] = "uno"
+    elif variante == "version-texto":
+        programa["version"] = "dos"
+    elif variante == "sin-nombre":
+        del programa["nombre"]
+    elif variante == "archivo-malo":
+        programa["shazip"] = OTRO_DIGESTO
+    elif variante == "contenido-malo":
+        programa["sha256"] = OTRO_DIGESTO
+    elif variante == "sin-programa":
+        catalogo["e"] = id_ + 2
+    elif variante:
+        raise ValueError(variante)
+    return catalogo, programa, componente
+
+
+async def publicar(request):
+    orden = json.loads(await request.text())
+    id_, version = int(orden["id"]), int(orden.get("version", 1))
+    try:
+        catalogo, programa, componente = documentos(_ficha(request.app), id_, version, orden.get("variante", ""))
+    except ValueError as e:
+        return web.json_response({"error": f"variante desconocida: {e}"}, status=400)
+    bd = request.app["bd"]
+    with bd:
+        bd.execute("INSERT OR REPLACE INTO catalogos (id, documento) VALUES (?, ?)",
+                   (id_, json.dumps(catalogo, ensure_ascii=False)))
+        bd.executemany("INSERT OR REPLACE INTO manifiestos (id, documento) VALUES (?, ?)",
+                       [(id_, json.dumps(programa)), (id_ + 1, json.dumps(componente))])
+    return web.json_response({"ok": True})
+
+
+def agregar(app_actualizaciones):
+    app_actualizaciones.router.add_get(r"/modprueba/{id:\d+}/v{version:\d+}/{nombre}", archivo)
+
+
+def agregar_control(app_control, carpeta_archivos):
+    app_control["archivos"] = carpeta_archivos
+    app_control.router.add_post("/modprueba/publicar", publicar)

@@ -1,0 +1,249 @@
+// A small real work module for the dock tests, built in two versions (MODPRUEBA_VERSION).
+//
+// It reads the dock's arguments (/dock= /wx= /wy= /ww= /wh=), places its window in that
+// rectangle and announces itself with "READY|QNV<own file name>". It logs to
+// "<own name>.log" beside itself, one UTF-8 line each:
+//   VERSION <n>            at start
+//   ARGS <command line>    at start
+//   RECIBIDO <text>        every WM_COPYDATA text it receives
+//   DOCKCLOSING            the registered message "DarUvir_DockClosing"
+//   FIN                    when it ends
+// It closes on "CLOSE|" and "CLOSING|" (sending "CLOSING|" first) and one second after
+// "DarUvir_DockClosing" (so that the dock's "CLOSING|" that follows still reaches it).
+//
+// Orders, from "/enviar=<text>" arguments (sent after READY) or from lines of the file
+// "<own name>.ordenes" beside itself (taken and deleted every 50 ms; write it under another
+// name and rename it):
+//   <text>                 sent to the dock as it is, wParam = own window
+//   @anonimo <text>        sent with wParam 0
+//   @colgar <ms>           the window stops answering for ms
+//   @terco                 from now on ignores "CLOSE|", "CLOSING|" and "DarUvir_DockClosing"
+//   @salir                 closes as if told to
+// It ends by itself after five minutes.
+#include <windows.h>
+#include <shellapi.h>
+
+#include <string>
+#include <vector>
+
+#ifndef MODPRUEBA_VERSION
+#define MODPRUEBA_VERSION 1
+#endif
+
+namespace {
+
+constexpr UINT_PTR kTimerOrdenes = 1;
+constexpr UINT_PTR kTimerCierre = 2;
+constexpr UINT_PTR kTimerVida = 3;
+// No test run leaves a module behind for longer than this.
+constexpr UINT kVidaMaxima = 300000;
+constexpr wchar_t kClase[] = L"QuenvaroModPrueba";
+
+struct Estado {
+  HWND dock = nullptr;
+  HWND ventana = nullptr;
+  RECT area{100, 100, 500, 400};
+  std::wstring base;  // own path without ".exe"
+  std::wstring clave;
+  std::vector<std::wstring> pendientes;
+  UINT msgDockClosing = 0;
+  bool terco = false;
+  bool cerrando = false;
+};
+
+Estado g;
+
+void Registrar(const std::wstring& linea) {
+  const std::wstring texto = linea + L"\r\n";
+  const int n = WideCharToMultiByte(CP_UTF8, 0, texto.c_str(), static_cast<int>(texto.size()), nullptr, 0, nullptr, nullptr);
+  std::string utf8(static_cast<size_t>(n), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, texto.c_str(), static_cast<int>(texto.size()), utf8.data(), n, nullptr, nullptr);
+  const std::wstring ruta = g.base + L".log";
+  HANDLE h = INVALID_HANDLE_VALUE;
+  // A test reading the log at that moment may hold it briefly.
+  for (int intento = 0; intento < 50 && h == INVALID_HANDLE_VALUE; ++intento) {
+    h = CreateFileW(ruta.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                    OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) Sleep(10);
+  }
+  if (h == INVALID_HANDLE_VALUE) return;
+  DWORD escritos = 0;
+  WriteFile(h, utf8.data(), static_cast<DWORD>(utf8.size()), &escritos, nullptr);
+  CloseHandle(h);
+}
+
+void Enviar(const std::wstring& texto, HWND remitente) {
+  if (!g.dock) return;
+  COPYDATASTRUCT cds{};
+  cds.dwData = 1;
+  cds.cbData = static_cast<DWORD>((texto.size() + 1) * sizeof(wchar_t));
+  cds.lpData = const_cast<wchar_t*>(texto.c_str());
+  DWORD_PTR resultado = 0;
+  SendMessageTimeoutW(g.dock, WM_COPYDATA, reinterpret_cast<WPARAM>(remitente), reinterpret_cast<LPARAM>(&cds),
+                      SMTO_ABORTIFHUNG, 5000, &resultado);
+}
+
+void Cerrar() {
+  if (g.cerrando) return;
+  g.cerrando = true;
+  Enviar(L"CLOSING|", g.ventana);
+  DestroyWindow(g.ventana);
+}
+
+void Orden(const std::wstring& linea) {
+  if (linea.empty()) return;
+  if (linea.starts_with(L"@anonimo ")) return Enviar(linea.substr(9), nullptr);
+  if (linea.starts_with(L"@colgar ")) return Sleep(static_cast<DWORD>(_wtoi(linea.c_str() + 8)));
+  if (linea == L"@terco") {
+    g.terco = true;
+    return;
+  }
+  if (linea == L"@salir") return Cerrar();
+  Enviar(linea, g.ventana);
+}
+
+void LeerOrdenes() {
+  const std::wstring ruta = g.base + L".ordenes";
+  HANDLE h = CreateFileW(ruta.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return;
+  std::string bytes(static_cast<size_t>(GetFileSize(h, nullptr)), '\0');
+  DWORD leidos = 0;
+  ReadFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &leidos, nullptr);
+  CloseHandle(h);
+  DeleteFileW(ruta.c_str());
+  const int n = MultiByteToWideChar(CP_UTF8, 0, bytes.data(), static_cast<int>(leidos), nullptr, 0);
+  std::wstring texto(static_cast<size_t>(n), L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, bytes.data(), static_cast<int>(leidos), texto.data(), n);
+  size_t inicio = 0;
+  while (inicio < texto.size()) {
+    size_t fin = texto.find(L'\n', inicio);
+    if (fin == std::wstring::npos) fin = texto.size();
+    std::wstring linea = texto.substr(inicio, fin - inicio);
+    if (!linea.empty() && linea.back() == L'\r') linea.pop_back();
+    Orden(linea);
+    inicio = fin + 1;
+  }
+}
+
+void Recibido(const COPYDATASTRUCT& cds) {
+  if (!cds.lpData || cds.cbData < sizeof(wchar_t)) return;
+  std::wstring texto(static_cast<const wchar_t*>(cds.lpData), cds.cbData / sizeof(wchar_t) - 1);
+  Registrar(L"RECIBIDO " + texto);
+  if (g.terco) return;
+  if (texto.starts_with(L"CLOSE|") || texto.starts_with(L"CLOSING|")) PostMessageW(g.ventana, WM_CLOSE, 0, 0);
+}
+
+void Pintar(HWND ventana) {
+  PAINTSTRUCT ps;
+  HDC dc = BeginPaint(ventana, &ps);
+  RECT rc;
+  GetClientRect(ventana, &rc);
+  HBRUSH fondo = CreateSolidBrush(MODPRUEBA_VERSION == 1 ? RGB(230, 240, 255) : RGB(230, 255, 235));
+  FillRect(dc, &rc, fondo);
+  DeleteObject(fondo);
+  SetBkMode(dc, TRANSPARENT);
+  const std::wstring texto = L"Módulo de prueba v" + std::to_wstring(MODPRUEBA_VERSION);
+  DrawTextW(dc, texto.c_str(), -1, &rc, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+  EndPaint(ventana, &ps);
+}
+
+LRESULT CALLBACK Procedimiento(HWND ventana, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg != 0 && msg == g.msgDockClosing) {
+    Registrar(L"DOCKCLOSING");
+    if (!g.terco) SetTimer(ventana, kTimerCierre, 1000, nullptr);
+    return 0;
+  }
+  switch (msg) {
+    case WM_COPYDATA:
+      Recibido(*reinterpret_cast<const COPYDATASTRUCT*>(lp));
+      return 1;
+    case WM_TIMER:
+      if (wp == kTimerOrdenes) LeerOrdenes();
+      if (wp == kTimerCierre || wp == kTimerVida) Cerrar();
+      return 0;
+    case WM_CLOSE:
+      Cerrar();
+      return 0;
+    case WM_PAINT:
+      Pintar(ventana);
+      return 0;
+    case WM_DESTROY:
+      PostQuitMessage(0);
+      return 0;
+    default:
+      return DefWindowProcW(ventana, msg, wp, lp);
+  }
+}
+
+long long Numero(const std::wstring& arg, const wchar_t* prefijo) {
+  const std::wstring p = prefijo;
+  if (arg.size() <= p.size() || CompareStringOrdinal(arg.c_str(), static_cast<int>(p.size()), p.c_str(), -1, TRUE) != CSTR_EQUAL)
+    return -1;
+  return _wtoi64(arg.c_str() + p.size());
+}
+
+void LeerArgumentos() {
+  int n = 0;
+  LPWSTR* args = CommandLineToArgvW(GetCommandLineW(), &n);
+  long long x = -1, y = -1, w = -1, h = -1;
+  for (int i = 1; i < n; ++i) {
+    const std::wstring a = args[i];
+    if (const long long d = Numero(a, L"/dock="); d >= 0) g.dock = reinterpret_cast<HWND>(static_cast<INT_PTR>(d));
+    if (const long long v = Numero(a, L"/wx="); v >= 0) x = v;
+    if (const long long v = Numero(a, L"/wy="); v >= 0) y = v;
+    if (const long long v = Numero(a, L"/ww="); v >= 0) w = v;
+    if (const long long v = Numero(a, L"/wh="); v >= 0) h = v;
+    if (a.starts_with(L"/enviar=")) g.pendientes.push_back(a.substr(8));
+  }
+  LocalFree(args);
+  if (x >= 0 && y >= 0 && w > 0 && h > 0) {
+    // A module takes part of the free area, so its window is visible beside the dock.
+    g.area = RECT{static_cast<LONG>(x + 20), static_cast<LONG>(y + 20), static_cast<LONG>(x + 20 + w / 2),
+                  static_cast<LONG>(y + 20 + h / 2)};
+  }
+}
+
+void LeerNombre() {
+  wchar_t ruta[MAX_PATH];
+  const DWORD n = GetModuleFileNameW(nullptr, ruta, MAX_PATH);
+  std::wstring propia(ruta, n);
+  const size_t punto = propia.find_last_of(L'.');
+  g.base = punto == std::wstring::npos ? propia : propia.substr(0, punto);
+  const size_t barra = g.base.find_last_of(L'\\');
+  g.clave = L"QNV" + g.base.substr(barra == std::wstring::npos ? 0 : barra + 1);
+}
+
+}  // namespace
+
+int WINAPI wWinMain(HINSTANCE instancia, HINSTANCE, PWSTR, int) {
+  LeerNombre();
+  LeerArgumentos();
+  Registrar(L"VERSION " + std::to_wstring(MODPRUEBA_VERSION));
+  Registrar(L"ARGS " + std::wstring(GetCommandLineW()));
+  g.msgDockClosing = RegisterWindowMessageW(L"DarUvir_DockClosing");
+
+  WNDCLASSW clase{};
+  clase.lpfnWndProc = Procedimiento;
+  clase.hInstance = instancia;
+  clase.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+  clase.lpszClassName = kClase;
+  RegisterClassW(&clase);
+  const std::wstring titulo = L"Módulo de prueba v" + std::to_wstring(MODPRUEBA_VERSION);
+  g.ventana = CreateWindowExW(0, kClase, titulo.c_str(), WS_OVERLAPPEDWINDOW, g.area.left, g.area.top,
+                              g.area.right - g.area.left, g.area.bottom - g.area.top, nullptr, nullptr, instancia, nullptr);
+  ShowWindow(g.ventana, SW_SHOWNOACTIVATE);
+  UpdateWindow(g.ventana);
+
+  Enviar(L"READY|" + g.clave, g.ventana);
+  for (const std::wstring& texto : g.pendientes) Orden(texto);
+  SetTimer(g.ventana, kTimerOrdenes, 50, nullptr);
+  SetTimer(g.ventana, kTimerVida, kVidaMaxima, nullptr);
+
+  MSG msg;
+  while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
+    TranslateMessage(&msg);
+    DispatchMessageW(&msg);
+  }
+  Registrar(L"FIN");
+  return 0;
+}

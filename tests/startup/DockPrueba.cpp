@@ -1,0 +1,106 @@
+#include "DockPrueba.h"
+
+#include <utility>
+
+#include "CarpetaTemporal.h"
+#include "ModuloDockProtocolo.h"
+#include "modApps.h"
+
+namespace {
+
+constexpr wchar_t kClase[] = L"QuenvaroDockPrueba";
+
+void DejarCorrer() {
+  MSG mensaje;
+  while (PeekMessageW(&mensaje, nullptr, 0, 0, PM_REMOVE)) {
+    TranslateMessage(&mensaje);
+    DispatchMessageW(&mensaje);
+  }
+}
+
+template <class Condicion>
+bool EsperarA(Condicion condicion, DWORD milisegundos) {
+  const ULONGLONG limite = GetTickCount64() + milisegundos;
+  while (!condicion()) {
+    if (GetTickCount64() >= limite) return false;
+    DejarCorrer();
+    Sleep(20);
+  }
+  return true;
+}
+
+}  // namespace
+
+DockPrueba::DockPrueba(int32_t id, std::wstring carpeta)
+    : ruta(carpeta + L"\\ModPrueba.exe"), id_(id), carpeta_(std::move(carpeta)) {
+  WNDCLASSW clase{};
+  clase.lpfnWndProc = Procedimiento;
+  clase.hInstance = GetModuleHandleW(nullptr);
+  clase.lpszClassName = kClase;
+  RegisterClassW(&clase);
+  ventana_ = CreateWindowExW(WS_EX_TOOLWINDOW, kClase, L"Dock de prueba", WS_POPUP, 0, 0, 48, 600, nullptr, nullptr,
+                             clase.hInstance, nullptr);
+  SetWindowLongPtrW(ventana_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+}
+
+DockPrueba::~DockPrueba() {
+  DestroyWindow(ventana_);
+  MatarProceso(L"ModPrueba.exe", carpeta_);
+  EsperarSinModPrueba(5000);
+}
+
+void DockPrueba::ProgramaNuevo(int16_t, int16_t, const std::wstring& nuevaRuta, const std::wstring& nuevaClave,
+                               HICON icono) {
+  ruta = nuevaRuta;
+  clave = nuevaClave;
+  hWnd = nullptr;
+  listo = false;
+  tieneIcono = icono != nullptr;
+  if (icono) DestroyIcon(icono);
+  ++programasNuevos;
+}
+
+std::wstring DockPrueba::ArgumentosDock() const {
+  return L"/dock=" + std::to_wstring(reinterpret_cast<UINT_PTR>(ventana_)) + L" /wx=48 /wy=0 /ww=752 /wh=600";
+}
+
+bool DockPrueba::EsperarListo(DWORD milisegundos) {
+  return EsperarA([this] { return listo; }, milisegundos);
+}
+
+LRESULT CALLBACK DockPrueba::Procedimiento(HWND ventana, UINT msg, WPARAM wp, LPARAM lp) {
+  auto* dock = reinterpret_cast<DockPrueba*>(GetWindowLongPtrW(ventana, GWLP_USERDATA));
+  if (msg == WM_COPYDATA && dock) {
+    const auto& cds = *reinterpret_cast<const COPYDATASTRUCT*>(lp);
+    if (cds.lpData && cds.cbData >= 2) {
+      dock->recibidos.emplace_back(static_cast<const wchar_t*>(cds.lpData), cds.cbData / 2 - 1);
+    }
+    ProcesarMensajeModulo(*dock, reinterpret_cast<HWND>(wp), cds);
+    return 1;
+  }
+  return DefWindowProcW(ventana, msg, wp, lp);
+}
+
+void DockPrueba::Olvidar(int16_t) {
+  hWnd = nullptr;
+  listo = false;
+  insignia = 0;
+}
+
+std::wstring LogModPrueba(const std::wstring& carpeta) {
+  const std::wstring ruta = carpeta + L"\\ModPrueba.log";
+  if (!ExisteRuta(ruta)) return L"";
+  const std::vector<char> bytes = LeerArchivo(ruta);
+  const int n = MultiByteToWideChar(CP_UTF8, 0, bytes.data(), static_cast<int>(bytes.size()), nullptr, 0);
+  std::wstring texto(static_cast<size_t>(n), L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, bytes.data(), static_cast<int>(bytes.size()), texto.data(), n);
+  return texto;
+}
+
+bool EsperarEnLog(const std::wstring& carpeta, const std::wstring& linea, DWORD milisegundos) {
+  return EsperarA([&] { return LogModPrueba(carpeta).find(linea + L"\r\n") != std::wstring::npos; }, milisegundos);
+}
+
+bool EsperarSinModPrueba(DWORD milisegundos) {
+  return EsperarA([] { return !ProcesoCorriendo(L"ModPrueba.exe"); }, milisegundos);
+}
