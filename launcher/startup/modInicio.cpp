@@ -14,9 +14,11 @@
 #include "Variant.h"
 #include "Virtualizacion.h"
 #include "cInternet.h"
+#include "DockLanzador.h"
 #include "frmLanzador.h"
 #include "frmLogin.h"
 #include "modAplicacion.h"
+#include "frmOptions.h"
 #include "modApps.h"
 
 std::vector<InfoMonitor> Monitores;
@@ -83,6 +85,8 @@ void Main() {
   Screen::MousePointer(Screen::vbDefault);
   RutaPDF = CarpetaDeSalida(3, L"PDF", App::Path());
   RutaXML = CarpetaDeSalida(4, L"XML", App::Path());
+  frmOptions::Enlazar();
+  EnlazarDock();
   MostrarEnMonitor(Instancia<frmLogin>(), 0, 10);
   IniciarVirtualizacion();
 }
