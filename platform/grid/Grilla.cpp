@@ -677,6 +677,9 @@ void Grilla::Dibujar(HDC dc, int ancho, int alto) {
     RECT dentro{r.left + 1, r.top + 1, r.right - 1, r.bottom - 1};
     FrameRect(dc, &dentro, marco.get());
   }
+  const RECT todo{0, 0, ancho, alto};
+  Pincel borde(CreateSolidBrush(kMarcoCasilla));
+  FrameRect(dc, &todo, borde.get());
 }
 
 void Grilla::DibujarCelda(HDC dc, long fila, long col, const RECT& r) {
