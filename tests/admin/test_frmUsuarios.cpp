@@ -98,7 +98,9 @@ TEST(frmUsuarios, SwitchesToAUserOfAnotherAgency) {
   // The signed-in agency, first in the list, is chosen and its users are loaded at once.
   EXPECT_EQ(TextosDelCombo(f.cboAgencia), (std::vector<std::wstring>{L"Agencia Demo S.A.S.",
                                                                      L"Aduanas del Pacífico Ltda.",
-                                                                     L"Agencia Norte S.A."}));
+                                                                     L"Agencia Norte S.A.",
+                                                                     L"Agencia Cuarenta y Cuatro",
+                                                                     L"Agencia de Pruebas"}));
   EXPECT_EQ(f.cboAgencia.Indice(), 0);
   ASSERT_GT(f.cboUsuario.Cantidad(), 0);
   EXPECT_EQ(f.cboUsuario.ItemTexto(0), L"Soporte Quenvaro: 3");
