@@ -2,10 +2,43 @@
 
 #include <windows.h>
 
-// The dock's side of the message protocol with running work modules.
+#include <cstdint>
+#include <string>
 
-// A WM_COPYDATA from a module window (the window procedure passes its own copy).
+class DockModulos;
+
+// ModuloDock: the dock's side of the work-module protocol. Modules send WM_COPYDATA texts
+// "VERB|argument" (READY, CLOSING, BADGE, STATUS, PROGRESS, LASTSTATE, OPEN or 99, NOTIFY); the
+// dock answers READY with the session ("CMD|..."), posts "DarUvir_DockClosing" when it goes and
+// forgets modules whose window went.
+
+// The dock's own: the window procedure's WM_COPYDATA, the 500 ms watch and the shut-down notice.
 void ProcesarMensajeModulo(HWND hWndOrigen, const COPYDATASTRUCT& cds);
-
-// Forgets the windows of modules that have gone and repaints when one did; every 500 ms.
 void RevisarVentanasModulos();
+void AvisarCierreDock();
+
+// Handles one module message; wParam of WM_COPYDATA is hWndOrigen. A sender counts only when
+// it is a live window whose program is the module's file; OPEN and 99 act only for a sender
+// whose program lies in the program folder.
+void ProcesarMensajeModulo(DockModulos& dock, HWND hWndOrigen, const COPYDATASTRUCT& cds);
+
+// The first module whose window is hWnd, or whose key is clave (case ignored); -1 when none.
+int16_t IndiceModuloPorVentana(const DockModulos& dock, HWND hWnd);
+int16_t IndiceModuloPorClave(const DockModulos& dock, const std::wstring& clave);
+
+// The reply to READY: "CMD|" & key without "QNV" & "|0|" & user & "|" & company & "|" & type & "|" & admin.
+std::wstring TextoCMD(const std::wstring& clave);
+
+// Shut-down notice: "DarUvir_DockClosing" to every live module window, then 500 ms.
+void AvisarCierreDock(DockModulos& dock);
+
+// Clean-up: the notice, up to segundos for the windows to go (messages run meanwhile), then
+// the processes of the windows that stay are ended (never the dock's own).
+void BroadcastClose(DockModulos& dock, int16_t segundos);
+
+// Forgets the modules whose window went; repaints when one did.
+void RevisarVentanasModulos(DockModulos& dock);
+
+// A number as the protocol reads it: blanks removed, Val, rounded half to even, kept within
+// minimo..maximo; false when the text is no number at all (it then reads as 0).
+bool NumeroDeMensaje(const std::wstring& texto, double minimo, double maximo, int32_t& numero);

@@ -2,9 +2,11 @@
 // group and its remembered state, and the notification channel that comes with every load.
 #include "App.h"
 #include "BaseConfig.h"
+#include "DockLanzador.h"
 #include "HostsNube.h"
 #include "ModuloDock.h"
 #include "ModuloDockAbrir.h"
+#include "ModuloDockCanal.h"
 #include "Settings.h"
 #include "Texto.h"
 #include "Traza.h"
@@ -104,7 +106,7 @@ void frmLanzador::WS_Conectado() {
   if (ws_) ws_->Enviar(L"{\"action\":\"ping\"}");
 }
 
-void frmLanzador::WS_Mensaje(const std::wstring& texto) { Traza({L"Mensaje: " + texto}); }
+void frmLanzador::WS_Mensaje(const std::wstring& texto) { ::WS_Mensaje(Dock(), texto); }
 
 void frmLanzador::WS_Cerrado(short codigo, const std::wstring&) {
   Traza({L"Cerrado código=" + std::to_wstring(codigo)});

@@ -33,7 +33,22 @@ class DockModulos {
   // The module's window has announced itself.
   virtual bool Listo(int16_t modulo) const = 0;
   // The module's last reported state (2: maximised), for bringing it forward.
-  virtual int16_t UltimoEstado(int16_t modulo) const = 0;
+  virtual int32_t UltimoEstado(int16_t modulo) const = 0;
+  // The module's key ("QNV" and its program's name) and its program file.
+  virtual std::wstring Clave(int16_t modulo) const = 0;
+  virtual std::wstring Ruta(int16_t modulo) const = 0;
+
+  // What the modules' messages change (the dock repaints when told to).
+  // READY: the module's window is ventana and it is ready.
+  virtual void Anunciar(int16_t modulo, HWND ventana) = 0;
+  // CLOSING, or its window went: no window, not ready, no badge, no progress.
+  virtual void Olvidar(int16_t modulo) = 0;
+  virtual void Insignia(int16_t modulo, int16_t cuenta) = 0;
+  virtual void Estado(int16_t modulo, const std::wstring& texto) = 0;
+  virtual void UltimoEstado(int16_t modulo, int32_t estado) = 0;
+  virtual void Redibujar() = 0;
+  // Opens a target that a module asks for (a path, an address or a built-in item).
+  virtual void AbrirDestino(const std::wstring& destino) = 0;
 
   // A new program of the item was installed at ruta with key clave: the item and its module
   // take the new path and key, the module forgets its window, readiness and badge, the item

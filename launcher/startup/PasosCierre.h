@@ -1,8 +1,7 @@
 #pragma once
 
-// The shut-down's steps that belong to the dock, its pop-up and the work-module protocol.
-// Until those parts are built, PasosCierre.cpp holds empty ones; each part's own definition
-// replaces its line there.
+// The shut-down's steps that belong to the dock, its pop-up and the work-module protocol;
+// each is defined by its own part.
 
 // "DarUvir_DockClosing" to every live module window, then a 500 ms pause.
 void AvisarCierreDock();

@@ -160,7 +160,9 @@ void Iniciar(DockModulos& dock, const std::wstring& ruta) {
 
 bool ListoEn(DockModulos& dock, int16_t k) { return k >= 0 && k < dock.NumModulos() && dock.Listo(k); }
 
-void AlFrente(DockModulos& dock, int16_t k) { TraerAlFrente(dock.VentanaModulo(k), dock.UltimoEstado(k)); }
+void AlFrente(DockModulos& dock, int16_t k) {
+  TraerAlFrente(dock.VentanaModulo(k), static_cast<int16_t>(std::clamp<int32_t>(dock.UltimoEstado(k), INT16_MIN, INT16_MAX)));
+}
 
 // An outdated module that runs: asks, and either leaves it (false: the check ends after
 // bringing it forward or starting it) or closes it for the update (true).

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "CarpetaTemporal.h"
+#include "ModuloDockProtocolo.h"
 #include "modApps.h"
 
 namespace {
@@ -28,13 +29,10 @@ bool EsperarA(Condicion condicion, DWORD milisegundos) {
   return true;
 }
 
-bool MismoTexto(const std::wstring& a, const std::wstring& b) {
-  return CompareStringOrdinal(a.c_str(), -1, b.c_str(), -1, TRUE) == CSTR_EQUAL;
-}
-
 }  // namespace
 
-DockPrueba::DockPrueba(int32_t id, std::wstring carpeta) : id_(id), carpeta_(std::move(carpeta)) {
+DockPrueba::DockPrueba(int32_t id, std::wstring carpeta)
+    : ruta(carpeta + L"\\ModPrueba.exe"), id_(id), carpeta_(std::move(carpeta)) {
   WNDCLASSW clase{};
   clase.lpfnWndProc = Procedimiento;
   clase.hInstance = GetModuleHandleW(nullptr);
@@ -73,24 +71,20 @@ bool DockPrueba::EsperarListo(DWORD milisegundos) {
 LRESULT CALLBACK DockPrueba::Procedimiento(HWND ventana, UINT msg, WPARAM wp, LPARAM lp) {
   auto* dock = reinterpret_cast<DockPrueba*>(GetWindowLongPtrW(ventana, GWLP_USERDATA));
   if (msg == WM_COPYDATA && dock) {
-    dock->Recibir(reinterpret_cast<HWND>(wp), *reinterpret_cast<const COPYDATASTRUCT*>(lp));
+    const auto& cds = *reinterpret_cast<const COPYDATASTRUCT*>(lp);
+    if (cds.lpData && cds.cbData >= 2) {
+      dock->recibidos.emplace_back(static_cast<const wchar_t*>(cds.lpData), cds.cbData / 2 - 1);
+    }
+    ProcesarMensajeModulo(*dock, reinterpret_cast<HWND>(wp), cds);
     return 1;
   }
   return DefWindowProcW(ventana, msg, wp, lp);
 }
 
-void DockPrueba::Recibir(HWND origen, const COPYDATASTRUCT& cds) {
-  if (!cds.lpData || cds.cbData < 2) return;
-  const std::wstring texto(static_cast<const wchar_t*>(cds.lpData), cds.cbData / 2 - 1);
-  recibidos.push_back(texto);
-  if (texto.starts_with(L"READY|") && MismoTexto(texto.substr(6), clave)) {
-    hWnd = origen;
-    listo = true;
-  }
-  if (texto.starts_with(L"CLOSING|") && origen == hWnd) {
-    hWnd = nullptr;
-    listo = false;
-  }
+void DockPrueba::Olvidar(int16_t) {
+  hWnd = nullptr;
+  listo = false;
+  insignia = 0;
 }
 
 std::wstring LogModPrueba(const std::wstring& carpeta) {

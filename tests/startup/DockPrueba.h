@@ -8,10 +8,9 @@
 
 #include "DockModulos.h"
 
-// A stand-in for the dock while opening modules: a real window that receives the modules'
-// WM_COPYDATA, with one module item (item 0, module 0) of application id, installed in
-// carpeta. It takes READY with the module's key and CLOSING as the dock does, and records
-// what it was given.
+// A stand-in for the dock while opening modules: a real window that hands the modules'
+// WM_COPYDATA to the dock's protocol, with one module item (item 0, module 0) of application
+// id whose program is carpeta\ModPrueba.exe. It records what it was given.
 class DockPrueba : public DockModulos {
  public:
   DockPrueba(int32_t id, std::wstring carpeta);
@@ -27,7 +26,19 @@ class DockPrueba : public DockModulos {
   int16_t NumModulos() const override { return 1; }
   HWND VentanaModulo(int16_t) const override { return hWnd; }
   bool Listo(int16_t) const override { return listo; }
-  int16_t UltimoEstado(int16_t) const override { return 0; }
+  int32_t UltimoEstado(int16_t) const override { return ultimoEstado; }
+  std::wstring Clave(int16_t) const override { return clave; }
+  std::wstring Ruta(int16_t) const override { return ruta; }
+  void Anunciar(int16_t, HWND ventana) override {
+    hWnd = ventana;
+    listo = true;
+  }
+  void Olvidar(int16_t) override;
+  void Insignia(int16_t, int16_t cuenta) override { insignia = cuenta; }
+  void Estado(int16_t, const std::wstring& texto) override { estado = texto; }
+  void UltimoEstado(int16_t, int32_t valor) override { ultimoEstado = valor; }
+  void Redibujar() override { ++redibujados; }
+  void AbrirDestino(const std::wstring& destino) override { destinos.push_back(destino); }
   void ProgramaNuevo(int16_t item, int16_t modulo, const std::wstring& ruta, const std::wstring& clave,
                      HICON icono) override;
   std::wstring ArgumentosDock() const override;
@@ -41,13 +52,17 @@ class DockPrueba : public DockModulos {
   HWND hWnd = nullptr;
   bool listo = false;
   bool tieneIcono = false;
+  int16_t insignia = 0;
+  std::wstring estado;
+  int32_t ultimoEstado = 0;
+  int redibujados = 0;
+  std::vector<std::wstring> destinos;
   int programasNuevos = 0;
   std::vector<int16_t> progresos;
   std::vector<std::wstring> recibidos;  // texts from modules, in order
 
  private:
   static LRESULT CALLBACK Procedimiento(HWND ventana, UINT msg, WPARAM wp, LPARAM lp);
-  void Recibir(HWND origen, const COPYDATASTRUCT& cds);
 
   int32_t id_;
   std::wstring carpeta_;

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "DockModulos.h"
+
+// The dock's tables and window seen as what opening a module, the module protocol, the
+// pop-up and the toasts need of them.
+class DockLanzador final : public DockModulos {
+ public:
+  HWND Ventana() const override;
+  bool ItemEsModulo(int16_t item) const override;
+  int32_t IdApp(int16_t item) const override;
+  int16_t IndiceModuloDeId(int16_t item) const override;
+  int16_t NumModulos() const override;
+  HWND VentanaModulo(int16_t modulo) const override;
+  bool Listo(int16_t modulo) const override;
+  int32_t UltimoEstado(int16_t modulo) const override;
+  std::wstring Clave(int16_t modulo) const override;
+  std::wstring Ruta(int16_t modulo) const override;
+  void Anunciar(int16_t modulo, HWND ventana) override;
+  void Olvidar(int16_t modulo) override;
+  void Insignia(int16_t modulo, int16_t cuenta) override;
+  void Estado(int16_t modulo, const std::wstring& texto) override;
+  void UltimoEstado(int16_t modulo, int32_t estado) override;
+  void Redibujar() override;
+  void AbrirDestino(const std::wstring& destino) override;
+  void ProgramaNuevo(int16_t item, int16_t modulo, const std::wstring& ruta, const std::wstring& clave,
+                     HICON icono) override;
+  std::wstring ArgumentosDock() const override;
+  void MostrarProgresoModulo(int16_t modulo, int16_t porcentaje) override;
+};
+
+// The program's dock.
+DockLanzador& Dock();
+
+// Links the dock's calls to the module start, the protocol's closing notices and the pop-up;
+// called once at start-up.
+void EnlazarDock();

@@ -1,6 +1,0 @@
-// Placeholders of the shut-down steps whose parts are not built yet (see PasosCierre.h).
-#include "PasosCierre.h"
-
-void AvisarCierreDock() {}
-void OcultarPopUp() {}
-void AvisarCierreModulos() {}
