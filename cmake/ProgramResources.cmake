@@ -1,7 +1,12 @@
-# quenvaro_program_resources(<target> NAME <file name> DESCRIPTION <text> MANIFEST <file>)
-# gives a program its version block and application manifest.
+# quenvaro_program_resources(<target> NAME <file name> DESCRIPTION <text> MANIFEST <file>
+#                            [PRODUCT <text>])
+# gives a program its version block (product name "Quenvaro" unless given) and application manifest.
 function(quenvaro_program_resources target)
-  cmake_parse_arguments(ARG "" "NAME;DESCRIPTION;MANIFEST" "" ${ARGN})
+  cmake_parse_arguments(ARG "" "NAME;DESCRIPTION;MANIFEST;PRODUCT" "" ${ARGN})
+  set(QV_PRODUCT "Quenvaro")
+  if(ARG_PRODUCT)
+    set(QV_PRODUCT "${ARG_PRODUCT}")
+  endif()
   set(QV_FILE_NAME "${ARG_NAME}")
   set(QV_DESCRIPTION "${ARG_DESCRIPTION}")
   set(QV_MANIFEST "${ARG_MANIFEST}")

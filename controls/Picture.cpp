@@ -106,3 +106,9 @@ std::shared_ptr<Picture> Picture::DesdeMapaBits(HBITMAP mapa) {
 std::shared_ptr<Picture> Picture::DesdeRecurso(const std::wstring& nombre, const std::wstring& tipo) {
   return DesdeBytes(BytesDeRecurso(nombre, tipo));
 }
+
+std::shared_ptr<Picture> Picture::DesdePng(const std::wstring& nombre) {
+  auto imagen = Imagen::DesdeRecurso(nombre);
+  if (!imagen) return nullptr;
+  return DesdeMapaBits(imagen->CrearMapaBits(imagen->Ancho(), imagen->Alto()));
+}

@@ -25,6 +25,9 @@ class Picture {
   static std::shared_ptr<Picture> DesdeMapaBits(HBITMAP mapa);
   // A resource of the running program holding a BMP or ICO file.
   static std::shared_ptr<Picture> DesdeRecurso(const std::wstring& nombre, const std::wstring& tipo);
+  // A PNG resource of the running program as a bitmap of its own size (alpha premultiplied);
+  // null when absent.
+  static std::shared_ptr<Picture> DesdePng(const std::wstring& nombre);
 
   int Type() const { return tipo_; }
   HBITMAP Bitmap() const { return mapa_; }

@@ -11,11 +11,18 @@ std::wstring Ancho(const char* texto) { return std::wstring(texto, texto + lstrl
 
 BibliotecaTardia::BibliotecaTardia(std::wstring archivo) : archivo_(std::move(archivo)) {}
 
+void BibliotecaTardia::EstablecerCarpeta(const std::wstring& carpeta) {
+  std::lock_guard<std::mutex> cerrojo(carga_);
+  carpeta_ = carpeta;
+  while (!carpeta_.empty() && carpeta_.back() == L'\\') carpeta_.pop_back();
+}
+
 HMODULE BibliotecaTardia::Modulo() {
   std::lock_guard<std::mutex> cerrojo(carga_);
   if (modulo_) return modulo_;
+  const std::wstring carpeta = carpeta_.empty() ? App::Path() : carpeta_;
   // The library's own dependencies are looked for beside it, not in the current folder.
-  modulo_ = LoadLibraryExW((App::Path() + L"\\" + archivo_).c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+  modulo_ = LoadLibraryExW((carpeta + L"\\" + archivo_).c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
   if (modulo_) return modulo_;
   if (GetLastError() == ERROR_MOD_NOT_FOUND) {
     Err::Raise(Err::kArchivoNoEncontrado, archivo_, L"File not found: " + archivo_);

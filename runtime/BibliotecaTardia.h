@@ -19,6 +19,11 @@ class BibliotecaTardia {
 
   const std::wstring& Archivo() const { return archivo_; }
 
+  // Loads the library from carpeta instead of the program's folder from now on (a library
+  // already loaded stays): a program started from a download folder must not load a file that
+  // someone placed beside it.
+  void EstablecerCarpeta(const std::wstring& carpeta);
+
   // The address of an exported entry, bound by name.
   FARPROC Entrada(const char* nombre);
 
@@ -26,6 +31,7 @@ class BibliotecaTardia {
   HMODULE Modulo();
 
   std::wstring archivo_;
+  std::wstring carpeta_;
   std::mutex carga_;
   HMODULE modulo_ = nullptr;
 };

@@ -158,3 +158,17 @@ std::string TextoAUtf8(std::wstring_view texto) {
   WideCharToMultiByte(CP_UTF8, 0, texto.data(), static_cast<int>(texto.size()), r.data(), n, nullptr, nullptr);
   return r;
 }
+
+std::wstring CodificarUrl(std::wstring_view texto) {
+  static constexpr wchar_t kHex[] = L"0123456789ABCDEF";
+  std::wstring r;
+  for (unsigned char b : TextoAUtf8(texto)) {
+    if ((b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z') || (b >= '0' && b <= '9') || b == '-' || b == '.' ||
+        b == '_' || b == '~') {
+      r += static_cast<wchar_t>(b);
+    } else {
+      r += {L'%', kHex[b >> 4], kHex[b & 15]};
+    }
+  }
+  return r;
+}

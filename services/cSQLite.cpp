@@ -41,6 +41,10 @@ bool cSQLite::AbrirConClave(const std::wstring& ruta, const std::wstring& clave)
   ruta_ = ruta;
   ultimoError_.clear();
   claveVieja_ = false;
+  if (opciones_.formaInstalador) {
+    abierta_ = AbrirArchivo(ruta, clave, true);
+    return abierta_;
+  }
   const bool existe = ExisteArchivoBase(ruta);
 
   if (AbrirArchivo(ruta, clave, false)) return MarcarAbierta(clave);
@@ -117,7 +121,8 @@ bool cSQLite::AbrirArchivo(const std::wstring& ruta, const std::wstring& clave, 
   CerrarConexion();
   int rc = sqlite3_open_v2(TextoAUtf8(ruta).c_str(), &conexion_, kAbrirLecturaEscrituraCrear, nullptr);
   if (rc != kOk) {
-    ultimoError_ = L"Error abriendo " + ruta + L" (rc=" + Codigo(rc) + L")";
+    ultimoError_ = opciones_.formaInstalador ? L"Error abriendo: " + Codigo(rc)
+                                             : L"Error abriendo " + ruta + L" (rc=" + Codigo(rc) + L")";
     CerrarConexion();
     return false;
   }
@@ -131,7 +136,8 @@ bool cSQLite::AbrirArchivo(const std::wstring& ruta, const std::wstring& clave, 
   }
   rc = sqlite3_exec(conexion_, "SELECT count(*) FROM sqlite_master;", nullptr, nullptr, nullptr);
   if (rc != kOk) {
-    ultimoError_ = L"No se pudo leer la base (rc=" + Codigo(rc) + L")";
+    ultimoError_ = (opciones_.formaInstalador ? L"Clave incorrecta o BD corrupta (rc=" : L"No se pudo leer la base (rc=") +
+                   Codigo(rc) + L")";
     CerrarConexion();
     return false;
   }

@@ -19,6 +19,9 @@ struct OpcionesSQLite {
   // Whether an error of the engine's extra start-up function is ignored.
   bool toleraFalloExtra = true;
   std::wstring inicioTransaccion = L"BEGIN IMMEDIATE TRANSACTION;";
+  // The installer's handling: one open attempt keyed in the legacy form, without fallbacks and
+  // with its own error texts; 64-bit integers and Booleans are bound as their text.
+  bool formaInstalador = false;
 };
 
 // One connection to a local database file through the SQLCipher engine in "base.dll": opening

@@ -359,6 +359,10 @@ int cSQLite::EnlazarSegunTipo(int indice, const Variant& valor) {
     const std::string utf8 = TextoAUtf8(*texto);
     return sqlite3_bind_text(sentencia_, indice, utf8.data(), static_cast<int>(utf8.size()), kCopiar);
   }
+  if (opciones_.formaInstalador && (valor.Si<bool>() || valor.Si<int64_t>())) {
+    const std::string utf8 = TextoAUtf8(CStr(valor));
+    return sqlite3_bind_text(sentencia_, indice, utf8.data(), static_cast<int>(utf8.size()), kCopiar);
+  }
   if (const bool* b = valor.Si<bool>()) return sqlite3_bind_int64(sentencia_, indice, *b ? 1 : 0);
   if (const uint8_t* n = valor.Si<uint8_t>()) return sqlite3_bind_int64(sentencia_, indice, *n);
   if (const int16_t* n = valor.Si<int16_t>()) return sqlite3_bind_int64(sentencia_, indice, *n);

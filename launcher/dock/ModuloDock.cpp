@@ -1,9 +1,8 @@
 #include "ModuloDock.h"
 
-#include <shellapi.h>
-
 #include <algorithm>
 
+#include "ModuloDockAbrir.h"
 #include "Texto.h"
 
 std::vector<RegItem> Items;
@@ -117,11 +116,7 @@ void AgregarItemModulo(const std::wstring& texto, const std::wstring& glifo, con
     DatosAppItem.resize(item + 21);
     ItemEsModulo.resize(item + 21, false);
   }
-  HICON grande = nullptr, pequeno = nullptr;
-  if (!ruta.empty() && ExtractIconExW(ruta.c_str(), 0, &grande, &pequeno, 1) > 0) {
-    if (pequeno) DestroyIcon(pequeno);
-    Items[item].hIcono.Restablecer(grande);
-  }
+  Items[item].hIcono.Restablecer(IconoGrande(ruta));
   DatosAppItem[item] = RegAppItem{id, item, ruta, clave, Recortar16(version)};
   ItemEsModulo[item] = true;
   AgregarModulo(item, clave, ruta);

@@ -7,6 +7,7 @@
 #include "Texto.h"
 #include "Variant.h"
 #include "Virtualizacion.h"
+#include "modApps.h"
 
 namespace {
 
@@ -16,11 +17,6 @@ std::wstring Entorno(const wchar_t* nombre) {
   std::wstring valor(largo, L'\0');
   valor.resize(GetEnvironmentVariableW(nombre, valor.data(), largo));
   return valor;
-}
-
-bool ArchivoExiste(const std::wstring& ruta) {
-  const DWORD a = GetFileAttributesW(ruta.c_str());
-  return a != INVALID_FILE_ATTRIBUTES && !(a & FILE_ATTRIBUTE_DIRECTORY);
 }
 
 bool TerminaEnExe(const std::wstring& texto) {
@@ -63,13 +59,22 @@ std::wstring ResolverEjecutable(const std::wstring& nombre) {
   const std::wstring raiz = Entorno(L"SystemRoot");
   for (const std::wstring& ruta : {raiz + L"\\System32\\" + nombre, raiz + L"\\" + nombre,
                                    Entorno(L"ProgramFiles") + L"\\" + nombre}) {
-    if (ArchivoExiste(ruta)) return ruta;
+    if (ExisteArchivo(ruta)) return ruta;
   }
   for (const std::wstring& carpeta : Split(Entorno(L"PATH"), L";")) {
     const std::wstring ruta = carpeta + L"\\" + nombre;
-    if (ArchivoExiste(ruta)) return ruta;
+    if (ExisteArchivo(ruta)) return ruta;
   }
   return L"";
+}
+
+HICON IconoGrande(const std::wstring& ruta) {
+  // The shell gives a stock icon for a missing file; the dock draws the glyph instead.
+  if (!ExisteArchivo(ruta)) return nullptr;
+  HICON grande = nullptr, pequeno = nullptr;
+  if (ExtractIconExW(ruta.c_str(), 0, &grande, &pequeno, 1) == 0) return nullptr;
+  if (pequeno) DestroyIcon(pequeno);
+  return grande;
 }
 
 HICON IconoDeArchivo(const RegItem& item) {
@@ -77,13 +82,7 @@ HICON IconoDeArchivo(const RegItem& item) {
     if (auto h = static_cast<HICON>(LoadImageW(nullptr, item.RutaIcono.c_str(), IMAGE_ICON, 256, 256, LR_LOADFROMFILE)))
       return h;
   }
-  if (TerminaEnExe(item.Destino)) {
-    const std::wstring ruta = ResolverEjecutable(Trim(item.Destino));
-    HICON grande = nullptr, pequeno = nullptr;
-    if (ruta.empty() || ExtractIconExW(ruta.c_str(), 0, &grande, &pequeno, 1) == 0) return nullptr;
-    if (pequeno) DestroyIcon(pequeno);
-    return grande;
-  }
+  if (TerminaEnExe(item.Destino)) return IconoGrande(ResolverEjecutable(Trim(item.Destino)));
   SHFILEINFOW info{};
   if (!SHGetFileInfoW(ExpandirVariables(item.Destino).c_str(), 0, &info, sizeof(info), SHGFI_ICON)) return nullptr;
   return info.hIcon;

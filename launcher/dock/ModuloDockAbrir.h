@@ -19,5 +19,7 @@ std::wstring ExpandirVariables(const std::wstring& texto);
 // The first existing file of that name in System32, the Windows folder, Program Files or
 // the PATH; "" when there is none.
 std::wstring ResolverEjecutable(const std::wstring& nombre);
+// The first large icon of a program file, owned by the caller; nullptr for a missing file.
+HICON IconoGrande(const std::wstring& ruta);
 // An icon for the item's target, owned by the caller, or nullptr.
 HICON IconoDeArchivo(const RegItem& item);

@@ -96,16 +96,16 @@ class frmLanzador : public Form {
   Menu mnuSelMon{this, {.nombre = L"mnuSelMon", .contenedor = &mnuPopUP, .texto = L"Seleccionar Monitor"}};
   MenuArray mnuMon{this, {.nombre = L"mnuMon", .contenedor = &mnuSelMon, .texto = L"Monitor 1"}};
   Menu mnuActualizarPermisos{this, {.nombre = L"mnuActualizarPermisos", .contenedor = &mnuPopUP,
-                                    .texto = L"Actualizar Permisos", .imagen = L"MENU_ACTUALIZAR"}};
+                                    .texto = L"Actualizar Permisos", .imagen = L"menu_actualizar.png"}};
   Menu mnuCarpetaXML{this, {.nombre = L"mnuCarpetaXML", .contenedor = &mnuPopUP, .texto = L"Carpeta XML",
-                            .imagen = L"MENU_CARPETA"}};
+                            .imagen = L"menu_carpeta.png"}};
   Menu mnuCarpetaPDF{this, {.nombre = L"mnuCarpetaPDF", .contenedor = &mnuPopUP, .texto = L"Carpeta PDF",
-                            .imagen = L"MENU_CARPETA"}};
+                            .imagen = L"menu_carpeta.png"}};
   Menu Menu1{this, {.nombre = L"Menu", .contenedor = &mnuPopUP, .texto = L"-"}};
   Menu mnuCleanNav{this, {.nombre = L"mnuCleanNav", .contenedor = &mnuPopUP, .texto = L"Limpiar Navegadores",
-                          .imagen = L"MENU_LIMPIAR"}};
+                          .imagen = L"menu_limpiar.png"}};
   Menu mnuExit{this, {.nombre = L"mnuExit", .contenedor = &mnuPopUP, .texto = L"Salir completamente",
-                      .imagen = L"MENU_SALIR"}};
+                      .imagen = L"menu_salir.png"}};
 
  protected:
   void Form_Load() override;

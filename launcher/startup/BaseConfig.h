@@ -5,6 +5,7 @@
 #include <string>
 
 #include "App.h"
+#include "ArchivoConfig.h"
 #include "Variant.h"
 #include "cSQLite.h"
 
@@ -13,10 +14,6 @@
 
 // The program-wide connection, set by AbrirBaseConfig and never set to nothing.
 extern std::shared_ptr<cSQLite> BaseConfig;
-
-// The database key: the per-user setting "Base"/"Clave" of the program's settings key, whose
-// default opens the files that the installers have always made. Never traced or shown.
-std::wstring ClaveBaseConfig();
 
 // Opens (or creates plain) "<carpeta>\quenvaro.ini", first without and then with the key,
 // and makes sure both tables exist. carpeta is the program folder.

@@ -29,12 +29,6 @@ CambioDeClave& CambioInstalado() {
   return cambio;
 }
 
-std::shared_ptr<Picture> PictureDePng(const std::wstring& nombre) {
-  auto imagen = Imagen::DesdeRecurso(nombre);
-  if (!imagen) return nullptr;
-  return Picture::DesdeMapaBits(imagen->CrearMapaBits(imagen->Ancho(), imagen->Alto()));
-}
-
 // The password's expiry: its date part on or before now. An "Expira" that reads as no date
 // does not end the program: it is traced and counts as not expired.
 bool ClaveVencida(const std::wstring& expira) {
@@ -69,7 +63,7 @@ void frmLogin::Form_Load() {
     txtUsuario.Text(CStr(LeerConfig(kIdUsuario, std::wstring())));
     txtPass.Text(LeerClaveRecordada());
   }
-  btnOjo.SetPicture(PictureDePng(L"closed_eye_32.png"));
+  btnOjo.SetPicture(Picture::DesdePng(L"closed_eye_32.png"));
   picProgreso.ScaleWidth(100);
   picProgreso.DrawMode(PictureBox::vbNotXorPen);
   picProgreso.AutoRedraw(true);
@@ -86,10 +80,10 @@ void frmLogin::Form_Unload(int&) { GuardarConfig(kIdRecordar, chkPass.Value()); 
 void frmLogin::btnOjo_Click() {
   if (txtPass.PasswordChar() == 0) {
     txtPass.PasswordChar(L'\u25CF');
-    btnOjo.SetPicture(PictureDePng(L"closed_eye_32.png"));
+    btnOjo.SetPicture(Picture::DesdePng(L"closed_eye_32.png"));
   } else {
     txtPass.PasswordChar(0);
-    btnOjo.SetPicture(PictureDePng(L"eye_32.png"));
+    btnOjo.SetPicture(Picture::DesdePng(L"eye_32.png"));
   }
   txtPass.SetFocus();
 }

@@ -8,8 +8,11 @@
 
 #include "App.h"
 #include "BaseConfig.h"
+#include "EnlacesDock.h"
 #include "Err.h"
 #include "Formularios.h"
+#include "ModuloDock.h"
+#include "ModuloDockVentana.h"
 #include "MsgBox.h"
 #include "PasosCierre.h"
 #include "Settings.h"
@@ -70,9 +73,11 @@ void CerrarAplicacion(bool actualizar) {
   Paso(L"AvisarCierreDock", [] { AvisarCierreDock(); });
   Paso(L"QuitarAppBar", [] { QuitarAppBar(); });
   Paso(L"frmPopUP", [] {
-    if (FormularioCargado(L"frmPopUP")) OcultarPopUp();
+    if (FormularioCargado(L"frmPopUP") && EnlacesDock::Actuales().OcultarPopUp) EnlacesDock::Actuales().OcultarPopUp();
   });
-  Paso(L"AvisarCierreModulos", [] { AvisarCierreModulos(); });
+  Paso(L"AvisarCierreModulos", [] {
+    if (EnlacesDock::Actuales().AvisarCierreModulos) EnlacesDock::Actuales().AvisarCierreModulos();
+  });
   Paso(L"LiberarIconos", [] { LiberarIconos(); });
   EsperarDescarga(DescargarVentanas());
   // Closed after the windows: their unload handlers still write their settings.

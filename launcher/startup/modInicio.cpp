@@ -5,6 +5,7 @@
 
 #include "App.h"
 #include "BaseConfig.h"
+#include "EnlacesDock.h"
 #include "Formularios.h"
 #include "HostsNube.h"
 #include "MsgBox.h"
@@ -16,6 +17,8 @@
 #include "DockLanzador.h"
 #include "frmLanzador.h"
 #include "frmLogin.h"
+#include "modAplicacion.h"
+#include "frmOptions.h"
 #include "modApps.h"
 
 std::vector<InfoMonitor> Monitores;
@@ -72,6 +75,7 @@ void Main() {
     return;
   }
   Screen::MousePointer(Screen::vbHourglass);
+  EnlacesDock::Actuales().CerrarAplicacion = CerrarAplicacion;
   ClienteNube = std::make_shared<cInternet>();
   ClienteNube->Iniciar(HostsNube::Pasarela(), L"qnv");
   AbrirBaseConfig();
@@ -81,6 +85,7 @@ void Main() {
   Screen::MousePointer(Screen::vbDefault);
   RutaPDF = CarpetaDeSalida(3, L"PDF", App::Path());
   RutaXML = CarpetaDeSalida(4, L"XML", App::Path());
+  frmOptions::Enlazar();
   EnlazarDock();
   MostrarEnMonitor(Instancia<frmLogin>(), 0, 10);
   IniciarVirtualizacion();

@@ -10,6 +10,8 @@
 #include <mutex>
 #include <string>
 
+#include "ComIniciado.h"
+
 namespace {
 
 // Options 0..31 as bits; the launcher only records them, their effect belongs to the library.
@@ -56,20 +58,6 @@ class ClasesDelUsuario {
 
  private:
   LONG error_;
-};
-
-// Libraries such as those of the class library register their type library through COM.
-class ComIniciado {
- public:
-  ComIniciado() : resultado_(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)) {}
-  ~ComIniciado() {
-    if (SUCCEEDED(resultado_)) CoUninitialize();
-  }
-  ComIniciado(const ComIniciado&) = delete;
-  ComIniciado& operator=(const ComIniciado&) = delete;
-
- private:
-  HRESULT resultado_;
 };
 
 // Freed at once after registering, so a later update can replace the file.

@@ -13,7 +13,7 @@ import ssl
 
 from aiohttp import web
 
-from . import actualizaciones, canal, control, inicio, modulos, pac, pasarela, semilla
+from . import actualizaciones, administracion, canal, control, inicio, modulos, pac, pasarela, perfil, portal, semilla
 
 DOMINIO = "quenvaro.test"
 
@@ -54,6 +54,7 @@ def aplicacion(bd, carpeta_archivos):
     app.add_domain("actualizaciones." + DOMINIO, actualizaciones.aplicacion(bd, carpeta_archivos))
     app.add_domain("almacen." + DOMINIO, actualizaciones.aplicacion(bd, carpeta_archivos))
     app.add_domain("ajeno." + DOMINIO, actualizaciones.aplicacion(bd, carpeta_archivos))
+    app.add_domain("portal." + DOMINIO, portal.aplicacion())
     canal_ = canal.Canal()
     app.add_domain("canal." + DOMINIO, canal_.aplicacion())
     app_control = control.aplicacion(bd, fallas)
@@ -99,6 +100,8 @@ def main():
     ruta_bd = os.path.join(args.estado, "nube.sqlite")
     semilla.sembrar(ruta_bd, carpeta_archivos)
     bd = sqlite3.connect(ruta_bd)
+    perfil.sembrar(bd)
+    administracion.sembrar(bd)
     asyncio.run(servir(args, bd, carpeta_archivos))
 
 

@@ -1,4 +1,4 @@
-"""The SQL gateway: POST of {"q": action, "p": [parameters]} to "/qnv" or "/<company id>".
+"""The SQL gateway: POST of {"q": action, "p": [parameters]} to "/qnv", "/dunek" or "/<company id>".
 
 Replies are delimited tables sent as one JSON string literal:
     "<col>~<col><|><field>~<field>|*<field>~<field>"
@@ -6,7 +6,7 @@ Only the actions registered below are answered; any other "q" (an unknown action
 text) gets the database's error reply, with status 200 as the real gateway sends it.
 
 To add an action: write a function (ctx) -> Tabla and decorate it with @accion("Name").
-ctx.empresa is the company id of the path (None on "/qnv"), ctx.p the parameter list and
+ctx.empresa is the company id of the path (None on "/qnv" and "/dunek"), ctx.p the parameter list and
 ctx.bd the cloud's SQLite connection.
 """
 import json
@@ -19,6 +19,9 @@ from . import semilla
 PREFIJO_ERROR_BD = "[ODBC Driver 17 for SQL Server][SQL Server]"
 
 ACCIONES = {}
+
+# "/qnv" the program's own, "/dunek" the agencies' list of internal staff.
+RUTAS_SIN_EMPRESA = ("qnv", "dunek")
 
 
 def accion(nombre):
@@ -81,7 +84,7 @@ def modulos_usuario(ctx):
 
 async def atender(request):
     ruta = request.match_info["ruta"]
-    if ruta != "qnv" and not ruta.isdigit():
+    if ruta not in RUTAS_SIN_EMPRESA and not ruta.isdigit():
         raise web.HTTPNotFound()
     try:
         pedido = json.loads(await request.text())
@@ -91,7 +94,7 @@ async def atender(request):
     funcion = ACCIONES.get(q.lower())
     if funcion is None:
         return respuesta_error_bd(f"Could not find stored procedure '{q}'.")
-    ctx = Contexto(request.app["bd"], None if ruta == "qnv" else int(ruta), list(p))
+    ctx = Contexto(request.app["bd"], None if ruta in RUTAS_SIN_EMPRESA else int(ruta), list(p))
     return respuesta_tabla(funcion(ctx))
 
 

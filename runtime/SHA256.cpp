@@ -1,4 +1,4 @@
-// modApps: SHA-256 of a file through CNG, read in 64 KiB blocks so large modules take little memory.
+// SHA-256 of a file through CNG, read in 64 KiB blocks so large files take little memory.
 #include <windows.h>
 #include <bcrypt.h>
 
@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "Err.h"
-#include "modApps.h"
+#include "SHA256.h"
 
 namespace {
 

@@ -1,0 +1,161 @@
+// Instalacion: the install folder, the installer's copy and the payload.
+#include "Instalacion.h"
+
+#include <windows.h>
+
+#include <vector>
+
+#include "App.h"
+#include "BaseConfig.h"
+#include "Carga.h"
+#include "Entorno.h"
+#include "Err.h"
+#include "InstalacionArchivos.h"
+#include "MotorSQLite.h"
+#include "MsgBox.h"
+#include "SHA256.h"
+#include "Texto.h"
+#include "Traza.h"
+#include "Variant.h"
+#include "modInstalador.h"
+
+namespace {
+
+constexpr wchar_t kTipoRecurso[] = L"DATA";
+constexpr size_t kLargoExtension = 3;  // ".7z"
+
+bool MismoDigesto(const std::wstring& ruta, const std::wstring& sha) {
+  return IgualesSinMayusculas(CalcularSHA256(ruta), sha);
+}
+
+std::vector<char> LeerRecurso(const std::wstring& recurso) {
+  HRSRC info = FindResourceW(nullptr, recurso.c_str(), kTipoRecurso);
+  HGLOBAL datos = info ? LoadResource(nullptr, info) : nullptr;
+  const char* bytes = datos ? static_cast<const char*>(LockResource(datos)) : nullptr;
+  if (!bytes) Err::Raise(Err::kFueraDeIntervalo, L"", L"No existe el recurso " + recurso);
+  return std::vector<char>(bytes, bytes + SizeofResource(nullptr, info));
+}
+
+void EscribirArchivo(const std::wstring& ruta, const std::vector<char>& bytes) {
+  HANDLE h = CreateFileW(ruta.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) Err::Raise(75, L"", L"Path/File access error");
+  DWORD escritos = 0;
+  const bool escrito = WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &escritos, nullptr) &&
+                       escritos == bytes.size();
+  const bool cerrado = CloseHandle(h);
+  if (!escrito || !cerrado) Err::Raise(75, L"", L"Path/File access error");
+}
+
+// The engine is loaded from the install folder by its full path, and only once its digest is
+// the one this build carries.
+bool PrepararMotor(const std::wstring& carpeta) {
+  const std::wstring base = carpeta + L"base.dll";
+  if (!ExisteArchivo(base) || !MismoDigesto(base, kShaBase)) return false;
+  MotorSQLite::base.EstablecerCarpeta(carpeta);
+  return true;
+}
+
+std::wstring RegistrarPrograma(const std::wstring& carpeta, const std::wstring& exe) {
+  AbrirBaseConfig(carpeta);
+  const Variant valores = Arreglo({Variant(1), Variant(L"Quenvaro.exe"), Variant(kVersionPrograma),
+                                   Variant(static_cast<int32_t>(LongitudArchivo(exe))), Variant(CalcularSHA256(exe))});
+  if (BaseConfig->Abierta() &&
+      BaseConfig->EjecutarInsercion(L"INSERT OR REPLACE INTO Apps (ID_App, Nombre, Version, Tam, Sha) VALUES (?,?,?,?,?);",
+                                    valores) >= 0) {
+    return L"";
+  }
+  Traza({L"InstalarArchivos", L"Base de datos", BaseConfig->UltimoError()});
+  return L"Error al registrar Quenvaro.exe en la base de datos";
+}
+
+}  // namespace
+
+std::wstring CarpetaInstalacion(const std::wstring& nombre) {
+  const std::wstring local = Environ(L"LOCALAPPDATA");
+  if (local.empty()) return L"";
+  return local + L"\\" + nombre + L"\\";
+}
+
+bool CopiarInstalador(const std::wstring& nombre, std::wstring& carpeta) {
+  try {
+    carpeta = CarpetaInstalacion(nombre);
+    if (carpeta.empty()) Err::Raise(76, L"", L"Path not found");
+    if (InStr(1, App::Path(), carpeta, vbTextCompare) > 0) return true;
+    if (!ExisteCarpeta(carpeta)) CreateDirectoryW(carpeta.c_str(), nullptr);
+    const std::wstring origen = App::Path() + L"\\" + App::EXEName() + L".exe";
+    const std::wstring destino = carpeta + L"Instalador.exe";
+    const std::wstring sha = CalcularSHA256(origen);
+    if (ExisteArchivo(destino) && MismoDigesto(destino, sha)) return true;
+    CopyFileW(origen.c_str(), destino.c_str(), FALSE);
+    return MismoDigesto(destino, sha);
+  } catch (const ErrorVB& e) {
+    Traza({L"Error: " + e.Description()});
+    return false;
+  }
+}
+
+bool ProbarEscritura(const std::wstring& carpeta) {
+  if (!ExisteCarpeta(carpeta)) return false;
+  SYSTEMTIME ahora;
+  GetLocalTime(&ahora);
+  const int segundos = ahora.wHour * 3600 + ahora.wMinute * 60 + ahora.wSecond;
+  const std::wstring prueba = carpeta + L"\\.wr_test_" + std::to_wstring(segundos) + L".tmp";
+  try {
+    EscribirArchivo(prueba, {'t', 'e', 's', 't', '\r', '\n'});
+  } catch (const ErrorVB&) {
+    return false;
+  }
+  DeleteFileW(prueba.c_str());
+  return true;
+}
+
+bool EscribirRecurso(const std::wstring& recurso, const std::wstring& destino, const std::wstring& shaArchivo,
+                     const std::wstring& shaDescomprimido) {
+  try {
+    if (!shaDescomprimido.empty() && destino.size() > kLargoExtension) {
+      const std::wstring desc = destino.substr(0, destino.size() - kLargoExtension);
+      if (ExisteArchivo(desc)) {
+        if (MismoDigesto(desc, shaDescomprimido)) return true;
+        BorrarArchivo(desc, L"");
+      }
+    }
+    if (ExisteArchivo(destino)) {
+      if (MismoDigesto(destino, shaArchivo)) return true;
+      BorrarArchivo(destino, L"");
+    }
+    EscribirArchivo(destino, LeerRecurso(recurso));
+    return MismoDigesto(destino, shaArchivo);
+  } catch (const ErrorVB& e) {
+    if (!Silencioso) MsgBox(L"Error" + e.Description(), vbOKOnly);
+    return false;
+  }
+}
+
+bool GuardarRecurso(const std::wstring& recurso, const std::wstring& destino) {
+  try {
+    const std::vector<char> bytes = LeerRecurso(recurso);
+    if (ExisteArchivo(destino)) DeleteFileW(destino.c_str());
+    EscribirArchivo(destino, bytes);
+    return true;
+  } catch (const ErrorVB&) {
+    return false;
+  }
+}
+
+std::wstring InstalarArchivos(const std::wstring& carpeta, bool requerido) {
+  if (!EscribirRecurso(L"7zdec.dll", carpeta + L"7zdec.dll", kShaDecodificador, L"")) return L"Error al copiar 7zdec.dll";
+  if (!EscribirRecurso(L"base.dll.7z", carpeta + L"base.dll.7z", kShaBaseArchivo, kShaBase)) return L"Error en base.dll";
+  if (ExisteArchivo(carpeta + L"base.dll.7z") && !Descomprimir(carpeta + L"base.dll.7z", carpeta)) {
+    return L"Error al descomprimir base.dll";
+  }
+  if (!PrepararMotor(carpeta)) return L"Error en base.dll";
+
+  const std::wstring archivo = carpeta + L"Quenvaro.exe.7z";
+  if (!GuardarRecurso(L"Quenvaro.exe.7z", archivo)) {
+    return requerido ? L"El instalador no trae Quenvaro.exe (recurso Quenvaro.exe.7z)" : L"";
+  }
+  if (!Descomprimir(archivo, carpeta)) return L"Error al descomprimir Quenvaro.exe (esta abierto?)";
+  const std::wstring exe = carpeta + L"Quenvaro.exe";
+  if (!ExisteArchivo(exe)) return L"No quedo Quenvaro.exe";
+  return RegistrarPrograma(carpeta, exe);
+}

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <string>
+
+// Instalacion: the installation proper and its undoing. The silent install and the window
+// install run the same steps: CopiarInstalador, InstalarArchivos, then (when asked for)
+// CrearAccesosDirectos and RegistrarDesinstalacion.
+
+// The install folder "<LOCALAPPDATA>\<nombre>\" with its trailing backslash; empty when the
+// user has no local application data folder.
+std::wstring CarpetaInstalacion(const std::wstring& nombre);
+
+// Sets carpeta to the install folder and makes sure it holds an identical copy of the running
+// installer as "Instalador.exe".
+bool CopiarInstalador(const std::wstring& nombre, std::wstring& carpeta);
+
+// True when a file can be created, written and closed in carpeta.
+bool ProbarEscritura(const std::wstring& carpeta);
+
+// Writes the "DATA" resource recurso to destino unless an identical file is there; true when
+// destino has the digest shaArchivo or, for an archive (shaDescomprimido given), its unpacked
+// file is already there with the digest shaDescomprimido.
+bool EscribirRecurso(const std::wstring& recurso, const std::wstring& destino, const std::wstring& shaArchivo,
+                     const std::wstring& shaDescomprimido);
+
+// Writes the "DATA" resource recurso to destino without any check.
+bool GuardarRecurso(const std::wstring& recurso, const std::wstring& destino);
+
+// Writes and unpacks the payload into carpeta and records the main program as app 1 in the
+// settings database; "" on success, else the text to show. requerido: the main program's
+// resource must be there.
+std::wstring InstalarArchivos(const std::wstring& carpeta, bool requerido);
+
+// The desktop shortcut and the one in the Programs menu's folder nombre, both to exe. Raises
+// a run-time error when one cannot be made.
+void CrearAccesosDirectos(const std::wstring& exe, const std::wstring& nombre);
+
+// The installer's own version as "major.minor.revision".
+std::wstring VersionApp();
+
+// The system's uninstall entry of nombre for the installer at instalador; the first value
+// that cannot be written ends the writing silently.
+void RegistrarDesinstalacion(const std::wstring& nombre, const std::wstring& version, const std::wstring& instalador);
+
+// Removes the shortcuts, the uninstall entry, the processes that run from the install folder
+// and, once the installer has ended, the folder itself. Only an installer that runs from the
+// install folder "<LOCALAPPDATA>\<nombre>\" does it; any other is refused (false). silencioso
+// asks no question; the answer No changes nothing (true).
+bool Desinstalar(const std::wstring& nombre, bool silencioso);

@@ -1,0 +1,111 @@
+// Instalacion: unpacking, waiting for and deleting files, folders and paths.
+#include "InstalacionArchivos.h"
+
+#include <shlobj.h>
+#include <shlwapi.h>
+
+#include "App.h"
+#include "InstalacionProcesos.h"
+
+namespace {
+
+constexpr size_t kLargoExtension = 3;  // ".7z"
+constexpr int16_t kEsperaDesempacado = 20;
+
+// The decoder written into the install folder comes first: the one beside a setup program
+// started from a download folder may have been placed there by anyone.
+std::wstring Decodificador(const std::wstring& carpeta) {
+  for (const std::wstring& ruta : {UnirRuta(carpeta, L"7zdec.dll"), App::Path() + L"\\7zdec.dll"}) {
+    if (!ruta.empty() && ExisteArchivo(ruta)) return ruta;
+  }
+  return L"";
+}
+
+}  // namespace
+
+bool Descomprimir(const std::wstring& archivo7z, const std::wstring& carpeta) {
+  const std::wstring decodificador = Decodificador(carpeta);
+  if (decodificador.empty() || !ExisteArchivo(archivo7z) || archivo7z.size() <= kLargoExtension) return false;
+  const std::wstring destino = archivo7z.substr(0, archivo7z.size() - kLargoExtension);
+  if (ExisteArchivo(destino)) {
+    DeleteFileW(destino.c_str());
+    if (ExisteArchivo(destino)) return false;
+  }
+  const std::wstring argumentos = L"x \"" + archivo7z + L"\"";
+  if (!ShellWaitDir(decodificador, argumentos, carpeta)) {
+    Sleep(2000);
+    if (!ShellWaitDir(decodificador, argumentos, carpeta)) return false;
+  }
+  if (!EsperarArchivo(destino, kEsperaDesempacado, false) || LongitudArchivo(destino) == 0) return false;
+  BorrarArchivo(archivo7z, L"");
+  return true;
+}
+
+bool EsperarArchivo(const std::wstring& ruta, int16_t segundos, bool pausaExtra) {
+  const int intentos = segundos * 1000 / 500;
+  for (int intento = 0; intento < intentos; ++intento) {
+    HANDLE archivo = CreateFileW(ruta.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
+                                 FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (archivo != INVALID_HANDLE_VALUE) {
+      CloseHandle(archivo);
+      if (pausaExtra) Sleep(200);
+      return true;
+    }
+    Sleep(500);
+  }
+  return false;
+}
+
+bool BorrarArchivo(const std::wstring& ruta, const std::wstring& exe) {
+  DeleteFileW(ruta.c_str());
+  if (!ExisteArchivo(ruta)) return true;
+  if (exe.empty()) return false;
+  MatarProceso(exe);
+  Sleep(500);
+  DeleteFileW(ruta.c_str());
+  return !ExisteArchivo(ruta);
+}
+
+bool ExisteArchivo(const std::wstring& ruta) { return !ruta.empty() && PathFileExistsW(ruta.c_str()); }
+
+bool ExisteCarpeta(const std::wstring& ruta) {
+  if (ruta.empty()) return false;
+  const DWORD atributos = GetFileAttributesW(ruta.c_str());
+  return atributos != INVALID_FILE_ATTRIBUTES && (atributos & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+long long LongitudArchivo(const std::wstring& ruta) {
+  WIN32_FILE_ATTRIBUTE_DATA datos;
+  if (!GetFileAttributesExW(ruta.c_str(), GetFileExInfoStandard, &datos)) return -1;
+  return (static_cast<long long>(datos.nFileSizeHigh) << 32) | datos.nFileSizeLow;
+}
+
+std::wstring UnirRuta(const std::wstring& carpeta, const std::wstring& nombre) {
+  if (!ExisteCarpeta(carpeta) && !CreateDirectoryW(carpeta.c_str(), nullptr)) return L"";
+  if (carpeta.back() == L'\\') return carpeta + nombre;
+  return carpeta + L"\\" + nombre;
+}
+
+std::wstring UnirURL(const std::wstring& base, const std::wstring& nombre) {
+  if (!base.empty() && base.back() == L'/') return base + nombre;
+  return base + L"/" + nombre;
+}
+
+std::wstring CarpetaEspecial(int32_t csidl) {
+  wchar_t ruta[520] = {};
+  if (FAILED(SHGetFolderPathW(nullptr, csidl, nullptr, 0, ruta))) return L"";
+  return ruta;
+}
+
+std::wstring ElegirCarpeta(HWND hwnd, const std::wstring& titulo) {
+  BROWSEINFOW info{};
+  info.hwndOwner = hwnd;
+  info.lpszTitle = titulo.c_str();
+  info.ulFlags = BIF_RETURNONLYFSDIRS | BIF_EDITBOX | BIF_NEWDIALOGSTYLE;
+  PIDLIST_ABSOLUTE lista = SHBrowseForFolderW(&info);
+  if (!lista) return L"";
+  wchar_t ruta[520] = {};
+  const bool hay = SHGetPathFromIDListW(lista, ruta);
+  CoTaskMemFree(lista);
+  return hay ? ruta : L"";
+}

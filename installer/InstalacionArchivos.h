@@ -1,0 +1,41 @@
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+#include <string>
+
+// The installer's file, folder and path helpers. None shows anything; each reports by its result.
+
+// Unpacks a one-file 7z archive "<name>.7z" into carpeta with the decoder program "7zdec.dll"
+// and deletes the archive; true when <name> came out and is not empty.
+bool Descomprimir(const std::wstring& archivo7z, const std::wstring& carpeta);
+
+// Waits until the file can be opened for reading (a missing one is created empty by the
+// open), trying every 500 ms for the given seconds; with pausaExtra 200 ms more after success.
+bool EsperarArchivo(const std::wstring& ruta, int16_t segundos, bool pausaExtra);
+
+// Deletes a file; when it stays and exe is given, ends the processes of that name and tries
+// once more. True when the file is gone.
+bool BorrarArchivo(const std::wstring& ruta, const std::wstring& exe);
+
+// True when a file or folder of that path exists.
+bool ExisteArchivo(const std::wstring& ruta);
+bool ExisteCarpeta(const std::wstring& ruta);
+
+// A file's length in bytes; -1 when it cannot be read.
+long long LongitudArchivo(const std::wstring& ruta);
+
+// carpeta joined with nombre by one backslash; carpeta is created (one level) when missing.
+// Empty when it cannot be.
+std::wstring UnirRuta(const std::wstring& carpeta, const std::wstring& nombre);
+
+// base & "/" & nombre, without a second "/" when base ends with one.
+std::wstring UnirURL(const std::wstring& base, const std::wstring& nombre);
+
+// A special folder of the system (CSIDL_LOCAL_APPDATA is 0x1C) without a trailing backslash;
+// empty when the system gives none.
+std::wstring CarpetaEspecial(int32_t csidl);
+
+// The system's folder picker owned by hwnd with the prompt titulo; empty when cancelled.
+std::wstring ElegirCarpeta(HWND hwnd, const std::wstring& titulo);

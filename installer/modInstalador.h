@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+// The installer's start-up: its command line, its program-wide values and its roads.
+
+// Set once by Main from the command line: no message box and no question.
+extern bool Silencioso;
+
+// What the command line asks for. The text is read with every blank (U+0020) removed and in
+// lower case: "/uninstall" at its start uninstalls; "/s" at its end or "/silent" anywhere is
+// silent.
+struct LineaDeComandos {
+  bool desinstalar = false;
+  bool silencioso = false;
+};
+LineaDeComandos LeerLineaDeComandos(const std::wstring& texto);
+
+// The road of the window: update mode when "base.dll" lies beside the installer.
+enum class ModoVentana { Instalar, Actualizar };
+ModoVentana ModoDeVentana();
+
+// The installer's start-up with the command line's arguments (without the program's name).
+// The uninstall and the silent install return their exit code: 0 success, 1 failure.
+int Main(const std::wstring& argumentos);
+
+// The silent install into "<LOCALAPPDATA>\Quenvaro\": payload, database, both shortcuts and
+// the uninstall entry. False (and a trace line) on any failure.
+bool InstalarSilencioso();
+
+// Returns once no process of image name exe runs, or after segundos seconds, having then
+// ended the first such process. Each wait shows "Esperando que Quenvaro se cierre..." through
+// MostrarEstado.
+void EsperarCierre(const std::wstring& exe, int16_t segundos);
+
+// Where the window shows a status text; nothing by default.
+extern std::function<void(const std::wstring&)> MostrarEstado;
+
+// The progress bar's value while entry indice of total downloads at porcentaje: the entries
+// before it plus its share, rounded with halves to even. A download without a known length
+// reports -1; the value always stays between 0 and 100.
+int16_t ValorDeProgreso(int16_t indice, int16_t total, double porcentaje);

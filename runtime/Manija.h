@@ -1,0 +1,20 @@
+#pragma once
+
+#include <windows.h>
+
+// A kernel handle closed when it goes; INVALID_HANDLE_VALUE counts as none.
+class Manija {
+ public:
+  explicit Manija(HANDLE h = nullptr) : h_(h == INVALID_HANDLE_VALUE ? nullptr : h) {}
+  ~Manija() {
+    if (h_) CloseHandle(h_);
+  }
+  Manija(const Manija&) = delete;
+  Manija& operator=(const Manija&) = delete;
+
+  HANDLE Get() const { return h_; }
+  explicit operator bool() const { return h_ != nullptr; }
+
+ private:
+  HANDLE h_;
+};

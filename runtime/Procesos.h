@@ -1,0 +1,27 @@
+#pragma once
+
+#include <windows.h>
+
+#include <functional>
+#include <string>
+
+// The system's processes: walking them, where their program files lie, ending them, and
+// running a program hidden until it ends.
+
+// Calls visitar with each process's id and executable file name (no folder), in the system's
+// order, until it returns false. False when the list cannot be read.
+bool RecorrerProcesos(const std::function<bool(DWORD id, const std::wstring& nombre)>& visitar);
+
+// The full path of a process's program file in its long form; empty when it cannot be read.
+std::wstring ImagenDeProceso(DWORD id);
+
+// Ends a process with exit code 0; true when the system accepted.
+bool TerminarProceso(DWORD id);
+
+// A path with every short (8.3) part written long; unchanged when it does not exist.
+std::wstring RutaLarga(const std::wstring& ruta);
+
+// Runs "exe" with the arguments hidden in carpeta (empty: exe's folder) and waits for its end;
+// the exit code, or -1 when it did not start or did not end within limiteMs (it is ended then).
+long EjecutarOculto(const std::wstring& exe, const std::wstring& argumentos, const std::wstring& carpeta,
+                    DWORD limiteMs = INFINITE);

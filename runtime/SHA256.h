@@ -1,0 +1,7 @@
+#pragma once
+
+#include <string>
+
+// SHA-256 of a file's bytes in lower-case hexadecimal, through CNG. A file that cannot be
+// opened raises run-time error 53 (missing) or 75.
+std::wstring CalcularSHA256(const std::wstring& ruta);

@@ -1,0 +1,190 @@
+// The agency and user switch against the local cloud, with the real dock: internal user
+// "soporte" (agency 7) takes the identity of "Marcela Ruiz" (id 80, agency 8).
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "App.h"
+#include "CarpetaTemporal.h"
+#include "Forms.h"
+#include "HostsNube.h"
+#include "ModuloDock.h"
+#include "ModuloDockAbrir.h"
+#include "VentanasInternas.h"
+#include "NubeLocal.h"
+#include "PruebaVentanas.h"
+#include "Settings.h"
+#include "Texto.h"
+#include "cInternet.h"
+#include "frmLanzador.h"
+#include "frmUsuarios.h"
+#include "frmWEB.h"
+#include "modInicio.h"
+
+using namespace PruebaVentanas;
+
+namespace {
+
+void SesionDeSoporte() {
+  SaveSetting(HostsNube::kAplicacion, HostsNube::kSeccion, HostsNube::kPasarela.clave, NubeLocal::kPasarela);
+  SaveSetting(HostsNube::kAplicacion, HostsNube::kSeccion, HostsNube::kCanal.clave, L"canal.quenvaro.test");
+  IdUsuario = 3;
+  IdEmpresa = 7;
+  NombreEmpresa = L"Agencia Demo S.A.S.";
+  NombreUsuario = L"Soporte Quenvaro";
+  EsAdmin = 1;
+  TipoUsuario = 1;
+  UsuarioInterno = true;
+  ClienteNube = std::make_shared<cInternet>();
+  ClienteNube->Iniciar(NubeLocal::kPasarela, L"qnv");
+  ClienteEmpresa = std::make_shared<cInternet>();
+  ClienteEmpresa->Iniciar(NubeLocal::kPasarela, L"7");
+}
+
+std::vector<std::wstring> TextosDelCombo(const cCombo& c) {
+  std::vector<std::wstring> r;
+  for (long i = 0; i < c.Cantidad(); ++i) r.push_back(c.ItemTexto(i));
+  return r;
+}
+
+int16_t ItemConDestino(const std::wstring& destino) {
+  for (int16_t i = 0; i < NumItems(); ++i)
+    if (Items[i].Destino == destino) return i;
+  return -1;
+}
+
+bool DockMuestra(const std::wstring& texto) {
+  for (const RegItem& it : Items)
+    if (it.Texto == texto) return true;
+  return false;
+}
+
+// The bodies of the gateway requests on a path, as text.
+std::vector<std::string> Cuerpos(const std::wstring& ruta) {
+  const std::string r = TextoAUtf8(NubeLocal::Registro(ruta));
+  std::vector<std::string> cuerpos;
+  const std::string marca = "\"cuerpo_hex\": \"";
+  for (size_t p = r.find(marca); p != std::string::npos; p = r.find(marca, p + 1)) {
+    std::string c;
+    for (size_t i = p + marca.size(); r[i] != '"'; i += 2) c += static_cast<char>(std::stoi(r.substr(i, 2), nullptr, 16));
+    cuerpos.push_back(c);
+  }
+  return cuerpos;
+}
+
+int Contar(const std::vector<std::string>& cuerpos, const std::string& texto) {
+  int n = 0;
+  for (const auto& c : cuerpos) n += c.find(texto) != std::string::npos;
+  return n;
+}
+
+}  // namespace
+
+TEST(frmUsuarios, SwitchesToAUserOfAnotherAgency) {
+  SesionDeSoporte();
+  frmLanzador& dock = Instancia<frmLanzador>();
+  dock.Show();
+  dock.CargarModulos();
+  ASSERT_TRUE(DockMuestra(L"Declaraciones"));
+  const std::wstring cache = App::Path() + L"\\cache";
+  CreateDirectoryW(cache.c_str(), nullptr);
+  EscribirArchivo(cache + L"\\modulo.7z", "x");
+
+  frmUsuarios& f = Instancia<frmUsuarios>();
+  f.Show();
+  // The signed-in agency, first in the list, is chosen and its users are loaded at once.
+  EXPECT_EQ(TextosDelCombo(f.cboAgencia), (std::vector<std::wstring>{L"Agencia Demo S.A.S.",
+                                                                     L"Aduanas del Pacífico Ltda.",
+                                                                     L"Agencia Norte S.A.",
+                                                                     L"Agencia Cuarenta y Cuatro",
+                                                                     L"Agencia de Pruebas"}));
+  EXPECT_EQ(f.cboAgencia.Indice(), 0);
+  ASSERT_GT(f.cboUsuario.Cantidad(), 0);
+  EXPECT_EQ(f.cboUsuario.ItemTexto(0), L"Soporte Quenvaro: 3");
+  EXPECT_EQ(f.cboUsuario.Indice(), -1);
+  EXPECT_EQ(f.AgenciaCargada, 7);
+  GuardarCaptura(f.hWnd(), L"frmUsuarios");
+
+  f.cboAgencia.Indice(1);
+  EXPECT_EQ(TextosDelCombo(f.cboUsuario), (std::vector<std::wstring>{L"Marcela Ruiz: 80", L"Jorge Díaz: 81"}));
+  EXPECT_EQ(Contar(Cuerpos(L"/qnv"), "{\"q\":\"Usuario_Listar_QNV\",\"p\":[8]}"), 1);
+
+  // "Aceptar" without a chosen user does nothing.
+  Clic(f.btnLogin);
+  EXPECT_TRUE(f.Loaded());
+  EXPECT_EQ(IdUsuario, 3);
+
+  f.cboUsuario.Indice(0);
+  Clic(f.btnLogin);
+
+  EXPECT_FALSE(InstanciaExiste<frmUsuarios>() && Instancia<frmUsuarios>().Loaded());
+  EXPECT_EQ(IdUsuario, 80);
+  EXPECT_EQ(IdEmpresa, 8);
+  EXPECT_EQ(NombreEmpresa, L"Aduanas del Pacífico Ltda.");
+  EXPECT_EQ(NombreUsuario, L"Marcela Ruiz");
+  EXPECT_EQ(TipoUsuario, 1);  // the rest keep what the sign-in set
+  EXPECT_EQ(EsAdmin, 1);
+  EXPECT_TRUE(UsuarioInterno);
+  EXPECT_EQ(ClienteEmpresa->Ruta(), L"8");
+  EXPECT_TRUE(DockMuestra(L"Inventario"));
+  EXPECT_FALSE(DockMuestra(L"Declaraciones"));
+  EXPECT_FALSE(ExisteRuta(cache));
+  dock.Unload();
+}
+
+TEST(frmUsuarios, CancelChangesNothing) {
+  SesionDeSoporte();
+  frmUsuarios& f = Instancia<frmUsuarios>();
+  f.Show();
+  f.cboAgencia.Indice(1);
+  f.cboUsuario.Indice(0);
+  Clic(f.btnCancel);
+  EXPECT_FALSE(InstanciaExiste<frmUsuarios>() && Instancia<frmUsuarios>().Loaded());
+  EXPECT_EQ(IdUsuario, 3);
+  EXPECT_EQ(IdEmpresa, 7);
+  EXPECT_EQ(ClienteEmpresa->Ruta(), L"7");
+}
+
+TEST(frmUsuarios, WithoutTheAgencyListNothingCanBeChosen) {
+  SesionDeSoporte();
+  NubeLocal::ArmarFalla(L"/dunek", L"\"tipo\":\"estado\",\"estado\":500");
+  frmUsuarios& f = Instancia<frmUsuarios>();
+  f.Show();
+  NubeLocal::QuitarFalla(L"/dunek");
+  EXPECT_EQ(f.cboAgencia.Cantidad(), 0);
+  EXPECT_EQ(f.cboUsuario.Cantidad(), 0);
+  Clic(f.btnLogin);
+  EXPECT_TRUE(f.Loaded());
+  EXPECT_EQ(IdUsuario, 3);
+  f.Unload();
+}
+
+TEST(frmUsuarios, TheDocksBuiltInItemsOpenTheSwitchAndThePortal) {
+  SesionDeSoporte();
+  EnlazarVentanasInternas();
+  frmLanzador& dock = Instancia<frmLanzador>();
+  dock.Show();
+  dock.CargarModulos();
+  const int16_t cambiar = ItemConDestino(L"1"), ayuda = ItemConDestino(L"2");
+  ASSERT_GE(cambiar, 0);
+  ASSERT_GE(ayuda, 0);
+
+  AbrirItem(cambiar, dock.hWnd());
+  ASSERT_TRUE(InstanciaExiste<frmUsuarios>());
+  EXPECT_TRUE(Instancia<frmUsuarios>().Visible());
+  AbrirItem(ayuda, dock.hWnd());
+  ASSERT_TRUE(InstanciaExiste<frmWEB>());
+  EXPECT_TRUE(Instancia<frmWEB>().Visible());
+  // Both stand right of the dock.
+  RECT r{};
+  GetWindowRect(Instancia<frmUsuarios>().hWnd(), &r);
+  EXPECT_GE(r.left, dock.AnchoDock());
+  GetWindowRect(Instancia<frmWEB>().hWnd(), &r);
+  EXPECT_GE(r.left, dock.AnchoDock());
+  Instancia<frmWEB>().Unload();
+  Instancia<frmUsuarios>().Unload();
+  dock.Unload();
+}

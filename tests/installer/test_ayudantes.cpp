@@ -1,0 +1,239 @@
+// The installer's process and file helpers, against real child processes and real files.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "Apoyo.h"
+#include "App.h"
+#include "CarpetaTemporal.h"
+#include "Carga.h"
+#include "Instalacion.h"
+#include "InstalacionArchivos.h"
+#include "InstalacionProcesos.h"
+#include "Proceso.h"
+#include "SHA256.h"
+#include "modInstalador.h"
+#include "Texto.h"
+
+namespace {
+
+TEST(ProcesoCorriendo, FindsByNameIgnoringCaseAndEndsOnlyTheFirstWhenAsked) {
+  CarpetaTemporal carpeta;
+  const std::wstring nombre = NombreUnico();
+  CopiaDePrueba copia(carpeta.Ruta(), nombre);
+  const size_t primero = copia.Iniciar(L"esperar");
+  const size_t segundo = copia.Iniciar(L"esperar");
+
+  EXPECT_TRUE(ProcesoCorriendo(UCase(nombre), false));
+  EXPECT_FALSE(ProcesoCorriendo(NombreUnico(), false));
+  EXPECT_TRUE(copia.Vive(primero) && copia.Vive(segundo)) << "looking ends nothing";
+
+  EXPECT_TRUE(ProcesoCorriendo(nombre, true));
+  copia.Salida(primero, 5000);
+  copia.Salida(segundo, 5000);
+  EXPECT_NE(copia.Vive(primero), copia.Vive(segundo)) << "exactly one of the two is ended";
+}
+
+TEST(MatarProceso, EndsEveryProcessOfTheName) {
+  CarpetaTemporal uno, otro;
+  const std::wstring nombre = NombreUnico();
+  CopiaDePrueba a(uno.Ruta(), nombre);
+  CopiaDePrueba b(otro.Ruta(), nombre);
+  const size_t pa = a.Iniciar(L"esperar");
+  const size_t pb = b.Iniciar(L"esperar");
+  MatarProceso(nombre);
+  EXPECT_EQ(a.Salida(pa, 5000), 0u);
+  EXPECT_EQ(b.Salida(pb, 5000), 0u);
+}
+
+TEST(TerminarProcesosEnCarpeta, EndsWhatRunsInTheFolderOrBelowAndNothingBeside) {
+  CarpetaTemporal base;
+  const std::wstring carpeta = base / L"Quenvaro";
+  const std::wstring hermana = base / L"Quenvaro2";
+  CreateDirectoryW(carpeta.c_str(), nullptr);
+  CreateDirectoryW((carpeta + L"\\modulos").c_str(), nullptr);
+  CreateDirectoryW(hermana.c_str(), nullptr);
+  CopiaDePrueba dentro(carpeta, NombreUnico());
+  CopiaDePrueba debajo(carpeta + L"\\modulos", NombreUnico());
+  CopiaDePrueba aparte(hermana, NombreUnico());
+  const size_t pDentro = dentro.Iniciar(L"esperar");
+  const size_t pDebajo = debajo.Iniciar(L"esperar");
+  const size_t pAparte = aparte.Iniciar(L"esperar");
+
+  TerminarProcesosEnCarpeta(carpeta);
+
+  EXPECT_EQ(dentro.Salida(pDentro, 5000), 0u);
+  EXPECT_EQ(debajo.Salida(pDebajo, 5000), 0u);
+  EXPECT_TRUE(aparte.Vive(pAparte)) << "a folder whose name merely begins the same is another folder";
+}
+
+// The cases that end processes by this program's own name run in a copy of it under a name of
+// its own, so that they never meet the other tests running at the same time.
+class CopiaPropia {
+ public:
+  CopiaPropia() : ruta_(carpeta_ / NombreUnico(L"inst")) {
+    CopyFileW((App::Path() + L"\\" + App::EXEName() + L".exe").c_str(), ruta_.c_str(), FALSE);
+  }
+  const std::wstring& Ruta() const { return ruta_; }
+  std::wstring Nombre() const { return ruta_.substr(ruta_.find_last_of(L'\\') + 1); }
+  std::wstring Linea(const std::wstring& caso) const {
+    return L"\"" + ruta_ + L"\" --gtest_also_run_disabled_tests --gtest_filter=Propio.DISABLED_" + caso;
+  }
+  // The exit code of the copy running one case: 0 when the case passed.
+  long Ejecutar(const std::wstring& caso) const { return EjecutarYEsperar(Linea(caso), carpeta_.Ruta()); }
+
+ private:
+  CarpetaTemporal carpeta_;
+  std::wstring ruta_;
+};
+
+TEST(Propio, DISABLED_NuncaLaPropia) {
+  const std::wstring propio = App::EXEName() + L".exe";
+  EXPECT_TRUE(ProcesoCorriendo(propio, false));
+  EXPECT_FALSE(ProcesoCorriendo(propio, true)) << "no other process of this name runs";
+  MatarProceso(propio);
+}
+
+TEST(Propio, DISABLED_NingunaOtra) { EXPECT_FALSE(TerminarOtraInstancia()); }
+
+TEST(Propio, DISABLED_Espera) { Sleep(60000); }
+
+TEST(Propio, DISABLED_TerminaLaOtra) {
+  bool terminada = false;
+  for (int i = 0; i < 100 && !terminada; ++i) {
+    terminada = TerminarOtraInstancia();
+    if (!terminada) Sleep(100);
+  }
+  EXPECT_TRUE(terminada);
+}
+
+TEST(ProcesosPropios, TheInstallerNeverEndsItselfAndEndsOnlyAnotherCopyOfItsOwnFile) {
+  const CopiaPropia copia;
+  EXPECT_EQ(copia.Ejecutar(L"NuncaLaPropia"), 0);
+
+  CarpetaTemporal otra;
+  CopiaDePrueba homonimo(otra.Ruta(), copia.Nombre());
+  const size_t pHomonimo = homonimo.Iniciar(L"esperar");
+  EXPECT_EQ(copia.Ejecutar(L"NingunaOtra"), 0) << "a program of the same name elsewhere is not the installer";
+  EXPECT_TRUE(homonimo.Vive(pHomonimo));
+
+  STARTUPINFOW inicio{};
+  inicio.cb = sizeof inicio;
+  PROCESS_INFORMATION info{};
+  std::wstring linea = copia.Linea(L"Espera");
+  ASSERT_TRUE(CreateProcessW(nullptr, linea.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr, nullptr,
+                             &inicio, &info));
+  CloseHandle(info.hThread);
+  EXPECT_EQ(copia.Ejecutar(L"TerminaLaOtra"), 0);
+  EXPECT_EQ(WaitForSingleObject(info.hProcess, 10000), WAIT_OBJECT_0);
+  TerminateProcess(info.hProcess, 1);
+  CloseHandle(info.hProcess);
+  EXPECT_TRUE(homonimo.Vive(pHomonimo));
+}
+
+TEST(EsperarCierre, ReturnsAtOnceWhenNothingRunsAndEndsTheProgramAtItsTimeOut) {
+  std::vector<std::wstring> estados;
+  MostrarEstado = [&](const std::wstring& texto) { estados.push_back(texto); };
+  EsperarCierre(NombreUnico(), 15);
+  EXPECT_TRUE(estados.empty()) << "nothing to wait for, nothing shown";
+
+  CarpetaTemporal carpeta;
+  const std::wstring nombre = NombreUnico();
+  CopiaDePrueba copia(carpeta.Ruta(), nombre);
+  const size_t proceso = copia.Iniciar(L"esperar");
+  EsperarCierre(UCase(nombre), 1);
+  EXPECT_FALSE(copia.Vive(proceso)) << "ended at the time-out";
+  ASSERT_FALSE(estados.empty());
+  EXPECT_EQ(estados.front(), L"Esperando que Quenvaro se cierre...");
+  MostrarEstado = nullptr;
+}
+
+TEST(ShellWaitDir, TellsExitCodeZeroAndRunsHiddenInTheFolder) {
+  CarpetaTemporal carpeta;
+  CopiaDePrueba copia(carpeta.Ruta(), NombreUnico());
+  EXPECT_TRUE(ShellWaitDir(copia.Ruta(), L"salir 0", L""));
+  EXPECT_FALSE(ShellWaitDir(copia.Ruta(), L"salir 3", L""));
+  EXPECT_TRUE(ShellWaitDir(copia.Ruta(), L"oculto", L""));
+  EXPECT_TRUE(ShellWaitDir(copia.Ruta(), L"carpeta \"" + carpeta.Ruta() + L"\"", L"")) << "exe's own folder by default";
+  EXPECT_TRUE(ShellWaitDir(copia.Ruta(), L"carpeta \"" + App::Path() + L"\"", App::Path()));
+  EXPECT_FALSE(ShellWaitDir(carpeta / L"no-existe.exe", L"", L""));
+}
+
+class Descomprimir_ : public testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(GuardarRecurso(L"base.dll.7z", Archivo())); }
+  std::wstring Archivo() const { return carpeta_ / L"base.dll.7z"; }
+  std::wstring Unpacked() const { return carpeta_ / L"base.dll"; }
+  CarpetaTemporal carpeta_;
+};
+
+TEST_F(Descomprimir_, UnpacksTheOneFileAndDeletesTheArchive) {
+  EscribirArchivo(Unpacked(), "anterior");
+  ASSERT_TRUE(Descomprimir(Archivo(), carpeta_.Ruta()));
+  EXPECT_EQ(CalcularSHA256(Unpacked()), kShaBase);
+  EXPECT_FALSE(ExisteRuta(Archivo()));
+}
+
+TEST_F(Descomprimir_, FailsAtOnceWhenTheEarlierFileIsHeld) {
+  CopiaDePrueba copia(carpeta_.Ruta(), NombreUnico());
+  copia.Iniciar(L"retener \"" + Unpacked() + L"\"");
+  ASSERT_TRUE(EsperarRetenido(Unpacked()));
+  EXPECT_FALSE(Descomprimir(Archivo(), carpeta_.Ruta()));
+  EXPECT_TRUE(ExisteRuta(Archivo())) << "the archive stays for a later try";
+}
+
+TEST_F(Descomprimir_, FailsWithoutAnArchive) {
+  EXPECT_FALSE(Descomprimir(carpeta_ / L"otro.dll.7z", carpeta_.Ruta()));
+}
+
+TEST(BorrarArchivo, EndsTheHolderWhenNamedAndDeletes) {
+  CarpetaTemporal carpeta;
+  const std::wstring nombre = NombreUnico();
+  CopiaDePrueba copia(carpeta.Ruta(), nombre);
+  const std::wstring ruta = carpeta / L"retenido.txt";
+  copia.Iniciar(L"retener \"" + ruta + L"\"");
+  ASSERT_TRUE(EsperarRetenido(ruta));
+  EXPECT_FALSE(BorrarArchivo(ruta, L""));
+  EXPECT_TRUE(BorrarArchivo(ruta, nombre));
+  EXPECT_FALSE(ExisteRuta(ruta));
+  EXPECT_TRUE(BorrarArchivo(ruta, L"")) << "a missing file is gone";
+}
+
+TEST(Rutas, JoinWithOneSeparatorAndMakeTheFolder) {
+  CarpetaTemporal carpeta;
+  const std::wstring nueva = carpeta / L"nueva";
+  EXPECT_EQ(UnirRuta(nueva, L"a.exe"), nueva + L"\\a.exe");
+  EXPECT_TRUE(ExisteCarpeta(nueva));
+  EXPECT_EQ(UnirRuta(nueva + L"\\", L"a.exe"), nueva + L"\\a.exe");
+  EXPECT_EQ(UnirRuta(carpeta / L"no\\existe", L"a.exe"), L"") << "only one level is made";
+  EXPECT_EQ(UnirRuta(L"", L"a.exe"), L"");
+
+  EXPECT_EQ(UnirURL(L"https://h/x", L"a.7z"), L"https://h/x/a.7z");
+  EXPECT_EQ(UnirURL(L"https://h/x/", L"a.7z"), L"https://h/x/a.7z");
+
+  EXPECT_FALSE(ExisteCarpeta(L""));
+  EXPECT_FALSE(ExisteCarpeta(nueva + L"\\a.exe"));
+  EscribirArchivo(carpeta / L"archivo", "x");
+  EXPECT_FALSE(ExisteCarpeta(carpeta / L"archivo"));
+  EXPECT_TRUE(ExisteArchivo(carpeta / L"archivo"));
+  EXPECT_EQ(LongitudArchivo(carpeta / L"archivo"), 1);
+  EXPECT_EQ(LongitudArchivo(carpeta / L"no-existe"), -1);
+}
+
+TEST(CarpetaEspecial, GivesTheLocalApplicationDataFolderWithoutATrailingBackslash) {
+  const std::wstring local = CarpetaEspecial(0x1C);
+  ASSERT_FALSE(local.empty());
+  EXPECT_NE(local.back(), L'\\');
+  EXPECT_TRUE(ExisteCarpeta(local));
+}
+
+TEST(ProbarEscritura, WritesAndRemovesItsTestFile) {
+  CarpetaTemporal carpeta;
+  EXPECT_TRUE(ProbarEscritura(carpeta.Ruta()));
+  EXPECT_TRUE(ContenidoDeCarpeta(carpeta.Ruta()).empty());
+  EXPECT_FALSE(ProbarEscritura(carpeta / L"no-existe"));
+}
+
+}  // namespace

@@ -1,0 +1,285 @@
+// The installer end to end, run in a Wine prefix and user profile of its own (prefijo-nuevo):
+// "Quenvaro_Setup.exe /S" installs for the user, "Instalador.exe /uninstall /S" removes it all;
+// a copy of the uninstaller elsewhere and an install folder taken by a file are refused.
+// The cases build on one another and run in order in one process.
+#include <windows.h>
+#include <objidl.h>
+#include <shlobj.h>
+#include <shobjidl.h>
+#include <wrl/client.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Apoyo.h"
+#include "App.h"
+#include "ArchivoConfig.h"
+#include "CarpetaTemporal.h"
+#include "ComIniciado.h"
+#include "Entorno.h"
+#include "HostsNube.h"
+#include "Instalacion.h"
+#include "MsgBox.h"
+#include "Procesos.h"
+#include "PruebaVentanas.h"
+#include "Proceso.h"
+#include "SHA256.h"
+#include "Settings.h"
+#include "Texto.h"
+#include "cSQLite.h"
+
+using Microsoft::WRL::ComPtr;
+
+namespace {
+
+constexpr wchar_t kClave[] = L"HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Quenvaro";
+
+std::wstring Build(const std::wstring& nombre) { return App::Path() + L"\\" + nombre; }
+
+std::wstring Instalacion() { return Environ(L"LOCALAPPDATA") + L"\\Quenvaro"; }
+std::wstring Instalado(const std::wstring& nombre) { return Instalacion() + L"\\" + nombre; }
+
+std::wstring Conocida(REFKNOWNFOLDERID id) {
+  PWSTR ruta = nullptr;
+  SHGetKnownFolderPath(id, 0, nullptr, &ruta);
+  std::wstring texto = ruta ? ruta : L"";
+  CoTaskMemFree(ruta);
+  return texto;
+}
+
+std::wstring AccesoEscritorio() { return Conocida(FOLDERID_Desktop) + L"\\Quenvaro.lnk"; }
+std::wstring CarpetaProgramas() { return Conocida(FOLDERID_Programs) + L"\\Quenvaro"; }
+std::wstring AccesoProgramas() { return CarpetaProgramas() + L"\\Quenvaro.lnk"; }
+
+long Ejecutar(const std::wstring& exe, const std::wstring& argumentos) {
+  return EjecutarYEsperar(L"\"" + exe + L"\" " + argumentos, App::Path(), 120000);
+}
+
+// What "reg query" prints for the uninstall key, and its exit code.
+struct Consulta {
+  long codigo;
+  std::string texto;
+};
+Consulta ConsultarRegistro(const CarpetaTemporal& carpeta) {
+  const std::wstring salida = carpeta / L"reg.txt";
+  const long codigo = EjecutarYEsperar(L"cmd.exe /c reg query \"" + std::wstring(kClave) + L"\" > \"" + salida + L"\"",
+                                       carpeta.Ruta());
+  const std::vector<char> bytes = LeerArchivo(salida);
+  return {codigo, std::string(bytes.begin(), bytes.end())};
+}
+
+struct Acceso {
+  std::wstring destino, carpeta, icono, descripcion;
+  int indiceIcono = -1;
+};
+
+Acceso LeerAcceso(const std::wstring& lnk) {
+  ComIniciado com;
+  Acceso acceso;
+  ComPtr<IShellLinkW> enlace;
+  ComPtr<IPersistFile> archivo;
+  if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(&enlace))) ||
+      FAILED(enlace.As(&archivo)) || FAILED(archivo->Load(lnk.c_str(), STGM_READ))) {
+    return acceso;
+  }
+  wchar_t texto[MAX_PATH] = {};
+  enlace->GetPath(texto, MAX_PATH, nullptr, 0);
+  acceso.destino = texto;
+  enlace->GetWorkingDirectory(texto, MAX_PATH);
+  acceso.carpeta = texto;
+  enlace->GetIconLocation(texto, MAX_PATH, &acceso.indiceIcono);
+  acceso.icono = texto;
+  enlace->GetDescription(texto, MAX_PATH);
+  acceso.descripcion = texto;
+  return acceso;
+}
+
+bool MismoContenido(const std::wstring& a, const std::wstring& b) {
+  const std::vector<char> x = LeerArchivo(a);
+  return !x.empty() && x == LeerArchivo(b);
+}
+
+std::string Hoy() {
+  SYSTEMTIME hoy;
+  GetLocalTime(&hoy);
+  char texto[16];
+  snprintf(texto, sizeof texto, "%04u%02u%02u", hoy.wYear, hoy.wMonth, hoy.wDay);
+  return texto;
+}
+
+bool Contiene(const std::string& texto, const std::string& nombre, const std::string& tipo, const std::string& valor) {
+  return texto.find(nombre + "    " + tipo + "    " + valor + "\r\n") != std::string::npos ||
+         texto.find(nombre + "    " + tipo + "    " + valor + "\n") != std::string::npos;
+}
+
+std::vector<std::wstring> Esperados() {
+  return {L"7zdec.dll", L"Instalador.exe", L"Quenvaro.exe", L"base.dll", kArchivoConfig};
+}
+
+TEST(Instalador, ASilentInstallWhoseFolderIsTakenByAFileFailsAndLeavesTheFile) {
+  const std::wstring estorbo = Instalacion();
+  EscribirArchivo(estorbo, "no soy una carpeta");
+  EXPECT_EQ(Ejecutar(Build(L"Quenvaro_Setup.exe"), L"/S"), 1);
+  const std::vector<char> despues = LeerArchivo(estorbo);
+  EXPECT_EQ(std::string(despues.begin(), despues.end()), "no soy una carpeta");
+  EXPECT_FALSE(ExisteRuta(AccesoEscritorio()));
+  DeleteFileW(estorbo.c_str());
+}
+
+TEST(Instalador, SilentInstallLeavesTheProgramItsDatabaseShortcutsAndUninstallEntry) {
+  ASSERT_EQ(Ejecutar(Build(L"Quenvaro_Setup.exe"), L"/S"), 0);
+
+  EXPECT_EQ(ContenidoDeCarpeta(Instalacion()), Esperados());
+  for (const wchar_t* archivo : {L"Quenvaro.exe", L"base.dll", L"7zdec.dll"}) {
+    EXPECT_TRUE(MismoContenido(Instalado(archivo), Build(archivo))) << Estrecho(archivo);
+  }
+  EXPECT_TRUE(MismoContenido(Instalado(L"Instalador.exe"), Build(L"Quenvaro_Setup.exe")));
+
+  cSQLite principal;
+  ASSERT_TRUE(principal.AbrirConClave(Instalado(kArchivoConfig), ClaveBaseConfig())) << Estrecho(principal.UltimoError());
+  EXPECT_TRUE(principal.ClaveVieja());
+  EXPECT_EQ(principal.EscalarTexto(L"SELECT ID_App || '|' || Nombre || '|' || Version || '|' || Tam || '|' || Sha "
+                                   L"FROM Apps;"),
+            L"1|Quenvaro.exe|29|" + std::to_wstring(LeerArchivo(Build(L"Quenvaro.exe")).size()) + L"|" +
+                CalcularSHA256(Build(L"Quenvaro.exe")));
+  principal.Cerrar();
+
+  for (const std::wstring& lnk : {AccesoEscritorio(), AccesoProgramas()}) {
+    const Acceso acceso = LeerAcceso(lnk);
+    EXPECT_TRUE(IgualesSinMayusculas(acceso.destino, Instalado(L"Quenvaro.exe"))) << Estrecho(lnk);
+    EXPECT_TRUE(IgualesSinMayusculas(acceso.carpeta, App::Path())) << "the setup program's folder";
+    EXPECT_TRUE(IgualesSinMayusculas(acceso.icono, Instalado(L"Quenvaro.exe")));
+    EXPECT_EQ(acceso.indiceIcono, 0);
+    EXPECT_EQ(acceso.descripcion, L"Quenvaro");
+  }
+
+  CarpetaTemporal temporal;
+  const Consulta consulta = ConsultarRegistro(temporal);
+  ASSERT_EQ(consulta.codigo, 0);
+  const std::string instalador = Estrecho(Instalado(L"Instalador.exe"));
+  const std::string& t = consulta.texto;
+  EXPECT_TRUE(Contiene(t, "DisplayName", "REG_SZ", "Quenvaro")) << t;
+  EXPECT_TRUE(Contiene(t, "DisplayVersion", "REG_SZ", "1.0.1")) << "the installer's own version";
+  EXPECT_TRUE(Contiene(t, "Publisher", "REG_SZ", "DUNEK COLOMBIA"));
+  EXPECT_TRUE(Contiene(t, "InstallLocation", "REG_SZ", Estrecho(Instalacion())));
+  EXPECT_TRUE(Contiene(t, "UninstallString", "REG_SZ", "\"" + instalador + "\" /uninstall"));
+  EXPECT_TRUE(Contiene(t, "QuietUninstallString", "REG_SZ", "\"" + instalador + "\" /uninstall /S"));
+  EXPECT_TRUE(Contiene(t, "DisplayIcon", "REG_SZ", instalador + ",0"));
+  EXPECT_TRUE(Contiene(t, "InstallDate", "REG_SZ", Hoy()));
+  EXPECT_TRUE(Contiene(t, "NoModify", "REG_DWORD", "0x1"));
+  EXPECT_TRUE(Contiene(t, "NoRepair", "REG_DWORD", "0x1"));
+}
+
+struct Busqueda {
+  DWORD proceso;
+  std::wstring titulo;
+  HWND encontrada = nullptr;
+};
+
+BOOL CALLBACK CompararVentana(HWND ventana, LPARAM datos) {
+  auto& b = *reinterpret_cast<Busqueda*>(datos);
+  DWORD suyo = 0;
+  GetWindowThreadProcessId(ventana, &suyo);
+  wchar_t texto[128] = {};
+  GetWindowTextW(ventana, texto, 128);
+  if (suyo != b.proceso || !IsWindowVisible(ventana) || b.titulo != texto) return TRUE;
+  b.encontrada = ventana;
+  return FALSE;
+}
+
+// The first visible top-level window of the process with that caption, or none.
+HWND VentanaDe(DWORD proceso, const std::wstring& titulo) {
+  Busqueda busqueda{proceso, titulo};
+  EnumWindows(CompararVentana, reinterpret_cast<LPARAM>(&busqueda));
+  return busqueda.encontrada;
+}
+
+// virtual.dll reaches the install folder with the first update from the catalogue, which the
+// silent install does not run; here it is put in place as that update would.
+TEST(Instalador, TheInstalledProgramStartsAndShowsItsSignInAgainstTheLocalCloud) {
+  ASSERT_TRUE(CopyFileW(Build(L"virtual.dll").c_str(), Instalado(L"virtual.dll").c_str(), FALSE));
+  for (const HostsNube::Host& host : HostsNube::kTodos) {
+    SaveSetting(HostsNube::kAplicacion, HostsNube::kSeccion, host.clave, LCase(host.clave) + L".quenvaro.test");
+  }
+  STARTUPINFOW inicio{};
+  inicio.cb = sizeof inicio;
+  PROCESS_INFORMATION info{};
+  std::wstring linea = L"\"" + Instalado(L"Quenvaro.exe") + L"\"";
+  ASSERT_TRUE(CreateProcessW(nullptr, linea.data(), nullptr, nullptr, FALSE, 0, nullptr, Instalacion().c_str(), &inicio,
+                             &info));
+  CloseHandle(info.hThread);
+  HWND ventana = nullptr;
+  for (int i = 0; i < 300 && !ventana && WaitForSingleObject(info.hProcess, 100) == WAIT_TIMEOUT; ++i) {
+    ventana = VentanaDe(info.dwProcessId, L"Iniciar sesión en Quenvaro");
+  }
+  ASSERT_NE(ventana, nullptr) << "the sign-in window shows";
+  Sleep(500);  // let it paint before the screenshot
+  EXPECT_NE(PruebaVentanas::GuardarCaptura(ventana, L"instalador_inicio_de_sesion"), L"");
+  EXPECT_EQ(VentanaDe(info.dwProcessId, L"Quenvaro"), nullptr) << "no error box";
+  TerminateProcess(info.hProcess, 0);
+  WaitForSingleObject(info.hProcess, 10000);
+  CloseHandle(info.hProcess);
+  DeleteFileW(Instalado(L"virtual.dll").c_str());
+}
+
+TEST(Instalador, AnUninstallerCopiedElsewhereRefusesAndDeletesNothing) {
+  CarpetaTemporal otra;
+  const std::wstring copia = otra / L"Instalador.exe";
+  ASSERT_TRUE(CopyFileW(Instalado(L"Instalador.exe").c_str(), copia.c_str(), FALSE));
+  EXPECT_EQ(Ejecutar(copia, L"/uninstall /S"), 1);
+  for (const std::wstring& archivo : Esperados()) EXPECT_TRUE(ExisteRuta(Instalado(archivo))) << Estrecho(archivo);
+  EXPECT_TRUE(ExisteRuta(AccesoEscritorio()));
+  EXPECT_TRUE(ExisteRuta(AccesoProgramas()));
+  CarpetaTemporal temporal;
+  EXPECT_EQ(ConsultarRegistro(temporal).codigo, 0);
+  EXPECT_TRUE(ExisteRuta(copia));
+}
+
+// Run by a copy of this program placed in the install folder, as the uninstaller would be.
+TEST(Instalador, DISABLED_ResponderNo) {
+  std::vector<std::wstring> preguntas;
+  EstablecerGuionMsgBox([&](const MensajeMostrado& m) {
+    preguntas.push_back(m.texto);
+    return vbNo;
+  });
+  EXPECT_TRUE(Desinstalar(L"Quenvaro", false));
+  EXPECT_EQ(preguntas, std::vector<std::wstring>{L"\u00BFDesea desinstalar Quenvaro?"});
+}
+
+TEST(Instalador, AnsweringNoToTheUninstallQuestionChangesNothing) {
+  const std::wstring copia = Instalado(L"Pregunta.exe");
+  ASSERT_TRUE(CopyFileW(Build(L"test_instalador_e2e.exe").c_str(), copia.c_str(), FALSE));
+  EXPECT_EQ(EjecutarYEsperar(L"\"" + copia + L"\" --gtest_also_run_disabled_tests --gtest_filter=*DISABLED_ResponderNo",
+                             Instalacion()),
+            0);
+  DeleteFileW(copia.c_str());
+  for (const std::wstring& archivo : Esperados()) EXPECT_TRUE(ExisteRuta(Instalado(archivo))) << Estrecho(archivo);
+  EXPECT_TRUE(ExisteRuta(AccesoEscritorio()));
+  CarpetaTemporal temporal;
+  EXPECT_EQ(ConsultarRegistro(temporal).codigo, 0);
+}
+
+TEST(Instalador, SilentUninstallEndsWhatRunsThereAndRemovesEverything) {
+  CopiaDePrueba modulo(Instalacion(), L"Modulo.exe");
+  const size_t proceso = modulo.Iniciar(L"esperar");
+
+  EXPECT_EQ(Ejecutar(Instalado(L"Instalador.exe"), L"/uninstall /S"), 0);
+  EXPECT_EQ(modulo.Salida(proceso, 10000), 0u) << "a program running from the install folder is ended";
+  EXPECT_FALSE(ExisteRuta(AccesoEscritorio()));
+  EXPECT_FALSE(ExisteRuta(AccesoProgramas()));
+  EXPECT_FALSE(ExisteRuta(CarpetaProgramas()));
+  CarpetaTemporal temporal;
+  EXPECT_NE(ConsultarRegistro(temporal).codigo, 0) << "the uninstall key is gone";
+
+  // The folder goes once the installer has ended, removed by the command it left behind.
+  bool borrada = false;
+  for (int i = 0; i < 300 && !borrada; ++i) {
+    borrada = !ExisteRuta(Instalacion());
+    if (!borrada) Sleep(100);
+  }
+  EXPECT_TRUE(borrada) << "nothing of the install folder is left";
+}
+
+}  // namespace
