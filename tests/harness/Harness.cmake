@@ -8,12 +8,15 @@ configure_file(${QUENVARO_HARNESS_DIR}/wine-run.in ${CMAKE_BINARY_DIR}/wine-run 
   FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_BINARY_DIR}/wine-run)
 
+# Every test of this build, and whatever Wine it starts (see wine-env), is of this build's bitness.
+set(entorno_arq ${CMAKE_BINARY_DIR}/arq.cmake)
+file(WRITE ${entorno_arq} "set(ENV{QUENVARO_ARQ} ${CMAKE_SYSTEM_PROCESSOR})\n")
+set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${entorno_arq})
+
 add_test(NAME harness.wine.start COMMAND ${QUENVARO_HARNESS_DIR}/prefix fresh ${QUENVARO_WINE_STATE})
 add_test(NAME harness.wine.stop COMMAND ${QUENVARO_HARNESS_DIR}/prefix clean ${QUENVARO_WINE_STATE})
-set_tests_properties(harness.wine.start PROPERTIES FIXTURES_SETUP wine LABELS harness
-  ENVIRONMENT QUENVARO_ARQ=${CMAKE_SYSTEM_PROCESSOR})
-set_tests_properties(harness.wine.stop PROPERTIES FIXTURES_CLEANUP wine LABELS harness
-  ENVIRONMENT QUENVARO_ARQ=${CMAKE_SYSTEM_PROCESSOR})
+set_tests_properties(harness.wine.start PROPERTIES FIXTURES_SETUP wine LABELS harness)
+set_tests_properties(harness.wine.stop PROPERTIES FIXTURES_CLEANUP wine LABELS harness)
 
 add_test(NAME harness.xvfb.start COMMAND ${QUENVARO_HARNESS_DIR}/xvfb start ${QUENVARO_WINE_STATE})
 add_test(NAME harness.xvfb.stop COMMAND ${QUENVARO_HARNESS_DIR}/xvfb stop ${QUENVARO_WINE_STATE})
