@@ -1,10 +1,14 @@
 #include "PaginaOpciones.h"
 
 #include "pagClave.h"
+#include "pagTarifas.h"
+#include "pagTextos.h"
 
 std::unique_ptr<PaginaOpciones> CrearPaginaOpciones(int pagina, frmOptions& frm) {
   switch (pagina) {
     case 0: return std::make_unique<pagClave>(frm);
+    case 4: return std::make_unique<pagTextos>(frm);
+    case 5: return std::make_unique<pagTarifas>(frm);
     default: return nullptr;
   }
 }
