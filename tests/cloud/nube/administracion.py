@@ -104,22 +104,23 @@ def textos_listar(ctx):
     return Tabla(["ID_Tipo", "Nombre", "Campo", "Clase", "Modulo"], [list(f) for f in filas])
 
 
+def _borrar(ctx, tabla, condicion, empresa, ident):
+    ctx.bd.execute(f"DELETE FROM {tabla} WHERE id = ? AND id_empresa = ?{condicion}",
+                   (_entero(ident), _empresa(ctx.bd, empresa)))
+    ctx.bd.commit()
+    return _ok()
+
+
 @accion("Textos_DEL")
 def textos_del(ctx):
     ident, empresa = _p(ctx, 2)
-    empresa = _empresa(ctx.bd, empresa)
-    ctx.bd.execute("DELETE FROM textos WHERE id = ? AND id_empresa = ? AND clase <> '0'", (_entero(ident), empresa))
-    ctx.bd.commit()
-    return _ok()
+    return _borrar(ctx, "textos", " AND clase <> '0'", empresa, ident)
 
 
 @accion("Seguimientos_DEL")
 def seguimientos_del(ctx):
     empresa, ident = _p(ctx, 2)
-    empresa = _empresa(ctx.bd, empresa)
-    ctx.bd.execute("DELETE FROM textos WHERE id = ? AND id_empresa = ? AND clase = '0'", (_entero(ident), empresa))
-    ctx.bd.commit()
-    return _ok()
+    return _borrar(ctx, "textos", " AND clase = '0'", empresa, ident)
 
 
 @accion("Addon_ADDUPD")
@@ -164,10 +165,7 @@ def tarifa_listar(ctx):
 @accion("Tarifas_DEL")
 def tarifas_del(ctx):
     empresa, ident = _p(ctx, 2)
-    empresa = _empresa(ctx.bd, empresa)
-    ctx.bd.execute("DELETE FROM tarifas WHERE id = ? AND id_empresa = ?", (_entero(ident), empresa))
-    ctx.bd.commit()
-    return _ok()
+    return _borrar(ctx, "tarifas", "", empresa, ident)
 
 
 @accion("Quenvaro_Agencias")
