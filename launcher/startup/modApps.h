@@ -39,6 +39,11 @@ bool Descomprimir(const std::wstring& archivo7z, const std::wstring& carpeta);
 // True when the file no longer exists.
 bool BorrarArchivo(const std::wstring& ruta, const std::wstring& exe);
 
+// Seconds since midnight as the class library's Timer gives them, in the locale's form ("54321,45").
+std::wstring TextoDelTimer();
+// True when the file could be created, written with one line and deleted again.
+bool EscribirPrueba(const std::wstring& ruta);
+
 // True when a file could be written in carpeta within the given tries, 500 ms apart.
 bool EsperarCarpetaLibre(const std::wstring& carpeta, int16_t intentos);
 
