@@ -21,7 +21,8 @@ there succeeds without deleting anything, as the real gateway does.
 from . import semilla
 from .pasarela import Tabla, accion
 
-# Agencies and users of the switch (agencies 7 and 8 and agency 7's users come from semilla).
+# Agencies and users of the switch (agencies 7 and 8 and agency 7's users come from semilla;
+# the switch's tests take users 80 and 81, the program's end-to-end test user 82).
 EMPRESAS = [
     (9, "Agencia Norte S.A."),
 ]
@@ -30,10 +31,12 @@ USUARIOS = [
     # id, id_empresa, usuario, clave, nombre, admin, tipo, expira
     (80, 8, "marcela", "marcela123", "Marcela Ruiz", 1, 2, ""),
     (81, 8, "jorge", "jorge123", "Jorge Díaz", 0, 2, ""),
+    (82, 9, "pilar", "pilar123", "Pilar Soto", 1, 2, ""),
 ]
 
 PERMISOS = [
     (80, 22, "Bodega", "#8250DF"),
+    (82, 21, "Administración", "#2DA44E"),
 ]
 
 # Texts of a new agency: nombre, campo, clase, modulo.
