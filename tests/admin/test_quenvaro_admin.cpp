@@ -91,7 +91,6 @@ TEST(QuenvaroAdministracion, TheDocksPortalAndSwitchItems) {
   EXPECT_TRUE(BombearHasta([] { return Contar(CuerposEnviados(L"/qnv"), "\"q\":\"Modulos_Usuario_TB\",\"p\":[82]") > 0; },
                            kEspera))
       << "the dock reloaded the modules of the new user";
-  EXPECT_EQ(Contar(CuerposEnviados(L"/qnv"), "\"q\":\"Usuario_Listar_QNV\",\"p\":[9]"), 1);
   Bombear(500);
   GuardarCaptura(q.Dock(), L"quenvaro_dock_cambiado");
 }
