@@ -87,6 +87,24 @@ std::wstring Registro(const std::wstring& ruta) {
   return texto;
 }
 
+std::vector<std::vector<std::pair<std::wstring, std::wstring>>> VisitasDelPortal(long usuario) {
+  cInternet c;
+  c.Iniciar(kPortal, L"");
+  long estado = 0;
+  auto d = c.ObtenerJson(L"/visitas?usuario=" + std::to_wstring(usuario), estado);
+  if (estado != 200) throw std::runtime_error("el portal local no dio sus visitas");
+  std::vector<std::vector<std::pair<std::wstring, std::wstring>>> r;
+  for (const Variant& v : *d->Item(L"visitas").Como<Collection>()) {
+    std::vector<std::pair<std::wstring, std::wstring>> claves;
+    for (const Variant& par : *v.Como<Dictionary>()->Item(L"claves").Como<Collection>()) {
+      auto p = par.Como<Collection>();
+      claves.emplace_back(*p->Item(1).Texto(), *p->Item(2).Texto());
+    }
+    r.push_back(std::move(claves));
+  }
+  return r;
+}
+
 std::string RegistroDelProxy() {
   char estado[MAX_PATH];
   DWORD n = GetEnvironmentVariableA("QUENVARO_NUBE_ESTADO", estado, MAX_PATH);
