@@ -32,6 +32,9 @@ class frmNewUser : public Form {
   Boton btnLogin{this, {.nombre = L"btnLogin", .x = 164, .y = 61, .ancho = 143, .alto = 37, .banderas = Predeterminado,
                         .propiedades = frmOptions::EstiloAceptar(L"Aceptar")}};
 
+ protected:
+  void Form_Load() override { btnClear.ZOrder(0); }
+
  private:
   // One creation: the action on the program's gateway and, when its reply says "Externo",
   // the same on the agency's own; the page reloads on success.

@@ -33,7 +33,10 @@ pagPermisos::pagPermisos(frmOptions& frm) : PaginaOpciones(frm), pic(frm.picPag2
   btnBusPer.Click.Conectar([this] { FiltrarPermisos(); });
 }
 
-void pagPermisos::Cargar() { grlPermisos.ColHidden(0, !UsuarioInterno); }
+void pagPermisos::Cargar() {
+  btnClearPer.ZOrder(0);
+  grlPermisos.ColHidden(0, !UsuarioInterno);
+}
 
 pagPermisos::Permisos pagPermisos::LeerPermisos(const std::wstring& cadena) {
   Permisos p{};

@@ -35,6 +35,7 @@ pagUsuarios::pagUsuarios(frmOptions& frm) : PaginaOpciones(frm), pic(frm.picPag1
 }
 
 void pagUsuarios::Cargar() {
+  btnClearUsu.ZOrder(0);
   grlUsuarios.ColHidden(cId, !UsuarioInterno);
   grlUsuarios.ColComboList(cTipo, ListaRoles(4));
   seleccion_ = frm_.Calendario->Seleccion.Conectar([this](std::wstring t) { Calendario_Seleccion(t); });

@@ -1,6 +1,7 @@
 #include "PruebaPaginas.h"
 
 #include "cInternet.h"
+#include "frmNewUser.h"
 
 using namespace PruebaVentanas;
 
@@ -74,4 +75,26 @@ std::vector<std::string> Pedidos(const std::wstring& ruta, const std::string& ac
   for (const std::string& c : CuerposEnviados(ruta))
     if (c.find("\"q\":\"" + accion + "\"") != std::string::npos) r.push_back(c);
   return r;
+}
+
+VistoDialogo CrearConDialogo(Boton& abrir, const std::vector<std::wstring>& nombres, const std::wstring& captura) {
+  VistoDialogo v;
+  EnElDialogo([&v, nombres, captura] {
+    frmNewUser& d = Instancia<frmNewUser>();
+    v.caption = d.Caption();
+    for (const std::wstring& n : nombres) {
+      d.txtNombre.Text(L"");
+      Escribir(d.txtNombre.hWnd(), n);
+      Bombear(50);
+      v.escritos.push_back(d.txtNombre.Text());
+      Clic(d.btnLogin);
+      if (!InstanciaExiste<frmNewUser>() || !Instancia<frmNewUser>().Loaded()) return;
+      v.errores.push_back(d.lblError.Visible() ? d.lblError.Caption() : L"");
+    }
+    v.quedoAbierto = true;
+    if (!captura.empty()) GuardarCaptura(d.hWnd(), captura);
+    d.Unload();
+  });
+  Clic(abrir);
+  return v;
 }

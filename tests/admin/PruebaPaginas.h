@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "ApoyoOpciones.h"
+#include "Boton.h"
 #include "Grilla.h"
 
 // Helpers of the users, permissions and groups pages' tests. The local cloud's agencies 71 to
@@ -28,6 +29,18 @@ void EscribirEnCelda(Grilla& g, long fila, long col, const std::wstring& texto);
 
 // Runs `accion` once from the message loop of a modal dialog about to be shown.
 void EnElDialogo(std::function<void()> accion);
+
+// What the new user and group dialog showed while CrearConDialogo drove it.
+struct VistoDialogo {
+  std::wstring caption;
+  std::vector<std::wstring> escritos;  // the box's text after each typing
+  std::vector<std::wstring> errores;   // the error line after each "Aceptar" that kept it open
+  bool quedoAbierto = false;           // every name was refused
+};
+// Opens the dialog with `abrir` (modal), types each name into its box as keys (so group mode
+// drops letters) and presses "Aceptar", until the dialog closes; else saves its screenshot as
+// `captura` (when given) and closes it.
+VistoDialogo CrearConDialogo(Boton& abrir, const std::vector<std::wstring>& nombres, const std::wstring& captura = L"");
 
 // The bodies of the requests of one action on a path, in order.
 std::vector<std::string> Pedidos(const std::wstring& ruta, const std::string& accion);

@@ -161,50 +161,33 @@ TEST_F(GruposTest, EliminarEnAgenciaExternaRepite) {
   EXPECT_EQ(repeticiones[0], R"({"q":"Empresa_Grupo_DEL","p":["7803"]})");
 }
 
-class NuevoGrupoTest : public GruposTest {
- protected:
-  std::vector<std::wstring> Crear(frmOptions& f, std::vector<std::wstring> tecleados, std::wstring* caption = nullptr,
-                                  std::wstring* escrito = nullptr) {
-    std::vector<std::wstring> errores;
-    EnElDialogo([&, tecleados] {
-      frmNewUser& d = Instancia<frmNewUser>();
-      if (caption) *caption = d.Caption();
-      for (const std::wstring& t : tecleados) {
-        d.txtNombre.Text(L"");
-        Escribir(d.txtNombre.hWnd(), t);
-        Bombear(50);
-        if (escrito) *escrito = d.txtNombre.Text();
-        Clic(d.btnLogin);
-        if (!InstanciaExiste<frmNewUser>() || !Instancia<frmNewUser>().Loaded()) return;
-        errores.push_back(d.lblError.Visible() ? d.lblError.Caption() : L"");
-      }
-      d.Unload();
-    });
-    Clic(f.btnADDGrupo);
-    return errores;
-  }
-};
+using NuevoGrupoTest = GruposTest;
 
 TEST_F(NuevoGrupoTest, SoloDigitosCreaYRepiteSiEsExterno) {
   const std::wstring ruta = L"9524";
   frmOptions& f = Abrir(7601, 76, ruta);
-  std::wstring caption, escrito;
-  EXPECT_TRUE(Crear(f, {L"4a0b"}, &caption, &escrito).empty());
-  EXPECT_EQ(caption, L"Identificador (Solo Números)");
-  EXPECT_EQ(escrito, L"40");
+  const VistoDialogo v = CrearConDialogo(f.btnADDGrupo, {L"4a0b"});
+  EXPECT_TRUE(v.errores.empty());
+  EXPECT_EQ(v.caption, L"Identificador (Solo Números)");
+  EXPECT_EQ(v.escritos, std::vector<std::wstring>{L"40"});
   ASSERT_EQ(p().grlGrupos.Rows(), 5);
   EXPECT_EQ(p().grlGrupos.TextMatrix(4, 1), L"40");
   EXPECT_EQ(Menu().size(), 4u);
   EXPECT_EQ(Pedidos(L"/" + ruta, "Empresa_Grupo_ADD"), std::vector<std::string>{R"({"q":"Empresa_Grupo_ADD","p":[76,"40"]})"});
   EXPECT_EQ(Pedidos(L"/76", "Empresa_Grupo_ADD"), std::vector<std::string>{R"({"q":"Empresa_Grupo_ADD","p":[76,"40"]})"});
 
-  EXPECT_EQ(Crear(f, {L"40"}), std::vector<std::wstring>{L"El grupo ya existe"});
+  const VistoDialogo otro = CrearConDialogo(f.btnADDGrupo, {L"40"}, L"paginas_nuevo_grupo");
+  EXPECT_EQ(otro.errores, std::vector<std::wstring>{L"El grupo ya existe"});
+  EXPECT_TRUE(otro.quedoAbierto);
+  const VistoDialogo blanco = CrearConDialogo(f.btnADDGrupo, {L"4 1"});  // the blank never reaches the box
+  EXPECT_EQ(blanco.escritos, std::vector<std::wstring>{L"41"});
+  EXPECT_FALSE(blanco.quedoAbierto);
 }
 
 TEST_F(NuevoGrupoTest, SinExternoUnaSolaLlamada) {
   const std::wstring ruta = L"9525";
   frmOptions& f = Abrir(7301, 73, ruta);
-  EXPECT_TRUE(Crear(f, {L"55"}).empty());
+  EXPECT_TRUE(CrearConDialogo(f.btnADDGrupo, {L"55"}).errores.empty());
   EXPECT_EQ(p().grlGrupos.TextMatrix(p().grlGrupos.Rows() - 1, 1), L"55");
   EXPECT_EQ(Pedidos(L"/" + ruta, "Empresa_Grupo_ADD").size(), 1u);
   EXPECT_TRUE(Pedidos(L"/73", "Empresa_Grupo_ADD").empty());

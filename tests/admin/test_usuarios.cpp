@@ -289,44 +289,19 @@ TEST_F(UsuariosTest, VigenciaConElCalendario) {
 }
 
 // The dialog is modal: each step runs from its message loop.
-class NuevoUsuarioTest : public UsuariosTest {
- protected:
-  struct Visto {
-    std::wstring caption;
-    std::vector<std::wstring> errores;
-    bool abiertoTrasError = false;
-  };
-  Visto Crear(frmOptions& f, std::vector<std::wstring> nombres) {
-    Visto v;
-    EnElDialogo([&v, nombres] {
-      frmNewUser& d = Instancia<frmNewUser>();
-      v.caption = d.Caption();
-      for (const std::wstring& n : nombres) {
-        d.txtNombre.Text(n);
-        Clic(d.btnLogin);
-        if (!InstanciaExiste<frmNewUser>() || !Instancia<frmNewUser>().Loaded()) return;
-        v.errores.push_back(d.lblError.Visible() ? d.lblError.Caption() : L"");
-      }
-      v.abiertoTrasError = true;
-      GuardarCaptura(d.hWnd(), L"paginas_nuevo_usuario");
-      d.Unload();
-    });
-    Clic(f.btnAddUser);
-    return v;
-  }
-};
+using NuevoUsuarioTest = UsuariosTest;
 
 TEST_F(NuevoUsuarioTest, ValidaCreaYRecargaLaPagina) {
   const std::wstring ruta = L"9506";
   frmOptions& f = Abrir(7401, 74, ruta);
-  const Visto v = Crear(f, {L"abcd", L"con blanco", L"abcde ", L"mal~nombre", L"abcd|e", L"nuevo74"});
+  const VistoDialogo v = CrearConDialogo(f.btnAddUser, {L"abcd", L"con blanco", L"abcde ", L"mal~nombre", L"abcd|e", L"nuevo74"});
   EXPECT_EQ(v.caption, L"Probar nombre de usuario");
   const std::vector<std::wstring> esperados{L"El usuario minimo 5 letras", L"El usuario no puede contener espacios",
                                             L"El usuario no puede contener espacios",
                                             L"El nombre no puede contener los caracteres ~ ni |",
                                             L"El nombre no puede contener los caracteres ~ ni |"};
   EXPECT_EQ(v.errores, esperados);
-  EXPECT_FALSE(v.abiertoTrasError);
+  EXPECT_FALSE(v.quedoAbierto);
   const long nuevo = g().FindRow(L"nuevo74", 1, C::cUsuario);
   ASSERT_GT(nuevo, 0) << "the dialog reloaded the page";
   EXPECT_EQ(g().TextMatrix(nuevo, C::cClave), L"80716");
@@ -336,19 +311,19 @@ TEST_F(NuevoUsuarioTest, ValidaCreaYRecargaLaPagina) {
   EXPECT_EQ(pedidos[0], R"({"q":"Usuario_Agregar","p":[74,"nuevo74"]})");
   EXPECT_TRUE(Pedidos(L"/74", "Usuario_Agregar_Externo").empty());
 
-  const Visto otra = Crear(f, {L"NUEVO74"});
+  const VistoDialogo otra = CrearConDialogo(f.btnAddUser, {L"NUEVO74"}, L"paginas_nuevo_usuario");
   EXPECT_EQ(otra.errores, std::vector<std::wstring>{L"El usuario ya existe"});
-  EXPECT_TRUE(otra.abiertoTrasError);
+  EXPECT_TRUE(otra.quedoAbierto);
 
   Fallar(L"/" + ruta);
-  const Visto caida = Crear(f, {L"otro74"});
+  const VistoDialogo caida = CrearConDialogo(f.btnAddUser, {L"otro74"});
   EXPECT_EQ(caida.errores, std::vector<std::wstring>{L"No se pudo crear el usuario"});
 }
 
 TEST_F(NuevoUsuarioTest, AgenciaExternaRepiteEnSuRuta) {
   const std::wstring ruta = L"9507";
   frmOptions& f = Abrir(7601, 76, ruta);
-  const Visto v = Crear(f, {L"externo76"});
+  const VistoDialogo v = CrearConDialogo(f.btnAddUser, {L"externo76"});
   EXPECT_TRUE(v.errores.empty());
   const long nuevo = g().FindRow(L"externo76", 1, C::cUsuario);
   ASSERT_GT(nuevo, 0);
