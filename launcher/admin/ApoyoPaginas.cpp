@@ -45,10 +45,18 @@ void FiltrarGrilla(Grilla& grilla, const std::wstring& busqueda, long colDesde, 
   }
 }
 
-void ReiniciarBusqueda(Timer& temporizador) {
-  temporizador.Enabled(false);
-  DoEvents();
-  temporizador.Enabled(true);
+void ConectarBusqueda(TextBox& caja, Timer& pausa, Boton& limpiar, Boton& buscar, const std::function<void()>& filtrar) {
+  caja.Change.Conectar([&pausa] {
+    pausa.Enabled(false);
+    DoEvents();
+    pausa.Enabled(true);
+  });
+  pausa.Tick.Conectar([&pausa, filtrar] {
+    pausa.Enabled(false);
+    filtrar();
+  });
+  limpiar.Click.Conectar([&caja] { caja.Text(L""); });
+  buscar.Click.Conectar(filtrar);
 }
 
 std::vector<Propiedad> EstiloLimpiar() {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "Boton.h"
 #include "Collection.h"
 #include "Forms.h"
 #include "Grilla.h"
@@ -33,9 +34,10 @@ inline constexpr wchar_t kSeparadoresNoPermitidos[] = L"El nombre no puede conte
 // of the search (case ignored) and hides the others; an empty search shows every row.
 void FiltrarGrilla(Grilla& grilla, const std::wstring& busqueda, long colDesde, long colHasta);
 
-// The search box's pause: each change restarts the timer, so the filter runs once after the
-// last keystroke.
-void ReiniciarBusqueda(Timer& temporizador);
+// A page's search: each change of the box stops the pause timer, lets pending messages run
+// and starts it again, so the filter runs once after the last keystroke; the clear button
+// empties the box (the same cycle shows every row again), the search button filters at once.
+void ConectarBusqueda(TextBox& caja, Timer& pausa, Boton& limpiar, Boton& buscar, const std::function<void()>& filtrar);
 
 // The design of the small icon-only button that empties a search or name box.
 std::vector<Propiedad> EstiloLimpiar();

@@ -24,13 +24,7 @@ std::vector<ColumnaGrilla> pagPermisos::Columnas() {
 pagPermisos::pagPermisos(frmOptions& frm) : PaginaOpciones(frm), pic(frm.picPag2) {
   grlPermisos.BeforeEdit.Conectar([this](long r, long, bool& cancel) { grlPermisos_BeforeEdit(r, cancel); });
   grlPermisos.AfterEdit.Conectar([this](long r, long c) { grlPermisos_AfterEdit(r, c); });
-  txtBusPer.Change.Conectar([this] { ReiniciarBusqueda(frm_.tmBusPer); });
-  frm_.tmBusPer.Tick.Conectar([this] {
-    frm_.tmBusPer.Enabled(false);
-    FiltrarPermisos();
-  });
-  btnClearPer.Click.Conectar([this] { txtBusPer.Text(L""); });
-  btnBusPer.Click.Conectar([this] { FiltrarPermisos(); });
+  ConectarBusqueda(txtBusPer, frm_.tmBusPer, btnClearPer, btnBusPer, [this] { FiltrarPermisos(); });
 }
 
 void pagPermisos::Cargar() {

@@ -24,13 +24,7 @@ pagUsuarios::pagUsuarios(frmOptions& frm) : PaginaOpciones(frm), pic(frm.picPag1
   grlUsuarios.AfterEdit.Conectar([this](long r, long c) { grlUsuarios_AfterEdit(r, c); });
   grlUsuarios.MouseMove.Conectar([this](int, int, float x, float) { grlUsuarios_MouseMove(x); });
   grlUsuarios.MouseUp.Conectar([this](int, int, float x, float) { grlUsuarios_MouseUp(x); });
-  txtBusUser.Change.Conectar([this] { ReiniciarBusqueda(frm_.tmrBusUser); });
-  frm_.tmrBusUser.Tick.Conectar([this] {
-    frm_.tmrBusUser.Enabled(false);
-    FiltrarUsuarios();
-  });
-  btnClearUsu.Click.Conectar([this] { txtBusUser.Text(L""); });
-  btnBusUser.Click.Conectar([this] { FiltrarUsuarios(); });
+  ConectarBusqueda(txtBusUser, frm_.tmrBusUser, btnClearUsu, btnBusUser, [this] { FiltrarUsuarios(); });
   frm_.btnAddUser.Click.Conectar([this] { btnAddUser_Click(); });
 }
 
