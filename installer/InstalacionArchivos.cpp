@@ -5,6 +5,7 @@
 #include <shlwapi.h>
 
 #include "App.h"
+#include "Archivos.h"
 #include "InstalacionProcesos.h"
 
 namespace {
@@ -39,21 +40,6 @@ bool Descomprimir(const std::wstring& archivo7z, const std::wstring& carpeta) {
   if (!EsperarArchivo(destino, kEsperaDesempacado, false) || LongitudArchivo(destino) == 0) return false;
   BorrarArchivo(archivo7z, L"");
   return true;
-}
-
-bool EsperarArchivo(const std::wstring& ruta, int16_t segundos, bool pausaExtra) {
-  const int intentos = segundos * 1000 / 500;
-  for (int intento = 0; intento < intentos; ++intento) {
-    HANDLE archivo = CreateFileW(ruta.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
-                                 FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (archivo != INVALID_HANDLE_VALUE) {
-      CloseHandle(archivo);
-      if (pausaExtra) Sleep(200);
-      return true;
-    }
-    Sleep(500);
-  }
-  return false;
 }
 
 bool BorrarArchivo(const std::wstring& ruta, const std::wstring& exe) {

@@ -5,15 +5,14 @@
 #include <cstdint>
 #include <string>
 
-// The installer's file, folder and path helpers. None shows anything; each reports by its result.
+#include "Archivos.h"
+
+// The installer's file, folder and path helpers (EsperarArchivo is the runtime's, Archivos.h).
+// None shows anything; each reports by its result.
 
 // Unpacks a one-file 7z archive "<name>.7z" into carpeta with the decoder program "7zdec.dll"
 // and deletes the archive; true when <name> came out and is not empty.
 bool Descomprimir(const std::wstring& archivo7z, const std::wstring& carpeta);
-
-// Waits until the file can be opened for reading (a missing one is created empty by the
-// open), trying every 500 ms for the given seconds; with pausaExtra 200 ms more after success.
-bool EsperarArchivo(const std::wstring& ruta, int16_t segundos, bool pausaExtra);
 
 // Deletes a file; when it stays and exe is given, ends the processes of that name and tries
 // once more. True when the file is gone.

@@ -19,10 +19,6 @@ namespace {
 
 constexpr wchar_t kProducto[] = L"Quenvaro";
 
-bool Empieza(const std::wstring& texto, const std::wstring& inicio) { return texto.starts_with(inicio); }
-
-bool Termina(const std::wstring& texto, const std::wstring& fin) { return texto.ends_with(fin); }
-
 int Desinstalacion() { return Desinstalar(kProducto, Silencioso) ? 0 : 1; }
 
 int InstalacionSilenciosa() {
@@ -43,8 +39,8 @@ std::function<void(const std::wstring&)> MostrarEstado;
 LineaDeComandos LeerLineaDeComandos(const std::wstring& texto) {
   const std::wstring normal = LCase(Replace(texto, L" ", L""));
   LineaDeComandos linea;
-  linea.silencioso = Termina(normal, L"/s") || normal.find(L"/silent") != std::wstring::npos;
-  linea.desinstalar = Empieza(normal, L"/uninstall");
+  linea.silencioso = normal.ends_with(L"/s") || normal.find(L"/silent") != std::wstring::npos;
+  linea.desinstalar = normal.starts_with(L"/uninstall");
   return linea;
 }
 

@@ -16,4 +16,4 @@ long MsgBox(const std::wstring& texto, long botones, const std::wstring& titulo)
   return MessageBoxW(GetActiveWindow(), texto.c_str(), caption.c_str(), static_cast<UINT>(botones));
 }
 
-void EstablecerGuionMsgBox(GuionMsgBox guion) { guionActual = std::move(guion); }
+GuionMsgBox EstablecerGuionMsgBox(GuionMsgBox guion) { return std::exchange(guionActual, std::move(guion)); }

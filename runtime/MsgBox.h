@@ -28,11 +28,12 @@ enum : long { vbOK = 1, vbCancel = 2, vbAbort = 3, vbRetry = 4, vbIgnore = 5, vb
 long MsgBox(const std::wstring& texto, long botones = vbOKOnly, const std::wstring& titulo = L"");
 
 // Tests answer message boxes by script: while a guion is set, no box is shown and the
-// guion's answer is returned as the pressed button.
+// guion's answer is returned as the pressed button. Setting one returns the one it replaces,
+// so that a scope can put that back.
 struct MensajeMostrado {
   std::wstring texto;
   long botones;
   std::wstring titulo;
 };
 using GuionMsgBox = std::function<long(const MensajeMostrado&)>;
-void EstablecerGuionMsgBox(GuionMsgBox guion);
+GuionMsgBox EstablecerGuionMsgBox(GuionMsgBox guion);

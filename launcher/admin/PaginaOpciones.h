@@ -5,9 +5,22 @@
 class frmOptions;
 
 // One page of the administration window: its controls (members hosted on the frame's page
-// picture box, frm.Pagina(n)) and its handlers, in a file pair of its own. The frame creates
-// every page with the window, before it loads, and calls the page at its load and at every
-// visit of its tab.
+// picture box) and its handlers, in a file pair of its own. The frame creates every page with
+// the window, before it loads, and calls the page at its load and at every visit of its tab:
+//
+//   class pagUsuarios : public PaginaOpciones {
+//    public:
+//     explicit pagUsuarios(frmOptions& frm) : PaginaOpciones(frm) {
+//       frm.btnAddUser.Click.Conectar([this] { btnAddUser_Click(); });
+//       grlUsuarios.BeforeEdit.Conectar([this](long r, long c, bool& cancel) { ... });
+//     }
+//     void Cargar() override;   // e.g. the key column shown to internal users
+//     void Llenar() override;   // LlenarUsuarios
+//     Grilla grlUsuarios{&frm_, {.nombre = L"grlUsuarios", .contenedor = &frm_.picPag1, ...},
+//                        {{L"ID_User", 615, true}, {L"Usuario", 2220}, ...}};
+//   };
+//
+// and one line in PaginasOpciones.cpp: case 1: return std::make_unique<pagUsuarios>(frm);
 class PaginaOpciones {
  public:
   explicit PaginaOpciones(frmOptions& frm) : frm_(frm) {}

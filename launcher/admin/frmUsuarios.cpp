@@ -16,18 +16,6 @@ std::wstring Clave(const wchar_t* prefijo, long posicion) { return prefijo + CSt
 
 }  // namespace
 
-std::vector<Propiedad> frmUsuarios::EstiloAceptar(const std::wstring& caption) {
-  return {{L"Caption", caption},        {L"FontSize", 10.0f},       {L"Rounded", true},
-          {L"BackColor", 0x94530BL},    {L"ForeColor", 0xFFFFFFL},  {L"BorderWidth", 0L},
-          {L"BackColorHover", 0xB5701AL}, {L"ForeColorHover", 0xFFFFFFL}, {L"BackColorPressed", 0x6E3D08L},
-          {L"ForeColorPressed", 0xFFFFFFL}};
-}
-
-std::vector<Propiedad> frmUsuarios::EstiloCancelar(const std::wstring& caption) {
-  return {{L"Caption", caption}, {L"FontSize", 10.0f}, {L"Rounded", true}, {L"BackColor", 0xFFFFFFL},
-          {L"ForeColor", 0x2020C0L}, {L"BorderColor", 0x2020C0L}};
-}
-
 frmUsuarios::frmUsuarios()
     : Form({.nombre = L"frmQuenvaro", .ancho = 349, .alto = 190, .fuente = {L"Segoe UI", 9},
             .colorFondo = 0xFFFFFF, .borde = EstiloBorde::FijoDialogo}) {

@@ -7,6 +7,7 @@
 #include "Collection.h"
 #include "Forms.h"
 #include "cCombo.h"
+#include "frmOptions.h"
 
 class cInternet;
 
@@ -24,9 +25,9 @@ class frmUsuarios : public Form {
   PictureBox picUsuario{this, {.nombre = L"picUsuario", .x = 20, .y = 93, .ancho = 317, .alto = 30,
                                .banderas = SinBorde}};
   Boton btnCancel{this, {.nombre = L"btnCancel", .x = 25, .y = 137, .ancho = 143, .alto = 37, .banderas = Cancelar,
-                         .propiedades = EstiloCancelar(L"Cancelar")}};
+                         .propiedades = frmOptions::EstiloCancelar(L"Cancelar")}};
   Boton btnLogin{this, {.nombre = L"btnLogin", .x = 183, .y = 137, .ancho = 143, .alto = 37,
-                        .banderas = Predeterminado, .propiedades = EstiloAceptar(L"Aceptar")}};
+                        .banderas = Predeterminado, .propiedades = frmOptions::EstiloAceptar(L"Aceptar")}};
 
   cCombo cboAgencia;
   cCombo cboUsuario;
@@ -42,8 +43,6 @@ class frmUsuarios : public Form {
   void Form_Load() override;
 
  private:
-  static std::vector<Propiedad> EstiloAceptar(const std::wstring& caption);
-  static std::vector<Propiedad> EstiloCancelar(const std::wstring& caption);
   void cboAgencia_Cambio();
   void btnLogin_Click();
   void btnCancel_Click();

@@ -3,7 +3,7 @@
 #include <ole2.h>
 #include <shlobj.h>
 
-#include "Variant.h"
+#include "modApps.h"
 #include "modInicio.h"
 
 namespace {
@@ -27,14 +27,6 @@ class OleIniciado {
   bool iniciado_;
 };
 
-// Seconds since midnight as a Single, written with the Spanish (Colombia) decimal comma.
-std::wstring SegundosDelDia() {
-  SYSTEMTIME t;
-  GetLocalTime(&t);
-  const float s = static_cast<float>(t.wHour * 3600 + t.wMinute * 60 + t.wSecond) + t.wMilliseconds / 1000.0f;
-  return CStr(Variant(s));
-}
-
 }  // namespace
 
 void EstablecerSelectorCarpeta(SelectorCarpeta selector) { Selector() = std::move(selector); }
@@ -55,14 +47,5 @@ std::wstring ElegirCarpeta(HWND propietario, const std::wstring& titulo) {
 }
 
 bool ProbarEscritura(const std::wstring& carpeta) {
-  if (carpeta.empty() || !ExisteCarpeta(carpeta)) return false;
-  const std::wstring prueba = carpeta + L"\\.wr_test_" + SegundosDelDia() + L".tmp";
-  HANDLE h = CreateFileW(prueba.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (h == INVALID_HANDLE_VALUE) return false;
-  static const char kLinea[] = "test\r\n";
-  DWORD escritos = 0;
-  const bool escrito = WriteFile(h, kLinea, sizeof kLinea - 1, &escritos, nullptr) && escritos == sizeof kLinea - 1;
-  const bool cerrado = CloseHandle(h);
-  const bool borrado = DeleteFileW(prueba.c_str());
-  return escrito && cerrado && borrado;
+  return ExisteCarpeta(carpeta) && EscribirPrueba(carpeta + L"\\.wr_test_" + TextoDelTimer() + L".tmp");
 }

@@ -32,6 +32,14 @@ void Borrar(std::wstring& t) {
 }
 
 // The stored password of the signed-in user, read from the profile just for one check.
+// The change went through: the call succeeded and, when the reply carries a "Res", it is "OK".
+bool CambioAceptado(bool consultado, const std::shared_ptr<Collection>& filas) {
+  if (!consultado) return false;
+  if (!filas || filas->Count() < 1) return true;
+  const auto fila = filas->Item(1L).Como<Collection>();
+  return !fila || !fila->ContieneClave(L"Res") || IgualesSinMayusculas(CStr(fila->Item(L"Res")), L"OK");
+}
+
 bool LeerClaveGuardada(std::wstring& clave) {
   std::shared_ptr<Collection> filas;
   if (!ClienteNube || !ClienteNube->Consultar(L"Perfil", filas, {Variant(IdUsuario)}) || !filas || filas->Count() < 1)
@@ -139,8 +147,10 @@ void pagClave::btnCambiar_Click() {
   if (!ValidarClave()) return;
   std::shared_ptr<Collection> filas;
   std::wstring nueva = txtPass.Text();
-  const bool cambiada =
-      ClienteNube && ClienteNube->Consultar(L"ChangeMailPass", filas, {Variant(IdUsuario), Variant(nueva), Variant(txtCorreo.Text())});
+  const bool cambiada = CambioAceptado(
+      ClienteNube &&
+          ClienteNube->Consultar(L"ChangeMailPass", filas, {Variant(IdUsuario), Variant(nueva), Variant(txtCorreo.Text())}),
+      filas);
   Borrar(nueva);
   if (!cambiada) {
     MsgBox(L"La contraseña no se pudo cambiar", vbCritical, L"Error de conexión");

@@ -7,6 +7,7 @@
 #include "ModuloDockProtocolo.h"
 #include "PasosCierre.h"
 #include "cInternet.h"
+#include "modAplicacion.h"
 #include "frmLanzador.h"
 #include "frmPopUP.h"
 #include "modAppsModulo.h"
@@ -112,6 +113,7 @@ void EnlazarDock() {
   enlaces.MostrarModulo = [](int16_t item, int x, int y) { Instancia<frmPopUP>().MostrarModulo(item, x, y); };
   enlaces.MostrarTexto = [](int x, int y) { Instancia<frmPopUP>().MostrarTexto(x, y); };
   enlaces.OcultarPopUp = [] { OcultarPopUp(); };
+  enlaces.CerrarAplicacion = [](bool actualizar) { CerrarAplicacion(actualizar); };
   enlaces.VentanaPopUp = []() -> HWND { return InstanciaExiste<frmPopUP>() ? Instancia<frmPopUP>().hWnd() : nullptr; };
   // A download given a module index shows its progress on that module's card.
   GanchosInternet::EstablecerProgresoModulo([](short indice, short porcentaje) { ::MostrarProgresoModulo(indice, porcentaje); });

@@ -8,11 +8,8 @@
 
 #include "App.h"
 #include "BaseConfig.h"
-#include "EnlacesDock.h"
 #include "Err.h"
 #include "Formularios.h"
-#include "ModuloDock.h"
-#include "ModuloDockVentana.h"
 #include "MsgBox.h"
 #include "PasosCierre.h"
 #include "Settings.h"
@@ -73,11 +70,9 @@ void CerrarAplicacion(bool actualizar) {
   Paso(L"AvisarCierreDock", [] { AvisarCierreDock(); });
   Paso(L"QuitarAppBar", [] { QuitarAppBar(); });
   Paso(L"frmPopUP", [] {
-    if (FormularioCargado(L"frmPopUP") && EnlacesDock::Actuales().OcultarPopUp) EnlacesDock::Actuales().OcultarPopUp();
+    if (FormularioCargado(L"frmPopUP")) OcultarPopUp();
   });
-  Paso(L"AvisarCierreModulos", [] {
-    if (EnlacesDock::Actuales().AvisarCierreModulos) EnlacesDock::Actuales().AvisarCierreModulos();
-  });
+  Paso(L"AvisarCierreModulos", [] { AvisarCierreModulos(); });
   Paso(L"LiberarIconos", [] { LiberarIconos(); });
   EsperarDescarga(DescargarVentanas());
   // Closed after the windows: their unload handlers still write their settings.

@@ -6,6 +6,8 @@
 #include <string>
 
 #include "App.h"
+#include "Archivos.h"
+#include "SHA256.h"
 
 // modApps: how the launcher handles work-module processes and files. Every helper traces
 // under its own name and reports failure by its result; none shows anything to the user.
@@ -39,6 +41,11 @@ bool Descomprimir(const std::wstring& archivo7z, const std::wstring& carpeta);
 // True when the file no longer exists.
 bool BorrarArchivo(const std::wstring& ruta, const std::wstring& exe);
 
+// Seconds since midnight as the class library's Timer gives them, in the locale's form ("54321,45").
+std::wstring TextoDelTimer();
+// True when the file could be created, written with one line and deleted again.
+bool EscribirPrueba(const std::wstring& ruta);
+
 // True when a file could be written in carpeta within the given tries, 500 ms apart.
 bool EsperarCarpetaLibre(const std::wstring& carpeta, int16_t intentos);
 
@@ -55,11 +62,6 @@ void TraerAlFrente(HWND hWnd, int16_t ultimoEstado);
 // carpeta joined with nombre by one backslash; creates carpeta (one level) when it is missing
 // and raises a run-time error when it cannot.
 std::wstring UnirRuta(const std::wstring& carpeta, const std::wstring& nombre);
-
-// Waits until the file can be opened for reading while nobody writes it (a missing file is
-// created empty by the open); tries every 500 ms for the given seconds. With pausaExtra,
-// 200 ms more after success.
-bool EsperarArchivo(const std::wstring& ruta, int16_t segundos, bool pausaExtra);
 
 // Catalogue, manifest and module installation.
 
@@ -80,10 +82,6 @@ bool AppAlDia(int32_t id, int32_t version, std::wstring& nombre, const std::wstr
 // given, then receives what is wrong, in Spanish.
 bool InstalarApp(int32_t id, ClienteModulos& cliente, const std::wstring& carpeta = App::Path(),
                  std::wstring* motivo = nullptr);
-
-// SHA-256 of a file's bytes in lower-case hexadecimal, through CNG. A file that cannot be
-// opened raises run-time error 53 (missing) or 75.
-std::wstring CalcularSHA256(const std::wstring& ruta);
 
 // base & "/" & nombre, without a second "/" when base ends with one.
 std::wstring UnirURL(const std::wstring& base, const std::wstring& nombre);

@@ -29,28 +29,6 @@ void DejarCorrerMensajes() {
   }
 }
 
-// Seconds since midnight as the class library's Timer gives them, in the locale's form ("54321,45").
-std::wstring TextoDelTimer() {
-  SYSTEMTIME ahora;
-  GetLocalTime(&ahora);
-  const float segundos = ahora.wHour * 3600.0f + ahora.wMinute * 60.0f + ahora.wSecond + ahora.wMilliseconds / 1000.0f;
-  BSTR texto = nullptr;
-  if (FAILED(VarBstrFromR4(segundos, kLocale, 0, &texto))) return std::to_wstring(static_cast<long>(segundos));
-  std::wstring resultado(texto, SysStringLen(texto));
-  SysFreeString(texto);
-  return resultado;
-}
-
-bool EscribirPrueba(const std::wstring& ruta) {
-  HANDLE archivo = CreateFileW(ruta.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (archivo == INVALID_HANDLE_VALUE) return false;
-  static constexpr char kLinea[] = "test\r\n";
-  DWORD escritos = 0;
-  const bool escrito = WriteFile(archivo, kLinea, sizeof kLinea - 1, &escritos, nullptr) && escritos == sizeof kLinea - 1;
-  const bool cerrado = CloseHandle(archivo);
-  return escrito && cerrado && DeleteFileW(ruta.c_str());
-}
-
 long long Longitud(const std::wstring& ruta) {
   WIN32_FILE_ATTRIBUTE_DATA datos;
   if (!GetFileAttributesExW(ruta.c_str(), GetFileExInfoStandard, &datos)) return 0;
@@ -76,6 +54,30 @@ std::wstring SinBarraFinal(std::wstring ruta) {
 }
 
 }  // namespace
+
+// Seconds since midnight as the class library's Timer gives them, in the locale's form ("54321,45").
+std::wstring TextoDelTimer() {
+  SYSTEMTIME ahora;
+  GetLocalTime(&ahora);
+  const float segundos = ahora.wHour * 3600.0f + ahora.wMinute * 60.0f + ahora.wSecond + ahora.wMilliseconds / 1000.0f;
+  BSTR texto = nullptr;
+  if (FAILED(VarBstrFromR4(segundos, kLocale, 0, &texto))) return std::to_wstring(static_cast<long>(segundos));
+  std::wstring resultado(texto, SysStringLen(texto));
+  SysFreeString(texto);
+  return resultado;
+}
+
+bool EscribirPrueba(const std::wstring& ruta) {
+  HANDLE archivo = CreateFileW(ruta.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (archivo == INVALID_HANDLE_VALUE) return false;
+  static constexpr char kLinea[] = "test\r\n";
+  DWORD escritos = 0;
+  const bool escrito = WriteFile(archivo, kLinea, sizeof kLinea - 1, &escritos, nullptr) && escritos == sizeof kLinea - 1;
+  const bool cerrado = CloseHandle(archivo);
+  // Deleted whatever the write did: a test file never stays behind.
+  const bool borrado = DeleteFileW(ruta.c_str());
+  return escrito && cerrado && borrado;
+}
 
 // modInicio's folder test, here because the file helpers below use it too.
 bool ExisteCarpeta(const std::wstring& ruta) {
@@ -196,20 +198,4 @@ std::wstring UnirRuta(const std::wstring& carpeta, const std::wstring& nombre) {
   }
   if (!carpeta.empty() && carpeta.back() == L'\\') return carpeta + nombre;
   return carpeta + L"\\" + nombre;
-}
-
-bool EsperarArchivo(const std::wstring& ruta, int16_t segundos, bool pausaExtra) {
-  const int intentos = segundos * 1000 / 500;
-  for (int intento = 0; intento < intentos; ++intento) {
-    HANDLE archivo = CreateFileW(ruta.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
-                                 FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (archivo != INVALID_HANDLE_VALUE) {
-      CloseHandle(archivo);
-      if (pausaExtra) Sleep(200);
-      return true;
-    }
-    Sleep(500);
-  }
-  Traza({L"EsperarArchivo", L"Timeout " + std::to_wstring(segundos) + L"s", ruta});
-  return false;
 }

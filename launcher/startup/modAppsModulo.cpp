@@ -82,9 +82,13 @@ void DejarCorrer() {
 // Waits up to milisegundos for the program exe to stop running, letting messages run (a
 // closing module tells the dock so with a message the dock must take).
 bool EsperarFin(const std::wstring& exe, DWORD milisegundos) {
+  Traza({L"RevisarAPP", L"Esperando el fin de " + exe});
   const ULONGLONG limite = GetTickCount64() + milisegundos;
   while (ProcesoCorriendo(exe)) {
-    if (GetTickCount64() >= limite) return false;
+    if (GetTickCount64() >= limite) {
+      Traza({L"RevisarAPP", L"Sigue corriendo " + exe});
+      return false;
+    }
     DejarCorrer();
     Sleep(50);
   }
@@ -154,6 +158,7 @@ std::wstring NombreDelManifiesto(ClienteModulos& cliente, int32_t id) {
 }
 
 void Iniciar(DockModulos& dock, const std::wstring& ruta) {
+  Traza({L"RevisarAPP", L"Iniciando " + ruta});
   ShellExecuteW(dock.Ventana(), L"open", ruta.c_str(), dock.ArgumentosDock().c_str(), dock.CarpetaProgramas().c_str(),
                 SW_SHOWNORMAL);
 }

@@ -5,27 +5,12 @@
 #include <string>
 
 #include "App.h"
+#include "Manija.h"
 #include "Texto.h"
 #include "Traza.h"
 #include "modApps.h"
 
 namespace {
-
-class Manija {
- public:
-  explicit Manija(HANDLE h) : h_(h == INVALID_HANDLE_VALUE ? nullptr : h) {}
-  ~Manija() {
-    if (h_) CloseHandle(h_);
-  }
-  Manija(const Manija&) = delete;
-  Manija& operator=(const Manija&) = delete;
-
-  HANDLE Get() const { return h_; }
-  explicit operator bool() const { return h_ != nullptr; }
-
- private:
-  HANDLE h_;
-};
 
 bool MismoTexto(const std::wstring& a, const std::wstring& b) {
   return CompareStringOrdinal(a.c_str(), static_cast<int>(a.size()), b.c_str(), static_cast<int>(b.size()),

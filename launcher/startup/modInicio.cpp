@@ -5,6 +5,7 @@
 
 #include "App.h"
 #include "BaseConfig.h"
+#include "DockLanzador.h"
 #include "EnlacesDock.h"
 #include "Formularios.h"
 #include "HostsNube.h"
@@ -14,11 +15,10 @@
 #include "Variant.h"
 #include "Virtualizacion.h"
 #include "cInternet.h"
-#include "DockLanzador.h"
 #include "frmLanzador.h"
 #include "frmLogin.h"
-#include "modAplicacion.h"
 #include "frmOptions.h"
+#include "modAplicacion.h"
 #include "modApps.h"
 
 std::vector<InfoMonitor> Monitores;

@@ -86,7 +86,10 @@ void Grilla::Rows(long n) {
   filas_.resize(static_cast<size_t>(n), vacia);
   if (filaSuperior_ >= n) filaSuperior_ = std::max(1L, n - 1);
   long nueva = std::min(fila_, n - 1);
-  if (nueva == 0 && n > 1) nueva = 1;
+  if (nueva == 0 && n > 1) {
+    nueva = 1;
+    if (seleccion_ == flexSelectionListBox) filas_[1].seleccionada = true;
+  }
   filaSel_ = std::min(filaSel_, n - 1);
   filaAncla_ = std::min(filaAncla_, n - 1);
   CambiarActual(nueva, col_);
@@ -677,6 +680,9 @@ void Grilla::Dibujar(HDC dc, int ancho, int alto) {
     RECT dentro{r.left + 1, r.top + 1, r.right - 1, r.bottom - 1};
     FrameRect(dc, &dentro, marco.get());
   }
+  const RECT todo{0, 0, ancho, alto};
+  Pincel borde(CreateSolidBrush(kMarcoCasilla));
+  FrameRect(dc, &todo, borde.get());
 }
 
 void Grilla::DibujarCelda(HDC dc, long fila, long col, const RECT& r) {

@@ -159,20 +159,32 @@ TEST_F(ClaveTest, ReglasQueFallanNoLleganALaPasarela) {
 }
 
 TEST_F(ClaveTest, UnCambioFallidoDejaLaVentanaAbierta) {
+  struct Caso {
+    const char* nombre;
+    std::wstring falla;
+    size_t mensajes;
+  } casos[] = {
+      {"estado 500", L"\"tipo\":\"estado\",\"estado\":500", 1},
+      {"error de la base", L"\"tipo\":\"error-bd\",\"mensaje\":\"Deadlock victim.\"", 2},
+      {"Res no es OK", Cuerpo(L"\\\"Res<|>NoExiste\\\""), 1},
+  };
   frmOptions& f = Abrir(52, L"9313");
   ASSERT_TRUE(f.Loaded());
-  f.Clave().LlenarClaveAnterior(L"Clave#52");
-  Escribir(f, L"", L"Nueva#Clave52", L"Nueva#Clave52");  // the forced change may leave it empty
-  NubeLocal::ArmarFalla(L"/9313", L"\"tipo\":\"estado\",\"estado\":500");
-  GuionMensajes guion;
-  Clic(f.Clave().btnCambiar);
-  NubeLocal::QuitarFalla(L"/9313");
-  ASSERT_EQ(guion.Mostrados().size(), 1u);
-  EXPECT_EQ(guion.Mostrados()[0].texto, L"La contraseña no se pudo cambiar");
-  EXPECT_EQ(guion.Mostrados()[0].titulo, L"Error de conexión");
-  EXPECT_EQ(guion.Mostrados()[0].botones, vbCritical);
-  EXPECT_TRUE(f.Loaded());
-  EXPECT_EQ(f.Clave().txtPass.Text(), L"Nueva#Clave52");
+  for (const Caso& c : casos) {
+    f.Clave().LlenarClaveAnterior(L"Clave#52");
+    Escribir(f, L"", L"Nueva#Clave52", L"Nueva#Clave52");  // the forced change may leave it empty
+    NubeLocal::ArmarFalla(L"/9313", c.falla);
+    GuionMensajes guion;
+    Clic(f.Clave().btnCambiar);
+    NubeLocal::QuitarFalla(L"/9313");
+    ASSERT_EQ(guion.Mostrados().size(), c.mensajes) << c.nombre;
+    const MensajeMostrado& m = guion.Mostrados().back();
+    EXPECT_EQ(m.texto, L"La contraseña no se pudo cambiar") << c.nombre;
+    EXPECT_EQ(m.titulo, L"Error de conexión");
+    EXPECT_EQ(m.botones, vbCritical);
+    EXPECT_TRUE(f.Loaded()) << c.nombre;
+    EXPECT_EQ(f.Clave().txtPass.Text(), L"Nueva#Clave52");
+  }
 }
 
 class frmInicioPrueba : public Form {

@@ -50,6 +50,35 @@ std::vector<std::wstring> TextosDelCombo(const cCombo& c) {
   return r;
 }
 
+// A running work module's window: keeps the texts the dock sends it.
+class ModuloAbierto {
+ public:
+  ModuloAbierto() {
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = &Procedimiento;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.lpszClassName = L"ModuloAbiertoPrueba";
+    RegisterClassW(&wc);
+    ventana = CreateWindowW(wc.lpszClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, wc.hInstance, nullptr);
+    SetWindowLongPtrW(ventana, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+  }
+  ~ModuloAbierto() { DestroyWindow(ventana); }
+
+  HWND ventana;
+  std::vector<std::wstring> recibidos;
+
+ private:
+  static LRESULT CALLBACK Procedimiento(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+    auto* yo = reinterpret_cast<ModuloAbierto*>(GetWindowLongPtrW(h, GWLP_USERDATA));
+    if (msg == WM_COPYDATA && yo) {
+      const auto* cds = reinterpret_cast<const COPYDATASTRUCT*>(lp);
+      yo->recibidos.emplace_back(static_cast<const wchar_t*>(cds->lpData), cds->cbData / sizeof(wchar_t) - 1);
+      return 1;
+    }
+    return DefWindowProcW(h, msg, wp, lp);
+  }
+};
+
 int16_t ItemConDestino(const std::wstring& destino) {
   for (int16_t i = 0; i < NumItems(); ++i)
     if (Items[i].Destino == destino) return i;
@@ -89,6 +118,10 @@ TEST(frmUsuarios, SwitchesToAUserOfAnotherAgency) {
   dock.Show();
   dock.CargarModulos();
   ASSERT_TRUE(DockMuestra(L"Declaraciones"));
+  ASSERT_GT(NumModulos(), 0);
+  ModuloAbierto modulo;
+  Modulos[0].hWnd = modulo.ventana;
+  Modulos[0].Listo = true;
   const std::wstring cache = App::Path() + L"\\cache";
   CreateDirectoryW(cache.c_str(), nullptr);
   EscribirArchivo(cache + L"\\modulo.7z", "x");
@@ -96,11 +129,10 @@ TEST(frmUsuarios, SwitchesToAUserOfAnotherAgency) {
   frmUsuarios& f = Instancia<frmUsuarios>();
   f.Show();
   // The signed-in agency, first in the list, is chosen and its users are loaded at once.
-  EXPECT_EQ(TextosDelCombo(f.cboAgencia), (std::vector<std::wstring>{L"Agencia Demo S.A.S.",
-                                                                     L"Aduanas del Pacífico Ltda.",
-                                                                     L"Agencia Norte S.A.",
-                                                                     L"Agencia Cuarenta y Cuatro",
-                                                                     L"Agencia de Pruebas"}));
+  const std::vector<std::wstring> agencias = TextosDelCombo(f.cboAgencia);
+  ASSERT_GE(agencias.size(), 3u);  // the cloud's agencies by id: 7, 8, 9, then other tests' own
+  EXPECT_EQ(std::vector<std::wstring>(agencias.begin(), agencias.begin() + 3),
+            (std::vector<std::wstring>{L"Agencia Demo S.A.S.", L"Aduanas del Pacífico Ltda.", L"Agencia Norte S.A."}));
   EXPECT_EQ(f.cboAgencia.Indice(), 0);
   ASSERT_GT(f.cboUsuario.Cantidad(), 0);
   EXPECT_EQ(f.cboUsuario.ItemTexto(0), L"Soporte Quenvaro: 3");
@@ -132,6 +164,7 @@ TEST(frmUsuarios, SwitchesToAUserOfAnotherAgency) {
   EXPECT_TRUE(DockMuestra(L"Inventario"));
   EXPECT_FALSE(DockMuestra(L"Declaraciones"));
   EXPECT_FALSE(ExisteRuta(cache));
+  EXPECT_EQ(modulo.recibidos, std::vector<std::wstring>{L"CLOSING|"});
   dock.Unload();
 }
 

@@ -60,6 +60,21 @@ TEST_F(FrameTest, CambiarDePestanaMuestraSoloSuPaginaYSusBotones) {
   EXPECT_FALSE(InstanciaExiste<frmOptions>() && Instancia<frmOptions>().Loaded());
 }
 
+TEST_F(FrameTest, DesdeElLanzadorAbajoALaIzquierdaSinModal) {
+  CargarMonitores();
+  Sesion(42, 45, L"9304");
+  frmOptions::MostrarDesdeLanzador();  // modeless: returns with the window shown
+  frmOptions& f = Instancia<frmOptions>();
+  ASSERT_TRUE(f.Loaded());
+  EXPECT_TRUE(f.Visible());
+  EXPECT_EQ(f.CantidadPestanas(), 6);
+  const InfoMonitor& m = MonitorElegido();
+  RECT r;
+  GetWindowRect(f.hWnd(), &r);
+  EXPECT_EQ(r.left, m.TrabajoLeft + 10);
+  EXPECT_EQ(r.bottom, m.TrabajoTop + m.TrabajoHeight - 10);
+}
+
 TEST_F(FrameTest, SeDescargaCuandoPerfilFallaONoEsAdministrador) {
   struct Caso {
     const char* nombre;

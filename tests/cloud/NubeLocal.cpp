@@ -62,6 +62,12 @@ void PublicarModPrueba(int32_t id, int version, const std::wstring& variante) {
               variante + L"\"}");
 }
 
+void PublicarModPruebaPara(int32_t id, int version, long idUsuario) {
+  Control(L"POST", L"/modprueba/publicar",
+          L"{\"id\":" + std::to_wstring(id) + L",\"version\":" + std::to_wstring(version) + L",\"usuario\":" +
+              std::to_wstring(idUsuario) + L"}");
+}
+
 std::wstring RutaArchivoModPrueba(int32_t id, int version) {
   return L"/modprueba/" + std::to_wstring(id) + L"/v" + std::to_wstring(version) + L"/ModPrueba.exe.7z";
 }

@@ -36,6 +36,8 @@ std::wstring Registro(const std::wstring& ruta);
 // application id (its COM library under id + 1); variante names a damaged form (see
 // tests/cloud/nube/modulos.py), empty for the module as built. Needs the fixture modpruebanube.
 void PublicarModPrueba(int32_t id, int version, const std::wstring& variante = L"");
+// The same, also giving user idUsuario the module in the dock.
+void PublicarModPruebaPara(int32_t id, int version, long idUsuario);
 // The path of that module's archive on the update host, for faults and the request log.
 std::wstring RutaArchivoModPrueba(int32_t id, int version);
 

@@ -24,13 +24,14 @@ std::string Hex(const std::string& bytes) {
 // Records the message boxes shown while it lives.
 struct Cajas {
   std::vector<MensajeMostrado> vistas;
+  GuionMsgBox anterior;
   Cajas() {
-    EstablecerGuionMsgBox([this](const MensajeMostrado& m) {
+    anterior = EstablecerGuionMsgBox([this](const MensajeMostrado& m) {
       vistas.push_back(m);
       return vbOK;
     });
   }
-  ~Cajas() { EstablecerGuionMsgBox(nullptr); }
+  ~Cajas() { EstablecerGuionMsgBox(std::move(anterior)); }
 };
 
 using Fila = std::vector<std::pair<std::wstring, std::wstring>>;  // key (or "#<n>" for a position), text

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <stdexcept>
 #include <string>
 
 #include "App.h"
@@ -26,9 +27,12 @@ class Biblioteca {
   bool Cargada() const { return modulo_ != nullptr; }
   FARPROC Entrada(const char* nombre) const { return GetProcAddress(modulo_, nombre); }
 
+  // A missing entry fails the test where it is met, rather than crashing at its call.
   template <typename F>
   F* Funcion(const char* nombre) const {
-    return reinterpret_cast<F*>(reinterpret_cast<void*>(Entrada(nombre)));
+    FARPROC entrada = Entrada(nombre);
+    if (!entrada) throw std::runtime_error(std::string("base.dll exports no ") + nombre);
+    return reinterpret_cast<F*>(reinterpret_cast<void*>(entrada));
   }
 
  private:

@@ -61,7 +61,7 @@ void ElegirEnMenu(HWND propietario, int abajo) {
 }
 
 GuionMensajes::GuionMensajes(std::vector<long> respuestas) : respuestas_(std::move(respuestas)) {
-  EstablecerGuionMsgBox([this](const MensajeMostrado& m) {
+  anterior_ = EstablecerGuionMsgBox([this](const MensajeMostrado& m) {
     mostrados_.push_back(m);
     if (respuestas_.empty()) return static_cast<long>(vbOK);
     const long r = respuestas_.front();
@@ -70,7 +70,7 @@ GuionMensajes::GuionMensajes(std::vector<long> respuestas) : respuestas_(std::mo
   });
 }
 
-GuionMensajes::~GuionMensajes() { EstablecerGuionMsgBox(nullptr); }
+GuionMensajes::~GuionMensajes() { EstablecerGuionMsgBox(std::move(anterior_)); }
 
 COLORREF PixelBuffer(const PictureBox& caja, int x, int y) { return GetPixel(caja.hDC(), x, y); }
 

@@ -49,6 +49,7 @@ class GuionMensajes {
  private:
   std::vector<long> respuestas_;
   std::vector<MensajeMostrado> mostrados_;
+  GuionMsgBox anterior_;
 };
 
 // A pixel of a picture box's back buffer (pixels of the box).

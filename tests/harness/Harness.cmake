@@ -1,4 +1,5 @@
-# Every .exe test runs under Wine in a prefix of its own run; window tests also get an X display.
+# Every .exe test runs under Wine in a prefix of its own run, made for this build's bitness;
+# window tests also get an X display.
 include(GoogleTest)
 
 set(QUENVARO_HARNESS_DIR ${CMAKE_CURRENT_LIST_DIR})
@@ -9,20 +10,26 @@ set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_BINARY_DIR}/wine-run)
 
 add_test(NAME harness.wine.start COMMAND ${QUENVARO_HARNESS_DIR}/prefix fresh ${QUENVARO_WINE_STATE})
 add_test(NAME harness.wine.stop COMMAND ${QUENVARO_HARNESS_DIR}/prefix clean ${QUENVARO_WINE_STATE})
-set_tests_properties(harness.wine.start PROPERTIES FIXTURES_SETUP wine LABELS harness)
-set_tests_properties(harness.wine.stop PROPERTIES FIXTURES_CLEANUP wine LABELS harness)
+set_tests_properties(harness.wine.start PROPERTIES FIXTURES_SETUP wine LABELS harness
+  ENVIRONMENT QUENVARO_ARQ=${CMAKE_SYSTEM_PROCESSOR})
+set_tests_properties(harness.wine.stop PROPERTIES FIXTURES_CLEANUP wine LABELS harness
+  ENVIRONMENT QUENVARO_ARQ=${CMAKE_SYSTEM_PROCESSOR})
 
 add_test(NAME harness.xvfb.start COMMAND ${QUENVARO_HARNESS_DIR}/xvfb start ${QUENVARO_WINE_STATE})
 add_test(NAME harness.xvfb.stop COMMAND ${QUENVARO_HARNESS_DIR}/xvfb stop ${QUENVARO_WINE_STATE})
 set_tests_properties(harness.xvfb.start PROPERTIES FIXTURES_SETUP gui LABELS harness)
 set_tests_properties(harness.xvfb.stop PROPERTIES FIXTURES_CLEANUP gui LABELS harness)
 
+# The main of every test program: GoogleTest's, failing a test that meets an unscripted message box.
+add_library(principalpruebas STATIC ${QUENVARO_HARNESS_DIR}/PrincipalPruebas.cpp)
+target_link_libraries(principalpruebas PUBLIC runtime GTest::gtest)
+
 # quenvaro_add_test(<name> SOURCES ... [LIBS ...] [GUI] [FIXTURES ...] [ENVIRONMENT ...])
 # builds a GoogleTest program and registers each of its cases with CTest.
 function(quenvaro_add_test name)
   cmake_parse_arguments(ARG "GUI" "" "SOURCES;LIBS;FIXTURES;ENVIRONMENT" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
-  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest_main GTest::gmock)
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} principalpruebas GTest::gmock)
   set(fixtures wine ${ARG_FIXTURES})
   set(labels unit)
   if(ARG_GUI)

@@ -1,16 +1,25 @@
-// The pinned environment every test relies on: a 32-bit prefix, Bogota time,
-// the users' locale and the program folder with its libraries.
+// The pinned environment every test relies on: a prefix of the build's own bitness (32-bit,
+// or 64-bit where the machine runs no 32-bit programs), Bogota time, the users' locale and the
+// program folder with its libraries.
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
 #include "App.h"
 
-TEST(Harness, RunsAsA32BitProcessOnA32BitPrefix) {
+#ifdef _WIN64
+constexpr WORD kArquitectura = PROCESSOR_ARCHITECTURE_AMD64;
+#else
+constexpr WORD kArquitectura = PROCESSOR_ARCHITECTURE_INTEL;
+#endif
+
+TEST(Harness, RunsOnAPrefixOfTheBuildsOwnBitness) {
   SYSTEM_INFO info{};
   GetNativeSystemInfo(&info);
-  EXPECT_EQ(info.wProcessorArchitecture, PROCESSOR_ARCHITECTURE_INTEL);
-  EXPECT_EQ(sizeof(void*), 4u);
+  EXPECT_EQ(info.wProcessorArchitecture, kArquitectura);
+  BOOL emulado = TRUE;
+  ASSERT_TRUE(IsWow64Process(GetCurrentProcess(), &emulado));
+  EXPECT_FALSE(emulado) << "a 32-bit program on a 64-bit prefix";
 }
 
 TEST(Harness, TimeZoneIsBogotaWithoutDaylightSaving) {

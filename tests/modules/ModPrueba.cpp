@@ -1,9 +1,11 @@
 // A small real work module for the dock tests, built in two versions (MODPRUEBA_VERSION).
 //
 // It reads the dock's arguments (/dock= /wx= /wy= /ww= /wh=), places its window in that
-// rectangle and announces itself with "READY|QNV<own file name>". It logs to
+// rectangle and announces itself with "READY|QNV<own file name>" once its message loop runs
+// (the shell that started it may wait until it is idle). It logs to
 // "<own name>.log" beside itself, one UTF-8 line each:
 //   VERSION <n>            at start
+//   SIN RESPUESTA <text> <error>   a text the dock did not take within ten seconds
 //   ARGS <command line>    at start
 //   RECIBIDO <text>        every WM_COPYDATA text it receives
 //   DOCKCLOSING            the registered message "DarUvir_DockClosing"
@@ -38,6 +40,7 @@ constexpr UINT_PTR kTimerVida = 3;
 // No test run leaves a module behind for longer than this.
 constexpr UINT kVidaMaxima = 300000;
 constexpr wchar_t kClase[] = L"QuenvaroModPrueba";
+constexpr UINT kMsgAnunciar = WM_APP + 1;
 
 struct Estado {
   HWND dock = nullptr;
@@ -79,8 +82,10 @@ void Enviar(const std::wstring& texto, HWND remitente) {
   cds.cbData = static_cast<DWORD>((texto.size() + 1) * sizeof(wchar_t));
   cds.lpData = const_cast<wchar_t*>(texto.c_str());
   DWORD_PTR resultado = 0;
-  SendMessageTimeoutW(g.dock, WM_COPYDATA, reinterpret_cast<WPARAM>(remitente), reinterpret_cast<LPARAM>(&cds),
-                      SMTO_ABORTIFHUNG, 5000, &resultado);
+  if (!SendMessageTimeoutW(g.dock, WM_COPYDATA, reinterpret_cast<WPARAM>(remitente), reinterpret_cast<LPARAM>(&cds),
+                           SMTO_NORMAL, 10000, &resultado)) {
+    Registrar(L"SIN RESPUESTA " + texto + L" " + std::to_wstring(GetLastError()));
+  }
 }
 
 void Cerrar() {
@@ -154,6 +159,10 @@ LRESULT CALLBACK Procedimiento(HWND ventana, UINT msg, WPARAM wp, LPARAM lp) {
     return 0;
   }
   switch (msg) {
+    case kMsgAnunciar:
+      Enviar(L"READY|" + g.clave, g.ventana);
+      for (const std::wstring& texto : g.pendientes) Orden(texto);
+      return 0;
     case WM_COPYDATA:
       Recibido(*reinterpret_cast<const COPYDATASTRUCT*>(lp));
       return 1;
@@ -234,8 +243,8 @@ int WINAPI wWinMain(HINSTANCE instancia, HINSTANCE, PWSTR, int) {
   ShowWindow(g.ventana, SW_SHOWNOACTIVATE);
   UpdateWindow(g.ventana);
 
-  Enviar(L"READY|" + g.clave, g.ventana);
-  for (const std::wstring& texto : g.pendientes) Orden(texto);
+  // Announced from the message loop: whoever started this program may wait until it is idle.
+  PostMessageW(g.ventana, kMsgAnunciar, 0, 0);
   SetTimer(g.ventana, kTimerOrdenes, 50, nullptr);
   SetTimer(g.ventana, kTimerVida, kVidaMaxima, nullptr);
 

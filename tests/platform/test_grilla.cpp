@@ -188,6 +188,8 @@ TEST_F(GrillaTest, RatonFueraDeLasCeldasYPosicionesTrasDesplazar) {
 
 TEST_F(GrillaTest, NavegarNoEmpiezaEdicion) {
   Llenar(5);
+  std::vector<std::pair<long, long>> actuales;
+  g().RowColChange.Conectar([&] { actuales.push_back({g().Row(), g().Col()}); });
   ClicCelda(1, cNombre);
   ClicCelda(2, cTipo);
   ClicCelda(2, cExpira);  // on the text, not on the button
@@ -197,6 +199,11 @@ TEST_F(GrillaTest, NavegarNoEmpiezaEdicion) {
   EXPECT_TRUE(despues.empty());
   EXPECT_EQ(g().Row(), 5);
   EXPECT_FALSE(g().Editando());
+  // Every move of the current cell is told once; the first click stays on the current cell.
+  const std::vector<std::pair<long, long>> esperado{{2, cTipo}, {2, cExpira}, {3, cExpira}, {3, cActivo},
+                                                    {3, cExpira}, {2, cExpira}, {5, cExpira}, {1, cExpira},
+                                                    {5, cExpira}};
+  EXPECT_EQ(actuales, esperado);
 }
 
 TEST_F(GrillaTest, EscribirYF2EditanElTexto) {

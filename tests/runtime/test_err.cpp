@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 #include "Err.h"
@@ -22,13 +23,13 @@ TEST(Err, RaiseTakesTheLibraryTextWhenNoneIsGiven) {
 
 TEST(ErrorNoControlado, ShowsTheMessageThenRunsTheCloseStep) {
   std::vector<MensajeMostrado> mostrados;
-  EstablecerGuionMsgBox([&](const MensajeMostrado& m) {
+  GuionMsgBox anterior = EstablecerGuionMsgBox([&](const MensajeMostrado& m) {
     mostrados.push_back(m);
     return vbOK;
   });
   ErrorNoControlado::EstablecerCierre([] { ++cierres; });
   ErrorNoControlado::Reportar(ErrorVB(10001, L"JSONConverter", L"Error parsing JSON"));
-  EstablecerGuionMsgBox(nullptr);
+  EstablecerGuionMsgBox(std::move(anterior));
   ErrorNoControlado::EstablecerCierre(nullptr);
 
   ASSERT_EQ(mostrados.size(), 1u);

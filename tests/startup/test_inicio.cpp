@@ -12,6 +12,7 @@
 #include "CarpetaTemporal.h"
 #include "Forms.h"
 #include "Settings.h"
+#include "frmLanzador.h"
 #include "modAplicacion.h"
 #include "modInicio.h"
 
@@ -145,6 +146,26 @@ TEST(MostrarEnMonitor, GoesToThePrimaryMonitorWhenTheStoredOneIsGone) {
   EXPECT_EQ(caja.Left(), 1010);
   EXPECT_EQ(caja.Top(), 10);
   caja.Unload();
+}
+
+TEST(MostrarEnMonitor, KeepsClearOfTheDocksStrip) {
+  // The dock, 48 pixels at 96 DPI, on a monitor whose work area starts at (0, 0): a window
+  // without a position starts at (0, 0) and only the clamping moves it, right of the dock.
+  Monitores.assign(16, InfoMonitor{});
+  Monitores[0] = Monitor(0, 0, 0, 1000, 800, 0, 0, 1000, 800, true);
+  CantidadMonitores = 1;
+  NumeroMonitor = 0;
+  frmLanzador& dock = Instancia<frmLanzador>();
+  dock.Load();
+  ASSERT_EQ(dock.AnchoDock(), 48);
+  frmCaja caja(200, 100);
+  MostrarEnMonitor(caja, 9, 10);
+  EXPECT_EQ(caja.Left(), 58);
+  EXPECT_EQ(caja.Top(), 0);
+  MostrarEnMonitor(caja, 0, 10);
+  EXPECT_EQ(caja.Left(), 48 + (1000 - 48 - 200) / 2);
+  caja.Unload();
+  dock.Unload();
 }
 
 TEST(ExisteCarpeta, IsTrueOnlyForAFolder) {

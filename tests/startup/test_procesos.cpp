@@ -45,9 +45,11 @@ TEST(ProcesoCorriendo, FindsRunningProgramsByNameIgnoringCaseAndOnlyLooks) {
 }
 
 TEST(ProcesoCorriendo, TracesTheEntrySizeAndTheFirstCall) {
+  // A process snapshot entry is 556 bytes for 32-bit programs and 568 for 64-bit ones.
+  const std::wstring tamano = sizeof(void*) == 8 ? L"568" : L"556";
   TrazaCapturada traza;
   ProcesoCorriendo(NombreUnico());
-  EXPECT_TRUE(traza.Contiene(L"ProcesoCorriendo \u2014 LenB(pe)=556"));
+  EXPECT_TRUE(traza.Contiene(L"ProcesoCorriendo \u2014 LenB(pe)=" + tamano));
   EXPECT_TRUE(traza.Contiene(L"ProcesoCorriendo \u2014 Process32FirstW=1"));
 }
 

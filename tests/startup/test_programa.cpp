@@ -298,6 +298,16 @@ TEST_F(ProgramaPropio, CancelEndsTheProgramAndKeepsTheClearedBox) {
   EXPECT_EQ(GetSetting(L"Quenvaro", L"Monitor", L"Numero"), L"0");
 }
 
+TEST_F(ProgramaPropio, EscapeAnywhereCancels) {
+  size_t quenvaro = 0;
+  HWND login = Abrir(quenvaro);
+  ASSERT_TRUE(login);
+  const HWND clave = Hijas(login, L"EDIT").at(1);
+  PostMessageW(clave, WM_KEYDOWN, VK_ESCAPE, 0);
+  ASSERT_TRUE(programa_.Termino(quenvaro, kEspera)) << "Escape did not end the program";
+  EXPECT_EQ(programa_.Salida(quenvaro), 0u);
+}
+
 // "/1/l" names a newer launcher than the one installed.
 void LanzadorDesactualizado() {
   NubeLocal::ArmarFalla(L"/1/l", LR"("tipo":"cuerpo","cuerpo":"{\"m\":\"Nueva versión\",\"c\":[{\"i\":1,\"v\":2}],\"e\":1}")");

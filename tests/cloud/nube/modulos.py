@@ -6,10 +6,11 @@ Each test publishes the module under ids of its own, so runs at the same time st
 a fault armed on one test's archive path touches no other test:
 
     GET  /modprueba/<id>/v<n>/<name>        (update host) the archives of version n
-    POST /modprueba/publicar {"id": N, "version": n, "variante": V}   (control host)
+    POST /modprueba/publicar {"id": N, "version": n, "variante": V, "usuario": U}   (control host)
 
 "publicar" writes catalogue N ({"m", "c": [program N at version n, COM library N+1 with "r": 1],
-"e": N}), manifest N (the program) and manifest N+1 (the library). Variants, for the faults
+"e": N}), manifest N (the program) and manifest N+1 (the library); with "usuario", user U
+also gets the module in the dock (application N "Módulo de prueba", group "Pruebas"). Variants, for the faults
 the launcher must survive: "" as built; "sin-c" (catalogue without "c"); "id-texto" (the
 program's entry id is a text); "version-texto" (the manifest's "version" is a text);
 "sin-nombre" (the manifest lacks "nombre"); "archivo-malo" (the archive's digest differs);
@@ -76,6 +77,11 @@ async def publicar(request):
                    (id_, json.dumps(catalogo, ensure_ascii=False)))
         bd.executemany("INSERT OR REPLACE INTO manifiestos (id, documento) VALUES (?, ?)",
                        [(id_, json.dumps(programa)), (id_ + 1, json.dumps(componente))])
+        if "usuario" in orden:
+            bd.execute("INSERT OR REPLACE INTO aplicaciones (id, nombre, version) VALUES (?, ?, ?)",
+                       (id_, "Módulo de prueba", version))
+            bd.execute("DELETE FROM permisos WHERE id_usuario = ? AND id_aplicacion = ?", (int(orden["usuario"]), id_))
+            bd.execute("INSERT INTO permisos VALUES (?, ?, ?, ?)", (int(orden["usuario"]), id_, "Pruebas", "#7A5ABE"))
     return web.json_response({"ok": True})
 
 

@@ -1,0 +1,32 @@
+#include "frmTexto.h"
+
+#include "Collection.h"
+#include "cInternet.h"
+#include "frmOptions.h"
+#include "modInicio.h"
+
+std::vector<Propiedad> frmTexto::EstiloLimpiar() {
+  return {{L"Caption", std::wstring(L"\u2715")}, {L"FontSize", 10.0f},           {L"BorderWidth", 0L},
+          {L"BackColor", 0xFFFFFFL},             {L"ForeColor", 0x6B6B6BL},       {L"BackColorHover", 0xF3EEE9L},
+          {L"BackColorPressed", 0xE6DDD3L}};
+}
+
+frmTexto::frmTexto()
+    : Form({.nombre = L"frmTexto", .ancho = 322, .alto = 217, .colorFondo = 0xFFFFFF}) {
+  btnSave.Click.Conectar([this] { btnSave_Click(); });
+  btnClear.Click.Conectar([this] { txtNombre.Text(L""); });
+  btnCancel.Click.Conectar([this] { Unload(); });
+}
+
+void frmTexto::btnSave_Click() {
+  std::shared_ptr<Collection> filas;
+  if (!ClienteEmpresa ||
+      !ClienteEmpresa->Consultar(L"Addon_ADDUPD", filas,
+                                 {Variant(IdEmpresa), Variant(id_), Variant(txtNombre.Text()), Variant(txtDesc.Text())}) ||
+      !filas || filas->Count() < 1)
+    return;
+  // Reloaded rather than patched: a new text gets its id from the gateway, so editing or
+  // deleting it later reaches that record.
+  if (InstanciaExiste<frmOptions>() && Instancia<frmOptions>().Loaded()) Instancia<frmOptions>().LlenarTextos();
+  Unload();
+}

@@ -1,0 +1,10 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// Waits until the file can be opened for reading while nobody writes it (a missing file is
+// created empty by the open), as a file just written by another program or held by an
+// antivirus becomes readable; tries every 500 ms for the given seconds. With pausaExtra, 200 ms
+// more after success.
+bool EsperarArchivo(const std::wstring& ruta, int16_t segundos, bool pausaExtra);

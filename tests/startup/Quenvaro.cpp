@@ -1,0 +1,184 @@
+#include "Quenvaro.h"
+
+#include <vector>
+
+#include "App.h"
+#include "BaseConfig.h"
+#include "CanalLocal.h"
+#include "ClaveRecordada.h"
+#include "DockPrueba.h"
+#include "HostsNube.h"
+#include "NubeLocal.h"
+#include "PruebaVentanas.h"
+#include "Settings.h"
+#include "modApps.h"
+
+namespace {
+
+// The dock's rows at 96 DPI: the logo area, a group header, then items.
+constexpr int kAltoLogo = 42;
+constexpr int kAltoCabecera = 18;
+constexpr int kAltoItem = 44;
+
+struct Busqueda {
+  DWORD pid;
+  std::vector<HWND> ventanas;
+};
+
+BOOL CALLBACK Juntar(HWND ventana, LPARAM dato) {
+  auto* b = reinterpret_cast<Busqueda*>(dato);
+  DWORD pid = 0;
+  GetWindowThreadProcessId(ventana, &pid);
+  if (pid == b->pid && IsWindowVisible(ventana)) b->ventanas.push_back(ventana);
+  return TRUE;
+}
+
+std::vector<HWND> Ventanas(DWORD pid) {
+  Busqueda b{pid, {}};
+  EnumWindows(&Juntar, reinterpret_cast<LPARAM>(&b));
+  return b.ventanas;
+}
+
+std::wstring Clase(HWND ventana) {
+  wchar_t texto[64] = L"";
+  GetClassNameW(ventana, texto, 64);
+  return texto;
+}
+
+std::wstring Titulo(HWND ventana) {
+  wchar_t texto[128] = L"";
+  GetWindowTextW(ventana, texto, 128);
+  return texto;
+}
+
+}  // namespace
+
+Quenvaro::Quenvaro() = default;
+
+Quenvaro::~Quenvaro() {
+  SetEnvironmentVariableW(L"QUENVARO_TRAZA", nullptr);
+  if (info_.hProcess) {
+    TerminateProcess(info_.hProcess, 0);
+    WaitForSingleObject(info_.hProcess, 5000);
+    CloseHandle(info_.hProcess);
+    CloseHandle(info_.hThread);
+  }
+  MatarProceso(L"ModPrueba.exe", carpeta_.Ruta());
+  EsperarSinModPrueba(5000);
+}
+
+void Quenvaro::Preparar(const std::wstring& usuario, const std::wstring& clave) {
+  for (const wchar_t* archivo : {L"Quenvaro.exe", L"base.dll", L"7zdec.dll", L"virtual.dll"}) {
+    CopyFileW((App::Path() + L"\\" + archivo).c_str(), (carpeta_ / archivo).c_str(), FALSE);
+  }
+  SaveSetting(HostsNube::kAplicacion, HostsNube::kSeccion, HostsNube::kPasarela.clave, NubeLocal::kPasarela);
+  SaveSetting(HostsNube::kAplicacion, HostsNube::kSeccion, HostsNube::kActualizaciones.clave,
+              NubeLocal::kActualizaciones);
+  CanalLocal::ApuntarHost();
+  AbrirBaseConfig(carpeta_.Ruta());
+  const std::wstring programa = carpeta_ / L"Quenvaro.exe";
+  BaseConfig->EjecutarInsercion(
+      L"INSERT OR REPLACE INTO Apps (ID_App,Nombre,Version,Tam,Sha) VALUES (?,?,?,?,?);",
+      Arreglo({Variant(1), Variant(L"Quenvaro.exe"), Variant(1),
+               Variant(static_cast<int32_t>(LeerArchivo(programa).size())), Variant(CalcularSHA256(programa))}));
+  GuardarConfig(0, Variant(usuario));
+  GuardarConfig(2, Variant(1));
+  GuardarClaveRecordada(clave);
+  BaseConfig->Cerrar();
+}
+
+bool Quenvaro::Iniciar() {
+  // The program's trace goes beside it, for the test's messages.
+  SetEnvironmentVariableW(L"QUENVARO_TRAZA", (carpeta_ / L"traza.txt").c_str());
+  std::wstring linea = L"\"" + (carpeta_ / L"Quenvaro.exe") + L"\"";
+  STARTUPINFOW inicio{};
+  inicio.cb = sizeof inicio;
+  return CreateProcessW(nullptr, linea.data(), nullptr, nullptr, FALSE, 0, nullptr, carpeta_.Ruta().c_str(), &inicio,
+                        &info_);
+}
+
+bool Quenvaro::IniciarSesion() {
+  HWND login = nullptr;
+  PruebaVentanas::BombearHasta([&] {
+    for (HWND v : Ventanas(Pid())) {
+      if (Titulo(v) == L"Iniciar sesión en Quenvaro") login = v;
+    }
+    return login != nullptr;
+  }, 30000);
+  if (!login) return false;
+  PostMessageW(login, WM_KEYDOWN, VK_RETURN, 0);
+  PruebaVentanas::BombearHasta([&] {
+    for (HWND v : Ventanas(Pid())) {
+      RECT r;
+      GetWindowRect(v, &r);
+      if (Clase(v).starts_with(L"QuenvaroVentana") && r.right - r.left < 200 && r.bottom - r.top > 300) dock_ = v;
+    }
+    return dock_ != nullptr;
+  }, 60000);
+  return dock_ != nullptr;
+}
+
+POINT Quenvaro::PuntoDeItem(int item) const {
+  RECT r;
+  GetClientRect(dock_, &r);
+  return POINT{r.right / 2, kAltoLogo + kAltoCabecera + item * kAltoItem + kAltoItem / 2};
+}
+
+void Quenvaro::Apuntar(int item) {
+  POINT p = PuntoDeItem(item);
+  POINT pantalla = p;
+  ClientToScreen(dock_, &pantalla);
+  SetCursorPos(pantalla.x, pantalla.y);
+  PostMessageW(dock_, WM_MOUSEMOVE, 0, MAKELPARAM(p.x, p.y));
+}
+
+void Quenvaro::Pulsar(int item) {
+  const POINT p = PuntoDeItem(item);
+  PostMessageW(dock_, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(p.x, p.y));
+  PostMessageW(dock_, WM_LBUTTONUP, 0, MAKELPARAM(p.x, p.y));
+}
+
+void Quenvaro::Salir() {
+  const POINT p = PuntoDeItem(0);
+  PostMessageW(dock_, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(p.x, p.y));
+  PostMessageW(dock_, WM_RBUTTONUP, 0, MAKELPARAM(p.x, p.y));
+  // The menu's own loop takes the keys: up from nothing picks the last entry.
+  PruebaVentanas::BombearHasta([&] {
+    for (HWND v : Ventanas(Pid())) {
+      if (Clase(v) == L"#32768") return true;
+    }
+    return false;
+  }, 10000);
+  PostMessageW(dock_, WM_KEYDOWN, VK_UP, 0);
+  PostMessageW(dock_, WM_KEYDOWN, VK_RETURN, 0);
+}
+
+bool Quenvaro::Responder(int boton, DWORD milisegundos) {
+  HWND caja = nullptr;
+  PruebaVentanas::BombearHasta([&] {
+    for (HWND v : Ventanas(Pid())) {
+      if (Clase(v) == L"#32770") caja = v;
+    }
+    return caja != nullptr;
+  }, milisegundos);
+  if (!caja) return false;
+  PostMessageW(caja, WM_COMMAND, MAKEWPARAM(boton, BN_CLICKED), 0);
+  return true;
+}
+
+HWND Quenvaro::EsperarVentana(const std::function<bool(const RECT&)>& es, DWORD milisegundos) const {
+  HWND hallada = nullptr;
+  PruebaVentanas::BombearHasta([&] {
+    for (HWND v : Ventanas(Pid())) {
+      RECT r;
+      GetWindowRect(v, &r);
+      if (v != dock_ && es(r)) hallada = v;
+    }
+    return hallada != nullptr;
+  }, milisegundos);
+  return hallada;
+}
+
+bool Quenvaro::Termino(DWORD milisegundos) const {
+  return WaitForSingleObject(info_.hProcess, milisegundos) == WAIT_OBJECT_0;
+}

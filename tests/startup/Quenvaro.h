@@ -1,0 +1,49 @@
+#pragma once
+
+#include <windows.h>
+
+#include <functional>
+#include <string>
+
+#include "CarpetaTemporal.h"
+
+// The built Quenvaro.exe in a program folder of its own, pointed at the local cloud and
+// driven from this process as a user would: the sign-in, the dock's items and menu, the
+// message boxes. The process and the work modules it started end with this object.
+class Quenvaro {
+ public:
+  Quenvaro();
+  ~Quenvaro();
+  Quenvaro(const Quenvaro&) = delete;
+  Quenvaro& operator=(const Quenvaro&) = delete;
+
+  // Copies the program into the folder, records its own version as installed (so the
+  // sign-in's self-check finds it current) and remembers usuario with its password.
+  void Preparar(const std::wstring& usuario, const std::wstring& clave);
+  bool Iniciar();
+  // Presses Enter on the sign-in window and waits for the dock.
+  bool IniciarSesion();
+
+  const std::wstring& Carpeta() const { return carpeta_.Ruta(); }
+  HWND Dock() const { return dock_; }
+  DWORD Pid() const { return info_.dwProcessId; }
+  HANDLE Proceso() const { return info_.hProcess; }
+
+  // The pointer rests on dock item `item` of the first group; a click on it.
+  void Apuntar(int item);
+  void Pulsar(int item);
+  // Opens the dock's menu and picks "Salir completamente".
+  void Salir();
+  // Answers the program's next message box with the button id (IDYES, IDNO, IDOK).
+  bool Responder(int boton, DWORD milisegundos);
+  // A visible top-level window of the program whose screen rectangle satisfies the test.
+  HWND EsperarVentana(const std::function<bool(const RECT&)>& es, DWORD milisegundos) const;
+  bool Termino(DWORD milisegundos) const;
+
+ private:
+  POINT PuntoDeItem(int item) const;
+
+  CarpetaTemporal carpeta_;
+  PROCESS_INFORMATION info_{};
+  HWND dock_ = nullptr;
+};
