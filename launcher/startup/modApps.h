@@ -6,6 +6,7 @@
 #include <string>
 
 #include "App.h"
+#include "Manifiesto.h"
 #include "Archivos.h"
 #include "SHA256.h"
 
@@ -77,8 +78,6 @@ bool InstalarApp(int32_t id, ClienteModulos& cliente, const std::wstring& carpet
 // base & "/" & nombre, without a second "/" when base ends with one.
 std::wstring UnirURL(const std::wstring& base, const std::wstring& nombre);
 
-// True when one of the object's keys equals clave, ignoring case.
-bool ExisteClave(const Dictionary& dic, const std::wstring& clave);
 
 // True when a file or folder of that path exists.
 bool ExisteArchivo(const std::wstring& ruta);

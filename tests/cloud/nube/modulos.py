@@ -15,7 +15,8 @@ also gets the module in the dock (application N "Módulo de prueba", group "Prue
 "programa" ("ModPruebaB.exe" or "ModPruebaC.exe"), the same program under that name. Variants, for the faults
 the launcher must survive: "" as built; "sin-c" (catalogue without "c"); "id-texto" (the
 program's entry id is a text); "version-texto" (the manifest's "version" is a text);
-"sin-nombre" (the manifest lacks "nombre"); "archivo-malo" (the archive's digest differs);
+"sin-nombre" (the manifest lacks "nombre"); "tamzip-texto" (the archive's size is a text,
+under the installer's spelling "tamZip"); "sin-shazip" (no archive digest); "archivo-malo" (the archive's digest differs);
 "contenido-malo" (the unpacked file's digest differs); "sin-programa" (catalogue "e" names an
 id that nothing installs).
 """
@@ -54,6 +55,10 @@ def documentos(ficha, id_, version, variante, nombre=""):
         catalogo["c"][0]["i"] = "uno"
     elif variante == "version-texto":
         programa["version"] = "dos"
+    elif variante == "tamzip-texto":
+        programa["tamZip"] = str(programa.pop("tamzip"))
+    elif variante == "sin-shazip":
+        del programa["shazip"]
     elif variante == "sin-nombre":
         del programa["nombre"]
     elif variante == "archivo-malo":
