@@ -1,6 +1,7 @@
 // The groups page and the new-group dialog against the local cloud, with real windows.
 #include <gtest/gtest.h>
 
+#include "EliminarFilas.h"
 #include "PruebaPaginas.h"
 #include "Texto.h"
 #include "frmNewUser.h"
@@ -9,6 +10,33 @@
 using namespace PruebaVentanas;
 
 namespace {
+
+// The walk over the selected rows: hidden rows are neither sent nor counted as failures, a
+// failing row stays and the walk goes on.
+TEST(EliminarFilasTest, OcultasIntactasYCadaFallaContada) {
+  class frmLista : public Form {
+   public:
+    frmLista() : Form({.nombre = L"frmLista", .ancho = 300, .alto = 200}) {}
+    Grilla grl{this, {.nombre = L"grl", .x = 0, .y = 0, .ancho = 280, .alto = 180}, {{L"ID_User", 600}, {L"Nombre", 1500}},
+               flexSelectionListBox};
+  } f;
+  f.Show();
+  for (int i = 1; i <= 6; ++i) f.grl.AddItem(std::to_wstring(i) + L"\tFila " + std::to_wstring(i));
+  for (long r : {1, 2, 3, 5, 6}) f.grl.RowSelected(r, true);
+  f.grl.RowHidden(2, true);
+  EXPECT_EQ(FilasAEliminar(f.grl), (std::vector<long>{1, 3, 5, 6}));
+  std::vector<std::wstring> enviadas;
+  const long fallidas = EliminarFilas(f.grl, [&](long r) {
+    enviadas.push_back(f.grl.TextMatrix(r, 0));
+    return f.grl.TextMatrix(r, 0) != L"3" && f.grl.TextMatrix(r, 0) != L"6";
+  });
+  EXPECT_EQ(fallidas, 2);
+  EXPECT_EQ(enviadas, (std::vector<std::wstring>{L"1", L"3", L"5", L"6"}));
+  std::vector<std::wstring> quedan;
+  for (long r = 1; r < f.grl.Rows(); ++r) quedan.push_back(f.grl.TextMatrix(r, 0));
+  EXPECT_EQ(quedan, (std::vector<std::wstring>{L"2", L"3", L"4", L"6"}));
+  f.Unload();
+}
 
 class GruposTest : public ::testing::Test {
  protected:
@@ -141,7 +169,7 @@ TEST_F(GruposTest, EliminarVacioYNoVacioYElMenuSigue) {
   ASSERT_EQ(movidos.size(), 3u);
   EXPECT_EQ(movidos[2], R"({"q":"Empresa_Grupo_UsuarioADDUPD","p":[7503,7503]})");
 
-  EXPECT_EQ(guion.Mostrados().size(), 4u);
+  ASSERT_EQ(guion.Mostrados().size(), 4u) << TextoAUtf8(guion.Mostrados().back().texto);
   p().grlGrupos.Row(0);
   Clic(f.btnDELGrupo);
   ASSERT_EQ(guion.Mostrados().size(), 5u);
