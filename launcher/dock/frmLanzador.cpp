@@ -94,6 +94,13 @@ void frmLanzador::CargarIcono(const std::wstring& nombre) {
   DibujarDock();
 }
 
+// A dock window that goes without the shut-down (an unload, an error) still gives its strip
+// back: the shell keeps a bar of a destroyed window otherwise.
+void frmLanzador::AlDestruirVentana() {
+  QuitarAppBar();
+  Form::AlDestruirVentana();
+}
+
 void frmLanzador::mnuMon_Click(int Index) {
   const int16_t n = static_cast<int16_t>(_wtoi(mnuMon(Index).Tag.c_str()));
   if (n == NumeroMonitor) return;

@@ -115,6 +115,7 @@ class frmLanzador : public Form {
   void Form_MouseDown(int Button, int Shift, float X, float Y) override;
   void Form_MouseUp(int Button, int Shift, float X, float Y) override;
   void Form_MouseWheel(int Delta, bool Horizontal) override;
+  void AlDestruirVentana() override;
 
  private:
   // Window, bar and monitor menu.
