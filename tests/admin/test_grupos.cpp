@@ -6,6 +6,8 @@
 #include "Texto.h"
 #include "frmNewUser.h"
 #include "pagGrupos.h"
+#include "pagPermisos.h"
+#include "pagUsuarios.h"
 
 using namespace PruebaVentanas;
 
@@ -219,6 +221,38 @@ TEST_F(NuevoGrupoTest, SinExternoUnaSolaLlamada) {
   EXPECT_EQ(p().grlGrupos.TextMatrix(p().grlGrupos.Rows() - 1, 1), L"55");
   EXPECT_EQ(Pedidos(L"/" + ruta, "Empresa_Grupo_ADD").size(), 1u);
   EXPECT_TRUE(Pedidos(L"/73", "Empresa_Grupo_ADD").empty());
+}
+
+}  // namespace
+
+namespace {
+
+// A list that fails: the users and permissions grids end with their header row, the groups
+// keep their lines (and the menu), the members of a group are cut to the header.
+TEST(ListasQueFallanTest, CadaPaginaComoSuParte) {
+  const std::wstring ruta = L"9526";
+  frmOptions& f = AbrirPagina(7101, 71, ruta, 3);
+  auto& grupos = static_cast<pagGrupos&>(*f.ObjetoPagina(3));
+  ASSERT_EQ(grupos.grlGrupos.Rows(), 4);
+  ASSERT_GT(grupos.grlUsGrupo.Rows(), 1);
+  for (long pagina : {1L, 2L}) {
+    for (long t = 0; t < f.CantidadPestanas(); ++t)
+      if (f.PaginasPestana()[t] == pagina) f.Pestanas()->Seleccionada(t);
+  }
+  NubeLocal::ArmarFalla(L"/" + ruta, L"\"tipo\":\"estado\",\"estado\":500");
+  GuionMensajes guion;
+  f.LlenarUsuarios();
+  f.ObjetoPagina(2)->Llenar();
+  f.LlenarGrupos();
+  ClicCelda(grupos.grlGrupos, 2, 1);
+  NubeLocal::QuitarFalla(L"/" + ruta);
+  EXPECT_EQ(static_cast<pagUsuarios&>(*f.ObjetoPagina(1)).grlUsuarios.Rows(), 1);
+  EXPECT_EQ(static_cast<pagPermisos&>(*f.ObjetoPagina(2)).grlPermisos.Rows(), 1);
+  EXPECT_EQ(grupos.grlGrupos.Rows(), 4);
+  EXPECT_EQ(grupos.mnuGrupo.Count(), 3);
+  EXPECT_EQ(grupos.grlUsGrupo.Rows(), 1);
+  EXPECT_TRUE(guion.Mostrados().empty());
+  CerrarOpciones();
 }
 
 }  // namespace
