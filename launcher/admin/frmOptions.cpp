@@ -120,6 +120,7 @@ void frmOptions::Form_Load() {
     Unload();
     return;
   }
+  Nivel = nivel;
   // The profile's "Pass" is not kept: the password page asks for it again when it checks.
   Clave().MostrarPerfil(CStr(Columna(*fila, L"Correo")), CStr(Columna(*fila, L"Expira")));
 

@@ -52,6 +52,8 @@ class frmOptions : public Form {
   std::shared_ptr<Picture> IconoEditar;
   // The grid row a mouse handler remembered for a later event.
   long FilaActual = 0;
+  // The profile's level ("Admin") read at load: what the user may grant and touch.
+  int Nivel = 0;
   frmCalendario* Calendario = nullptr;
 
   // The page box of a page number (nullptr outside 0 to 5), the page shown, its page object.

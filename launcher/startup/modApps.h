@@ -20,15 +20,6 @@ bool ProcesoCorriendo(const std::wstring& exe);
 // program folder). A same-named program elsewhere, and the calling process, are left alone.
 void MatarProceso(const std::wstring& exe, const std::wstring& carpeta = App::Path());
 
-// The program file of the process that owns a live window; empty when it cannot be read.
-std::wstring ImagenDeVentana(HWND ventana);
-// Both paths name the same file (case and short names ignored); never for an empty path.
-bool MismoArchivo(const std::wstring& a, const std::wstring& b);
-// The program file imagen lies straight in carpeta.
-bool EnCarpetaDelPrograma(const std::wstring& imagen, const std::wstring& carpeta = App::Path());
-// Ends the process that owns the window, with exit code 0; never the calling process.
-void TerminarProcesoDeVentana(HWND ventana);
-
 // Runs exe hidden with the arguments in carpeta (empty: exe's folder) and waits for its end;
 // true when it ended with exit code 0. After limiteMs the child is ended and the result is false.
 bool ShellWaitDir(const std::wstring& exe, const std::wstring& argumentos, const std::wstring& carpeta,

@@ -40,7 +40,8 @@ HWND CrearHijoSistema(const wchar_t* clase, const wchar_t* texto, DWORD estilo, 
 Navegador::Navegador(Form* forma, Diseno d, std::wstring clase) : Control(forma, std::move(d)), clase_(std::move(clase)) {}
 
 Navegador::~Navegador() {
-  CerrarControl();
+  // A form destroyed while loaded: the container must not keep calling into this object.
+  AlDescargar();
   Destruir();
 }
 

@@ -127,14 +127,14 @@ HRESULT SitioNavegador::Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS* p, VAR
   // A run-time error in a handler ends here: it must not unwind through the control.
   try {
     ComRef<SitioNavegador> vivo = ComRef<SitioNavegador>::Compartir(this);
-    Despachar(id, *p);
+    return Despachar(id, *p) ? S_OK : DISP_E_MEMBERNOTFOUND;
   } catch (const ErrorVB& e) {
     ErrorNoControlado::Reportar(e);
   }
   return S_OK;
 }
 
-void SitioNavegador::Despachar(DISPID id, DISPPARAMS& p) {
+bool SitioNavegador::Despachar(DISPID id, DISPPARAMS& p) {
   // Arguments come last first.
   const VARIANT* a = p.rgvarg;
   const UINT n = p.cArgs;
@@ -167,5 +167,10 @@ void SitioNavegador::Despachar(DISPID id, DISPPARAMS& p) {
     case DISPID_NAVIGATEERROR:
       if (n == 5) duenio_->AlFallarNavegacion(Texto(a[3]), Numero(a[1]));
       break;
+    default:
+      // Other events, and the ambient properties the control asks its site for: the
+      // control's defaults serve.
+      return id > 0;
   }
+  return true;
 }

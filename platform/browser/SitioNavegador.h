@@ -56,7 +56,7 @@ class SitioNavegador final : public IOleClientSite, public IOleInPlaceSite, publ
   HRESULT STDMETHODCALLTYPE EnableModeless(BOOL) override { return S_OK; }
   HRESULT STDMETHODCALLTYPE TranslateAccelerator(LPMSG, WORD) override { return S_FALSE; }
 
-  // IDispatch: the events, and the ambient properties (the defaults serve: none answered).
+  // IDispatch: the events, and the ambient properties (none answered: the defaults serve).
   HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* n) override;
   HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
   HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
@@ -65,7 +65,8 @@ class SitioNavegador final : public IOleClientSite, public IOleInPlaceSite, publ
 
  private:
   ~SitioNavegador() = default;
-  void Despachar(DISPID id, DISPPARAMS& p);
+  // False for a member this site does not have (the ambient properties).
+  bool Despachar(DISPID id, DISPPARAMS& p);
 
   Navegador* duenio_;
   ULONG referencias_ = 1;

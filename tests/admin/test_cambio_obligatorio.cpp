@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <windows.h>
+#include <shellapi.h>
 
 #include <algorithm>
 #include <vector>
@@ -160,11 +161,25 @@ class CambioObligatorioTest : public ::testing::Test {
     CloseHandle(proceso_.hThread);
   }
   void TearDown() override {
+    // The dock is an application bar of the whole display: it leaves the shell's list before
+    // its process is ended, so the next test's bar finds the edge free.
+    if (HWND dock = BuscarDock()) {
+      APPBARDATA abd{};
+      abd.cbSize = sizeof abd;
+      abd.hWnd = dock;
+      SHAppBarMessage(ABM_REMOVE, &abd);
+    }
     TerminateProcess(proceso_.hProcess, 0);
     WaitForSingleObject(proceso_.hProcess, 10000);
     CloseHandle(proceso_.hProcess);
   }
   DWORD Pid() const { return proceso_.dwProcessId; }
+  HWND BuscarDock() const {
+    const std::wstring sinTitulo;
+    Busqueda b{Pid(), &sinTitulo, nullptr, nullptr};
+    EnumWindows(&BuscarVentana, reinterpret_cast<LPARAM>(&b));
+    return b.hallada;
+  }
 
   // Types the user and password into the sign-in window and presses Enter.
   HWND Entrar(const std::wstring& usuario, const std::wstring& clave) {

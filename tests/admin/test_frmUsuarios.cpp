@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "ApoyoOpciones.h"
+#include "ApoyoPaginas.h"
 #include "App.h"
 #include "CarpetaTemporal.h"
 #include "Forms.h"
@@ -91,25 +93,6 @@ bool DockMuestra(const std::wstring& texto) {
   return false;
 }
 
-// The bodies of the gateway requests on a path, as text.
-std::vector<std::string> Cuerpos(const std::wstring& ruta) {
-  const std::string r = TextoAUtf8(NubeLocal::Registro(ruta));
-  std::vector<std::string> cuerpos;
-  const std::string marca = "\"cuerpo_hex\": \"";
-  for (size_t p = r.find(marca); p != std::string::npos; p = r.find(marca, p + 1)) {
-    std::string c;
-    for (size_t i = p + marca.size(); r[i] != '"'; i += 2) c += static_cast<char>(std::stoi(r.substr(i, 2), nullptr, 16));
-    cuerpos.push_back(c);
-  }
-  return cuerpos;
-}
-
-int Contar(const std::vector<std::string>& cuerpos, const std::string& texto) {
-  int n = 0;
-  for (const auto& c : cuerpos) n += c.find(texto) != std::string::npos;
-  return n;
-}
-
 }  // namespace
 
 TEST(frmUsuarios, SwitchesToAUserOfAnotherAgency) {
@@ -142,7 +125,7 @@ TEST(frmUsuarios, SwitchesToAUserOfAnotherAgency) {
 
   f.cboAgencia.Indice(1);
   EXPECT_EQ(TextosDelCombo(f.cboUsuario), (std::vector<std::wstring>{L"Marcela Ruiz: 80", L"Jorge Díaz: 81"}));
-  EXPECT_EQ(Contar(Cuerpos(L"/qnv"), "{\"q\":\"Usuario_Listar_QNV\",\"p\":[8]}"), 1);
+  EXPECT_EQ(Contar(CuerposEnviados(L"/qnv"), "{\"q\":\"Usuario_Listar_QNV\",\"p\":[8]}"), 1);
 
   // "Aceptar" without a chosen user does nothing.
   Clic(f.btnLogin);
@@ -172,8 +155,9 @@ TEST(frmUsuarios, CancelChangesNothing) {
   SesionDeSoporte();
   frmUsuarios& f = Instancia<frmUsuarios>();
   f.Show();
-  f.cboAgencia.Indice(1);
+  f.cboAgencia.Indice(2);
   f.cboUsuario.Indice(0);
+  ASSERT_EQ(f.cboUsuario.Texto(), L"Pilar Soto: 82");
   Clic(f.btnCancel);
   EXPECT_FALSE(InstanciaExiste<frmUsuarios>() && Instancia<frmUsuarios>().Loaded());
   EXPECT_EQ(IdUsuario, 3);

@@ -7,12 +7,11 @@
 #include <utility>
 #include <vector>
 
-#include "Dictionary.h"
 #include "Forms.h"
 #include "HostsNube.h"
+#include "NubeLocal.h"
 #include "PruebaVentanas.h"
 #include "Settings.h"
-#include "cInternet.h"
 #include "frmWEB.h"
 #include "modInicio.h"
 
@@ -20,31 +19,10 @@ using namespace PruebaVentanas;
 
 namespace {
 
-constexpr wchar_t kPortal[] = L"portal.quenvaro.test";
-
 using Claves = std::vector<std::pair<std::wstring, std::wstring>>;
 
-// The queries the portal received from the user with this id, as key and value pairs.
-std::vector<Claves> Visitas(int32_t usuario) {
-  cInternet c;
-  c.Iniciar(kPortal, L"");
-  long estado = 0;
-  auto d = c.ObtenerJson(L"/visitas?usuario=" + std::to_wstring(usuario), estado);
-  std::vector<Claves> r;
-  if (estado != 200) return r;
-  for (const Variant& v : *d->Item(L"visitas").Como<Collection>()) {
-    Claves claves;
-    for (const Variant& par : *v.Como<Dictionary>()->Item(L"claves").Como<Collection>()) {
-      auto p = par.Como<Collection>();
-      claves.emplace_back(*p->Item(1).Texto(), *p->Item(2).Texto());
-    }
-    r.push_back(std::move(claves));
-  }
-  return r;
-}
-
 void Sesion(int32_t usuario, int16_t empresa, const std::wstring& nombre) {
-  SaveSetting(HostsNube::kAplicacion, HostsNube::kSeccion, HostsNube::kPortal.clave, kPortal);
+  SaveSetting(HostsNube::kAplicacion, HostsNube::kSeccion, HostsNube::kPortal.clave, NubeLocal::kPortal);
   IdUsuario = usuario;
   IdEmpresa = empresa;
   NombreUsuario = nombre;
@@ -74,7 +52,7 @@ TEST_P(Portal, OpensTheAddressWithTheNameEncoded) {
   ASSERT_TRUE(BombearHasta([&] { return f.Navegador.MuestraRespaldo(); }, 20000));
   EXPECT_EQ(f.Navegador.LocationURL(), c.direccion);
 
-  const std::vector<Claves> visitas = Visitas(c.usuario);
+  const std::vector<Claves> visitas = NubeLocal::VisitasDelPortal(c.usuario);
   ASSERT_EQ(visitas.size(), 1u);
   const Claves esperadas{{L"usuario", std::to_wstring(c.usuario)}, {L"empresa", L"7"}, {L"nombre", c.nombreUsuario}};
   EXPECT_EQ(visitas[0], esperadas);

@@ -62,10 +62,10 @@ void PublicarModPrueba(int32_t id, int version, const std::wstring& variante) {
               variante + L"\"}");
 }
 
-void PublicarModPruebaPara(int32_t id, int version, long idUsuario) {
+void PublicarModPruebaPara(int32_t id, int version, long idUsuario, const std::wstring& programa) {
   Control(L"POST", L"/modprueba/publicar",
           L"{\"id\":" + std::to_wstring(id) + L",\"version\":" + std::to_wstring(version) + L",\"usuario\":" +
-              std::to_wstring(idUsuario) + L"}");
+              std::to_wstring(idUsuario) + L",\"programa\":\"" + programa + L"\"}");
 }
 
 std::wstring RutaArchivoModPrueba(int32_t id, int version) {
@@ -85,6 +85,24 @@ std::wstring Registro(const std::wstring& ruta) {
   std::wstring texto(n, L'\0');
   MultiByteToWideChar(CP_UTF8, 0, bytes.data(), static_cast<int>(bytes.size()), texto.data(), n);
   return texto;
+}
+
+std::vector<std::vector<std::pair<std::wstring, std::wstring>>> VisitasDelPortal(long usuario) {
+  cInternet c;
+  c.Iniciar(kPortal, L"");
+  long estado = 0;
+  auto d = c.ObtenerJson(L"/visitas?usuario=" + std::to_wstring(usuario), estado);
+  if (estado != 200) throw std::runtime_error("el portal local no dio sus visitas");
+  std::vector<std::vector<std::pair<std::wstring, std::wstring>>> r;
+  for (const Variant& v : *d->Item(L"visitas").Como<Collection>()) {
+    std::vector<std::pair<std::wstring, std::wstring>> claves;
+    for (const Variant& par : *v.Como<Dictionary>()->Item(L"claves").Como<Collection>()) {
+      auto p = par.Como<Collection>();
+      claves.emplace_back(*p->Item(1).Texto(), *p->Item(2).Texto());
+    }
+    r.push_back(std::move(claves));
+  }
+  return r;
 }
 
 std::string RegistroDelProxy() {

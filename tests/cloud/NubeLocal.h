@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 // What tests need to know about and do to the local cloud (tests/cloud), which the CTest
 // fixture "nube" starts. Each test uses paths of its own, so tests that run at the same
@@ -13,6 +15,7 @@ inline constexpr wchar_t kActualizaciones[] = L"actualizaciones.quenvaro.test";
 // Used only by the proxy tests, so the proxy's log shows only their connections to it.
 inline constexpr wchar_t kAlmacen[] = L"almacen.quenvaro.test";
 inline constexpr wchar_t kControl[] = L"control.quenvaro.test";
+inline constexpr wchar_t kPortal[] = L"portal.quenvaro.test";
 // Signed by an authority that nobody trusts.
 inline constexpr wchar_t kAjeno[] = L"ajeno.quenvaro.test";
 inline constexpr wchar_t kProxy[] = L"127.88.0.1:3128";
@@ -36,13 +39,18 @@ std::wstring Registro(const std::wstring& ruta);
 // application id (its COM library under id + 1); variante names a damaged form (see
 // tests/cloud/nube/modulos.py), empty for the module as built. Needs the fixture modpruebanube.
 void PublicarModPrueba(int32_t id, int version, const std::wstring& variante = L"");
-// The same, also giving user idUsuario the module in the dock.
-void PublicarModPruebaPara(int32_t id, int version, long idUsuario);
+// The same, also giving user idUsuario the module in the dock; programa names one of the
+// copies under another file name ("ModPruebaB.exe", "ModPruebaC.exe"), empty for ModPrueba.exe.
+void PublicarModPruebaPara(int32_t id, int version, long idUsuario, const std::wstring& programa = L"");
 // The path of that module's archive on the update host, for faults and the request log.
 std::wstring RutaArchivoModPrueba(int32_t id, int version);
 
 // The byte that the update host's test downloads ("/pruebas/...") carry at position i.
 inline unsigned char BytePatron(long long i) { return static_cast<unsigned char>(i % 251); }
+
+// The queries the web portal received from the user with this id, each as its key and value
+// pairs in order (see tests/cloud/nube/portal.py).
+std::vector<std::vector<std::pair<std::wstring, std::wstring>>> VisitasDelPortal(long usuario);
 
 // The proxy's log (connections it made), read from the cloud's state folder.
 std::string RegistroDelProxy();

@@ -8,12 +8,15 @@ configure_file(${QUENVARO_HARNESS_DIR}/wine-run.in ${CMAKE_BINARY_DIR}/wine-run 
   FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_BINARY_DIR}/wine-run)
 
+# Every test of this build, and whatever Wine it starts (see wine-env), is of this build's bitness.
+set(entorno_arq ${CMAKE_BINARY_DIR}/arq.cmake)
+file(WRITE ${entorno_arq} "set(ENV{QUENVARO_ARQ} ${CMAKE_SYSTEM_PROCESSOR})\n")
+set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${entorno_arq})
+
 add_test(NAME harness.wine.start COMMAND ${QUENVARO_HARNESS_DIR}/prefix fresh ${QUENVARO_WINE_STATE})
 add_test(NAME harness.wine.stop COMMAND ${QUENVARO_HARNESS_DIR}/prefix clean ${QUENVARO_WINE_STATE})
-set_tests_properties(harness.wine.start PROPERTIES FIXTURES_SETUP wine LABELS harness
-  ENVIRONMENT QUENVARO_ARQ=${CMAKE_SYSTEM_PROCESSOR})
-set_tests_properties(harness.wine.stop PROPERTIES FIXTURES_CLEANUP wine LABELS harness
-  ENVIRONMENT QUENVARO_ARQ=${CMAKE_SYSTEM_PROCESSOR})
+set_tests_properties(harness.wine.start PROPERTIES FIXTURES_SETUP wine LABELS harness)
+set_tests_properties(harness.wine.stop PROPERTIES FIXTURES_CLEANUP wine LABELS harness)
 
 add_test(NAME harness.xvfb.start COMMAND ${QUENVARO_HARNESS_DIR}/xvfb start ${QUENVARO_WINE_STATE})
 add_test(NAME harness.xvfb.stop COMMAND ${QUENVARO_HARNESS_DIR}/xvfb stop ${QUENVARO_WINE_STATE})
@@ -29,6 +32,11 @@ target_link_libraries(principalpruebas PUBLIC runtime GTest::gtest)
 function(quenvaro_add_test name)
   cmake_parse_arguments(ARG "GUI" "" "SOURCES;LIBS;FIXTURES;ENVIRONMENT" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
+  # Listed at build time and run by CTest under Wine of this build's bitness, whichever
+  # emulator the caller set.
+  get_target_property(emulador ${name} CROSSCOMPILING_EMULATOR)
+  set_target_properties(${name} PROPERTIES
+    CROSSCOMPILING_EMULATOR "${CMAKE_COMMAND};-E;env;QUENVARO_ARQ=${CMAKE_SYSTEM_PROCESSOR};${emulador}")
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} principalpruebas GTest::gmock)
   set(fixtures wine ${ARG_FIXTURES})
   set(labels unit)

@@ -75,6 +75,19 @@ std::wstring UrlDeArchivo(std::wstring ruta) {
   return L"file:///" + ruta;
 }
 
+// A form whose control is in place and has raised Listo.
+struct FormaLista {
+  explicit FormaLista(std::wstring clase = L"Shell.Explorer.2") : f(std::move(clase)), e(f.Navegador1) {
+    f.Show();
+    listo = BombearHasta([&] { return e.listos > 0; });
+  }
+  frmNavegacion f;
+  Eventos e;
+  bool listo;
+};
+
+std::wstring UrlDePrueba(const std::wstring& ruta) { return std::wstring(L"https://") + NubeLocal::kActualizaciones + ruta; }
+
 RECT RectEnPadre(HWND h) {
   RECT r{};
   GetWindowRect(h, &r);
@@ -99,12 +112,11 @@ TEST(Navegador, IsCreatedInPlaceAndReadyOnce) {
 }
 
 TEST(Navegador, TopLevelNavigationRaisesItsEventsThenShowsTheAddress) {
-  const std::wstring ruta = L"/pruebas/bytes/1801";
-  const std::wstring url = std::wstring(L"https://") + NubeLocal::kActualizaciones + ruta;
-  frmNavegacion f;
-  Eventos e(f.Navegador1);
-  f.Show();
-  ASSERT_TRUE(BombearHasta([&] { return e.listos > 0; }));
+  const std::wstring ruta = L"/pruebas/bytes/1801", url = UrlDePrueba(ruta);
+  FormaLista l;
+  ASSERT_TRUE(l.listo);
+  auto& f = l.f;
+  auto& e = l.e;
 
   f.Navegador1.Navigate(url);
   ASSERT_TRUE(BombearHasta([&] { return f.Navegador1.MuestraRespaldo(); }, 15000));
@@ -122,12 +134,11 @@ TEST(Navegador, TopLevelNavigationRaisesItsEventsThenShowsTheAddress) {
 }
 
 TEST(Navegador, CancelInBeforeNavigate2StopsTheNavigation) {
-  const std::wstring ruta = L"/pruebas/bytes/1802";
-  const std::wstring url = std::wstring(L"https://") + NubeLocal::kActualizaciones + ruta;
-  frmNavegacion f;
-  Eventos e(f.Navegador1);
-  f.Show();
-  ASSERT_TRUE(BombearHasta([&] { return e.listos > 0; }));
+  const std::wstring ruta = L"/pruebas/bytes/1802", url = UrlDePrueba(ruta);
+  FormaLista l;
+  ASSERT_TRUE(l.listo);
+  auto& f = l.f;
+  auto& e = l.e;
 
   e.cancelar = true;
   f.Navegador1.Navigate(url);
@@ -150,10 +161,10 @@ TEST(Navegador, FramesNeverNavigateWithoutADocumentEngine) {
   CarpetaTemporal carpeta;
   EscribirArchivo(carpeta / L"marco.html", "<p>marco</p>");
   EscribirArchivo(carpeta / L"pagina.html", "<html><body><iframe name=\"m\" src=\"marco.html\"></iframe></body></html>");
-  frmNavegacion f;
-  Eventos e(f.Navegador1);
-  f.Show();
-  ASSERT_TRUE(BombearHasta([&] { return e.listos > 0; }));
+  FormaLista l;
+  ASSERT_TRUE(l.listo);
+  auto& f = l.f;
+  auto& e = l.e;
 
   f.Navegador1.Navigate(UrlDeArchivo(carpeta / L"pagina.html"));
   ASSERT_TRUE(BombearHasta([&] { return f.Navegador1.MuestraRespaldo(); }, 15000));

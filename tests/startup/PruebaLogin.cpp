@@ -7,7 +7,9 @@
 #include "HostsNube.h"
 #include "NubeLocal.h"
 #include "Settings.h"
+#include "ModuloDockVentana.h"
 #include "cInternet.h"
+#include "frmLanzador.h"
 #include "modApps.h"
 #include "modInicio.h"
 
@@ -36,6 +38,12 @@ void RegistrarApp(int32_t id, const std::wstring& nombre, int32_t version, const
                                 Arreglo({Variant(id), Variant(nombre), Variant(std::to_wstring(version)),
                                          Variant(static_cast<long>(datos.nFileSizeLow)),
                                          Variant(CalcularSHA256(ruta))}));
+}
+
+void CerrarDock() {
+  if (!InstanciaExiste<frmLanzador>()) return;
+  QuitarAppBar();
+  Instancia<frmLanzador>().Unload();
 }
 
 int Contar(const std::wstring& traza, const std::wstring& linea) {

@@ -1,5 +1,6 @@
 #include "Quenvaro.h"
 
+#include <cstdlib>
 #include <utility>
 #include <vector>
 
@@ -20,6 +21,7 @@ namespace {
 constexpr int kAltoLogo = 42;
 constexpr int kAltoCabecera = 18;
 constexpr int kAltoItem = 44;
+constexpr int kAltoPie = 44;
 
 struct Busqueda {
   DWORD pid;
@@ -176,6 +178,41 @@ void Quenvaro::Pulsar(int item) {
   const POINT p = PuntoDeItem(item);
   PostMessageW(dock_, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(p.x, p.y));
   PostMessageW(dock_, WM_LBUTTONUP, 0, MAKELPARAM(p.x, p.y));
+}
+
+void Quenvaro::PulsarHerramienta(int item, int cantidad) {
+  RECT r;
+  GetClientRect(dock_, &r);
+  const int tope = r.bottom - kAltoPie - (kAltoCabecera + cantidad * kAltoItem);
+  const LPARAM p = MAKELPARAM(r.right / 2, tope + kAltoCabecera + item * kAltoItem + kAltoItem / 2);
+  PostMessageW(dock_, WM_LBUTTONDOWN, MK_LBUTTON, p);
+  PostMessageW(dock_, WM_LBUTTONUP, 0, p);
+}
+
+namespace {
+
+struct BusquedaHijo {
+  HWND padre;
+  POINT esquina;
+  HWND hallado;
+};
+
+BOOL CALLBACK HijoEnEsquina(HWND h, LPARAM dato) {
+  auto* b = reinterpret_cast<BusquedaHijo*>(dato);
+  RECT r;
+  GetWindowRect(h, &r);
+  MapWindowPoints(nullptr, b->padre, reinterpret_cast<POINT*>(&r), 2);
+  if (!IsWindowVisible(h) || std::abs(r.left - b->esquina.x) > 2 || std::abs(r.top - b->esquina.y) > 2) return TRUE;
+  b->hallado = h;
+  return FALSE;
+}
+
+}  // namespace
+
+HWND Quenvaro::HijoEn(HWND ventana, int x, int y) {
+  BusquedaHijo b{ventana, {x, y}, nullptr};
+  EnumChildWindows(ventana, &HijoEnEsquina, reinterpret_cast<LPARAM>(&b));
+  return b.hallado;
 }
 
 void Quenvaro::Salir() {

@@ -37,6 +37,11 @@ class Quenvaro {
   // The pointer rests on dock item `item` of the first group; a click on it.
   void Apuntar(int item);
   void Pulsar(int item);
+  // A click on item `item` of the tools block (shown open: section "Tools", "Estado" False) of
+  // `cantidad` items, which stands above the dock's bottom strip.
+  void PulsarHerramienta(int item, int cantidad);
+  // The visible child window whose top-left corner is at (x, y) of a window's client area.
+  static HWND HijoEn(HWND ventana, int x, int y);
   // Opens the dock's menu and picks "Salir completamente".
   void Salir();
   // Answers the program's next message box with the button id (IDYES, IDNO, IDOK).

@@ -11,6 +11,7 @@
 #include "BaseConfig.h"
 #include "CarpetaTemporal.h"
 #include "Forms.h"
+#include "ModuloDockVentana.h"
 #include "Settings.h"
 #include "frmLanzador.h"
 #include "modAplicacion.h"
@@ -165,6 +166,8 @@ TEST(MostrarEnMonitor, KeepsClearOfTheDocksStrip) {
   MostrarEnMonitor(caja, 0, 10);
   EXPECT_EQ(caja.Left(), 48 + (1000 - 48 - 200) / 2);
   caja.Unload();
+  // The bar first, as the shut-down does: Wine keeps the bar of a window that went without it.
+  QuitarAppBar();
   dock.Unload();
 }
 

@@ -63,7 +63,7 @@ class Login : public PruebaLogin::Entorno {
   void TearDown() override {
     EstablecerCambioDeClave(nullptr);
     if (InstanciaExiste<frmLogin>()) Instancia<frmLogin>().Unload();
-    if (InstanciaExiste<frmLanzador>()) Instancia<frmLanzador>().Unload();
+    PruebaLogin::CerrarDock();
     DoEvents();
     PruebaLogin::Entorno::TearDown();
   }
@@ -165,7 +165,7 @@ TEST_F(Login, AnExpiryThatHasComeForcesAPasswordChange) {
       EXPECT_EQ(PruebaLogin::Contar(traza.Texto(), L"RevisarAPP — Entrada 1 de 1 —  100%"), 2)
           << "with an expiry the self-check runs twice";
       if (c.expira == L"pronto") EXPECT_TRUE(traza.Contiene(L"frmLogin — Fecha de expiración no válida — pronto"));
-      Instancia<frmLanzador>().Unload();
+      PruebaLogin::CerrarDock();
       continue;
     }
     ASSERT_EQ(mensajes.Mostrados().size(), 1u);
@@ -181,7 +181,7 @@ TEST_F(Login, AnExpiryThatHasComeForcesAPasswordChange) {
     EXPECT_TRUE(f.Visible());
     EXPECT_TRUE(f.btnLogin.Enabled());
     EXPECT_FALSE(f.pnlCargando.Visible());
-    Instancia<frmLanzador>().Unload();
+    PruebaLogin::CerrarDock();
   }
 }
 
@@ -195,7 +195,7 @@ TEST_F(Login, ATickedBoxRemembersThePasswordProtected) {
   EXPECT_EQ(guardada.find(L"ana123"), std::wstring::npos) << "never in the clear";
   EXPECT_EQ(LeerClaveRecordada(), L"ana123");
 
-  Instancia<frmLanzador>().Unload();
+  PruebaLogin::CerrarDock();
   frmLogin& f = Instancia<frmLogin>();
   f.Load();
   EXPECT_EQ(f.chkPass.Value(), 1);
@@ -210,7 +210,7 @@ TEST_F(Login, AClearedBoxForgetsThePassword) {
   EXPECT_EQ(CStr(LeerConfig(1, std::wstring(L"-"))), L"");
   EXPECT_EQ(CStr(LeerConfig(2, std::wstring())), L"0");
 
-  Instancia<frmLanzador>().Unload();
+  PruebaLogin::CerrarDock();
   frmLogin& f = Instancia<frmLogin>();
   f.Load();
   EXPECT_EQ(f.chkPass.Value(), 0);

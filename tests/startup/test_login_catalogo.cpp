@@ -17,7 +17,7 @@ class Catalogo : public PruebaLogin::Entorno {
  protected:
   void TearDown() override {
     NubeLocal::QuitarFalla(L"/1/l");
-    if (InstanciaExiste<frmLanzador>()) Instancia<frmLanzador>().Unload();
+    PruebaLogin::CerrarDock();
     PruebaLogin::Entorno::TearDown();
   }
 };

@@ -13,7 +13,8 @@ import ssl
 
 from aiohttp import web
 
-from . import actualizaciones, administracion, canal, control, inicio, modulos, pac, pasarela, perfil, portal, semilla
+from . import (actualizaciones, administracion, canal, control, cuentas, inicio, modulos, pac, pasarela, perfil, portal,
+               semilla)
 
 DOMINIO = "quenvaro.test"
 
@@ -102,6 +103,7 @@ def main():
     bd = sqlite3.connect(ruta_bd)
     perfil.sembrar(bd)
     administracion.sembrar(bd)
+    cuentas.sembrar(bd)
     asyncio.run(servir(args, bd, carpeta_archivos))
 
 

@@ -21,7 +21,8 @@ there succeeds without deleting anything, as the real gateway does.
 from . import semilla
 from .pasarela import Tabla, accion
 
-# Agencies and users of the switch (agencies 7 and 8 and agency 7's users come from semilla).
+# Agencies and users of the switch (agencies 7 and 8 and agency 7's users come from semilla;
+# the switch's tests take users 80 and 81, the program's end-to-end test user 82).
 EMPRESAS = [
     (9, "Agencia Norte S.A."),
 ]
@@ -30,10 +31,12 @@ USUARIOS = [
     # id, id_empresa, usuario, clave, nombre, admin, tipo, expira
     (80, 8, "marcela", "marcela123", "Marcela Ruiz", 1, 2, ""),
     (81, 8, "jorge", "jorge123", "Jorge Díaz", 0, 2, ""),
+    (82, 9, "pilar", "pilar123", "Pilar Soto", 1, 2, ""),
 ]
 
 PERMISOS = [
     (80, 22, "Bodega", "#8250DF"),
+    (82, 21, "Administración", "#2DA44E"),
 ]
 
 # Texts of a new agency: nombre, campo, clase, modulo.
@@ -104,22 +107,23 @@ def textos_listar(ctx):
     return Tabla(["ID_Tipo", "Nombre", "Campo", "Clase", "Modulo"], [list(f) for f in filas])
 
 
+def _borrar(ctx, tabla, condicion, empresa, ident):
+    ctx.bd.execute(f"DELETE FROM {tabla} WHERE id = ? AND id_empresa = ?{condicion}",
+                   (_entero(ident), _empresa(ctx.bd, empresa)))
+    ctx.bd.commit()
+    return _ok()
+
+
 @accion("Textos_DEL")
 def textos_del(ctx):
     ident, empresa = _p(ctx, 2)
-    empresa = _empresa(ctx.bd, empresa)
-    ctx.bd.execute("DELETE FROM textos WHERE id = ? AND id_empresa = ? AND clase <> '0'", (_entero(ident), empresa))
-    ctx.bd.commit()
-    return _ok()
+    return _borrar(ctx, "textos", " AND clase <> '0'", empresa, ident)
 
 
 @accion("Seguimientos_DEL")
 def seguimientos_del(ctx):
     empresa, ident = _p(ctx, 2)
-    empresa = _empresa(ctx.bd, empresa)
-    ctx.bd.execute("DELETE FROM textos WHERE id = ? AND id_empresa = ? AND clase = '0'", (_entero(ident), empresa))
-    ctx.bd.commit()
-    return _ok()
+    return _borrar(ctx, "textos", " AND clase = '0'", empresa, ident)
 
 
 @accion("Addon_ADDUPD")
@@ -164,10 +168,7 @@ def tarifa_listar(ctx):
 @accion("Tarifas_DEL")
 def tarifas_del(ctx):
     empresa, ident = _p(ctx, 2)
-    empresa = _empresa(ctx.bd, empresa)
-    ctx.bd.execute("DELETE FROM tarifas WHERE id = ? AND id_empresa = ?", (_entero(ident), empresa))
-    ctx.bd.commit()
-    return _ok()
+    return _borrar(ctx, "tarifas", "", empresa, ident)
 
 
 @accion("Quenvaro_Agencias")

@@ -1,0 +1,66 @@
+#include "ApoyoCuentas.h"
+
+#include "Texto.h"
+
+Variant Columna(const Collection& fila, const wchar_t* nombre) {
+  return fila.ContieneClave(nombre) ? fila.Item(nombre) : Variant();
+}
+
+std::shared_ptr<Collection> PrimeraFila(const std::shared_ptr<Collection>& filas) {
+  if (!filas || filas->Count() < 1) return nullptr;
+  return filas->Item(1L).Como<Collection>();
+}
+
+bool RespuestaOK(const std::shared_ptr<Collection>& filas) {
+  const auto fila = PrimeraFila(filas);
+  return fila && IgualesSinMayusculas(CStr(Columna(*fila, L"Res")), L"OK");
+}
+
+bool RespuestaRechaza(const std::shared_ptr<Collection>& filas) {
+  const auto fila = PrimeraFila(filas);
+  return fila && fila->ContieneClave(L"Res") && !RespuestaOK(filas);
+}
+
+bool TieneSeparadores(const std::wstring& texto) { return texto.find_first_of(L"~|") != std::wstring::npos; }
+
+void FiltrarGrilla(Grilla& grilla, const std::wstring& busqueda, long colDesde, long colHasta) {
+  std::wstring buscado = Trim(busqueda);
+  if (buscado.empty()) {
+    for (long r = 1; r < grilla.Rows(); ++r) grilla.RowHidden(r, false);
+    return;
+  }
+  while (buscado.find(L"  ") != std::wstring::npos) buscado = Replace(buscado, L"  ", L" ");
+  const std::vector<std::wstring> palabras = Split(buscado, L" ");
+  for (long r = 1; r < grilla.Rows(); ++r) {
+    std::wstring texto;
+    for (long c = colDesde; c <= colHasta; ++c) texto += grilla.TextoMostrado(r, c) + L"\t";
+    bool oculta = false;
+    for (const std::wstring& p : palabras) {
+      if (InStr(1, texto, p, vbTextCompare) == 0) {
+        oculta = true;
+        break;
+      }
+    }
+    grilla.RowHidden(r, oculta);
+  }
+}
+
+void ConectarBusqueda(TextBox& caja, Timer& pausa, Boton& limpiar, Boton& buscar, const std::function<void()>& filtrar) {
+  caja.Change.Conectar([&pausa] {
+    pausa.Enabled(false);
+    DoEvents();
+    pausa.Enabled(true);
+  });
+  pausa.Tick.Conectar([&pausa, filtrar] {
+    pausa.Enabled(false);
+    filtrar();
+  });
+  limpiar.Click.Conectar([&caja] { caja.Text(L""); });
+  buscar.Click.Conectar(filtrar);
+}
+
+std::vector<Propiedad> EstiloLimpiar() {
+  return {{L"Caption", std::wstring(L"\u00D7")}, {L"FontSize", 12.0f},         {L"BorderWidth", 0L},
+          {L"BackColor", 0xFFFFFFL},             {L"ForeColor", 0x6B6B6BL},     {L"BackColorHover", 0xF3EEE9L},
+          {L"BackColorPressed", 0xE6DDD3L}};
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Boton.h"
+#include "Collection.h"
+#include "Forms.h"
+#include "Grilla.h"
+#include "Variant.h"
+
+// Helpers shared by the users, permissions and groups pages and the new user and group dialog.
+
+// The password a reset gives a user.
+inline constexpr wchar_t kClavePorDefecto[] = L"80716";
+
+// A column of a reply row; Empty when the reply lacks it.
+Variant Columna(const Collection& fila, const wchar_t* nombre);
+// The first row of a reply; nullptr when there is none.
+std::shared_ptr<Collection> PrimeraFila(const std::shared_ptr<Collection>& filas);
+// The first row's "Res" is "OK".
+bool RespuestaOK(const std::shared_ptr<Collection>& filas);
+// A reply that carries a "Res" other than "OK" refuses; one without "Res" does not.
+bool RespuestaRechaza(const std::shared_ptr<Collection>& filas);
+
+// "~" and "|" separate the gateway's reply fields and rows: a name holding them would break
+// every later reply that carries it.
+bool TieneSeparadores(const std::wstring& texto);
+inline constexpr wchar_t kSeparadoresNoPermitidos[] = L"El nombre no puede contener los caracteres ~ ni |";
+
+// Shows every row whose text in columns colDesde to colHasta holds each blank-separated word
+// of the search (case ignored) and hides the others; an empty search shows every row.
+void FiltrarGrilla(Grilla& grilla, const std::wstring& busqueda, long colDesde, long colHasta);
+
+// A page's search: each change of the box stops the pause timer, lets pending messages run
+// and starts it again, so the filter runs once after the last keystroke; the clear button
+// empties the box (the same cycle shows every row again), the search button filters at once.
+void ConectarBusqueda(TextBox& caja, Timer& pausa, Boton& limpiar, Boton& buscar, const std::function<void()>& filtrar);
+
+// The design of the small icon-only button that empties a search or name box.
+std::vector<Propiedad> EstiloLimpiar();

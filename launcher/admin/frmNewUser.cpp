@@ -1,0 +1,91 @@
+#include "frmNewUser.h"
+
+#include "Collection.h"
+#include "Texto.h"
+#include "cInternet.h"
+#include "modInicio.h"
+
+frmNewUser::frmNewUser()
+    : Form({.nombre = L"frmNewUser", .caption = L"Probar nombre de usuario", .ancho = 315, .alto = 104,
+            .fuente = {L"Segoe UI", 9}, .colorFondo = 0xFFFFFF, .borde = EstiloBorde::FijoDialogo}) {
+  btnLogin.Click.Conectar([this] { btnLogin_Click(); });
+  btnCancel.Click.Conectar([this] { Unload(); });
+  btnClear.Click.Conectar([this] {
+    txtNombre.Text(L"");
+    txtNombre.SetFocus();
+  });
+  txtNombre.KeyPress.Conectar([this](int& KeyAscii) { txtNombre_KeyPress(KeyAscii); });
+  txtNombre.Change.Conectar([this] {
+    if (lblError.Visible()) lblError.Visible(false);
+  });
+  tmrError.Tick.Conectar([this] {
+    tmrError.Enabled(false);
+    lblError.Visible(false);
+  });
+}
+
+void frmNewUser::txtNombre_KeyPress(int& KeyAscii) {
+  if (!grupo_ || KeyAscii == VK_BACK || (KeyAscii >= L'0' && KeyAscii <= L'9')) return;
+  KeyAscii = 0;
+}
+
+void frmNewUser::MostrarError(const std::wstring& texto) {
+  lblError.Caption(texto);
+  lblError.Visible(true);
+  tmrError.Enabled(true);
+}
+
+void frmNewUser::btnLogin_Click() {
+  const std::wstring nombre = txtNombre.Text();
+  if (nombre.find(L' ') != std::wstring::npos) {
+    MostrarError(grupo_ ? L"El grupo no puede contener espacios" : L"El usuario no puede contener espacios");
+    return;
+  }
+  if (TieneSeparadores(nombre)) {
+    MostrarError(kSeparadoresNoPermitidos);
+    return;
+  }
+  if (grupo_) {
+    CrearGrupo();
+    return;
+  }
+  if (nombre.size() > 4)
+    CrearUsuario();
+  else
+    MostrarError(L"El usuario minimo 5 letras");
+}
+
+void frmNewUser::CrearUsuario() {
+  Crear({L"Usuario_Agregar", L"Usuario_Agregar_Externo", L"No se pudo crear el usuario", L"El usuario ya existe"});
+}
+
+void frmNewUser::CrearGrupo() {
+  Crear({L"Empresa_Grupo_ADD", L"Empresa_Grupo_ADD", L"No se pudo crear el grupo", L"El grupo ya existe"});
+}
+
+void frmNewUser::Crear(const Creacion& c) {
+  const Variant nombre(txtNombre.Text());
+  std::shared_ptr<Collection> filas;
+  if (!ClienteNube || !ClienteNube->Consultar(c.accion, filas, {Variant(IdEmpresa), nombre})) {
+    MostrarError(c.falla);
+    return;
+  }
+  if (!RespuestaOK(filas)) {
+    MostrarError(c.existe);
+    return;
+  }
+  const auto fila = PrimeraFila(filas);
+  if (IgualesSinMayusculas(CStr(Columna(*fila, L"Externo")), L"SI") && ClienteEmpresa) {
+    std::vector<Variant> parametros{Variant(IdEmpresa), nombre};
+    if (!grupo_) parametros.push_back(Columna(*fila, L"ID_Usuario"));
+    std::shared_ptr<Collection> repeticion;
+    ClienteEmpresa->Consultar(c.repeticion, repeticion, parametros);
+  }
+  if (InstanciaExiste<frmOptions>() && Instancia<frmOptions>().Loaded()) {
+    if (grupo_)
+      Instancia<frmOptions>().LlenarGrupos();
+    else
+      Instancia<frmOptions>().LlenarUsuarios();
+  }
+  Unload();
+}

@@ -1,0 +1,189 @@
+#include "pagUsuarios.h"
+
+#include "MsgBox.h"
+#include "Texto.h"
+#include "cInternet.h"
+#include "frmNewUser.h"
+#include "modInicio.h"
+#include "modOpciones.h"
+
+namespace {
+
+constexpr const wchar_t* kRoles[4] = {L"#1;Aux", L"#2;User", L"#3;Lider", L"#4;Admin"};
+// The mask of a password that is no longer the default: its length is not shown.
+constexpr wchar_t kMascara[] = L"********";
+// The reset picture takes the last 300 twips of the password cell.
+constexpr long kAnchoReinicio = 300;
+
+long Pixeles(long twips, int porPixel) { return (twips + porPixel / 2) / porPixel; }
+
+}  // namespace
+
+pagUsuarios::pagUsuarios(frmOptions& frm) : PaginaOpciones(frm), pic(frm.picPag1) {
+  grlUsuarios.BeforeEdit.Conectar([this](long r, long c, bool& cancel) { grlUsuarios_BeforeEdit(r, c, cancel); });
+  grlUsuarios.AfterEdit.Conectar([this](long r, long c) { grlUsuarios_AfterEdit(r, c); });
+  grlUsuarios.MouseMove.Conectar([this](int, int, float x, float) { grlUsuarios_MouseMove(x); });
+  grlUsuarios.MouseUp.Conectar([this](int, int, float x, float) { grlUsuarios_MouseUp(x); });
+  ConectarBusqueda(txtBusUser, frm_.tmrBusUser, btnClearUsu, btnBusUser, [this] { FiltrarUsuarios(); });
+  frm_.btnAddUser.Click.Conectar([this] { btnAddUser_Click(); });
+}
+
+void pagUsuarios::Cargar() {
+  btnClearUsu.ZOrder(0);
+  grlUsuarios.ColHidden(cId, !UsuarioInterno);
+  grlUsuarios.ColComboList(cTipo, ListaRoles(4));
+  seleccion_ = frm_.Calendario->Seleccion.Conectar([this](std::wstring t) { Calendario_Seleccion(t); });
+}
+
+std::wstring pagUsuarios::ListaRoles(int nivel) {
+  std::wstring lista;
+  for (int i = 0; i < 4 && i < nivel; ++i) lista += (i ? L"|" : L"") + std::wstring(kRoles[i]);
+  return lista;
+}
+
+int pagUsuarios::NivelPropio() const { return UsuarioInterno ? 4 : frm_.Nivel; }
+
+// The own row, and every row whose role is above the signed-in user's: the gateway takes
+// these calls from anyone, so the page is the only guard.
+bool pagUsuarios::FilaIntocable(long fila) const {
+  return grlUsuarios.TextMatrix(fila, cId) == CStr(Variant(IdUsuario)) ||
+         grlUsuarios.ValueMatrix(fila, cTipo) > NivelPropio();
+}
+
+void pagUsuarios::LlenarUsuarios() {
+  grlUsuarios.Rows(1);
+  std::shared_ptr<Collection> filas;
+  if (!ClienteNube || !ClienteNube->Consultar(L"Usuario_Listar", filas, {Variant(IdEmpresa), Variant(IdUsuario)}) ||
+      !filas)
+    return;
+  grlUsuarios.Rows(1);
+  for (const Variant& v : *filas) {
+    const auto fila = v.Como<Collection>();
+    if (!fila) continue;
+    const Variant activo = Columna(*fila, L"Activo");
+    const bool activoMarcado = IsNumeric(activo) && CDbl(activo) != 0;
+    grlUsuarios.AddItem(CStr(Columna(*fila, L"ID_Usuario")) + L"\t" + CStr(Columna(*fila, L"nameUser")) + L"\t" +
+                        CStr(Columna(*fila, L"Nombre")) + L"\t\t" + CStr(Columna(*fila, L"Admin")) + L"\t" +
+                        CStr(Columna(*fila, L"Expira")) + L"\t" + (activoMarcado ? L"1" : L"0"));
+    MostrarClave(grlUsuarios.Rows() - 1, CStr(Columna(*fila, L"Pass")));
+  }
+  for (long r = 1; r < grlUsuarios.Rows(); ++r)
+    if (!FilaIntocable(r)) grlUsuarios.CellPicture(r, cClave, frm_.IconoReinicio, flexAlignRightCenter);
+}
+
+// Only whether the password is still the reset default is kept (in the cell's data); the
+// password itself is neither shown nor held.
+void pagUsuarios::MostrarClave(long fila, const std::wstring& clave) {
+  const bool porDefecto = IgualesSinMayusculas(clave, kClavePorDefecto);
+  grlUsuarios.CellData(fila, cClave, Variant(porDefecto));
+  grlUsuarios.TextMatrix(fila, cClave, porDefecto ? kClavePorDefecto : (clave.empty() ? L"" : kMascara));
+}
+
+void pagUsuarios::FiltrarUsuarios() { FiltrarGrilla(grlUsuarios, txtBusUser.Text(), cId, cExpira); }
+
+void pagUsuarios::grlUsuarios_BeforeEdit(long Row, long Col, bool& Cancel) {
+  if (Row < 1 || FilaIntocable(Row) || Col == cUsuario || Col == cClave || Col == cId) {
+    Cancel = true;
+    return;
+  }
+  if (Col == cExpira) {
+    Cancel = true;
+    frm_.FilaActual = Row;
+    UsuarioVigencia = CLng(Variant(grlUsuarios.TextMatrix(Row, cId)));
+    EditarVigencia(Row, Col);
+    return;
+  }
+  grlUsuarios.ColComboList(cTipo, ListaRoles(NivelPropio()));
+  grlUsuarios.CellData(Row, Col, Variant(grlUsuarios.TextMatrix(Row, Col)));
+}
+
+// An edit narrows the role list to what the user may grant; every row shows its role's
+// caption again once the edit is over (a cancelled list raises no AfterEdit).
+void pagUsuarios::RestaurarRoles() {
+  if (!grlUsuarios.Editando() && grlUsuarios.ColComboList(cTipo) != ListaRoles(4))
+    grlUsuarios.ColComboList(cTipo, ListaRoles(4));
+}
+
+void pagUsuarios::grlUsuarios_AfterEdit(long Row, long Col) {
+  const std::wstring antes = CStr(grlUsuarios.CellData(Row, Col));
+  const std::wstring ahora = grlUsuarios.TextMatrix(Row, Col);
+  RestaurarRoles();
+  if (ahora == antes) return;
+  if (TieneSeparadores(ahora)) {
+    grlUsuarios.TextMatrix(Row, Col, antes);
+    MsgBox(kSeparadoresNoPermitidos, vbExclamation, L"Nombre no valido");
+    return;
+  }
+  std::shared_ptr<Collection> filas;
+  const bool ok =
+      ClienteNube &&
+      ClienteNube->Consultar(L"Usuario_Editar", filas,
+                             {Variant(IdEmpresa), Variant(grlUsuarios.ValueMatrix(Row, cId)),
+                              Variant(grlUsuarios.TextMatrix(Row, cUsuario)), Variant(std::wstring()),
+                              Variant(grlUsuarios.TextMatrix(Row, cNombre)), Variant(grlUsuarios.ValueMatrix(Row, cTipo)),
+                              Variant(grlUsuarios.ValueMatrix(Row, cActivo)),
+                              Variant(grlUsuarios.TextMatrix(Row, cExpira))}) &&
+      !RespuestaRechaza(filas);
+  if (!ok) MsgBox(L"Intente nuevamente", vbCritical, L"Error al modificar");
+}
+
+void pagUsuarios::EditarVigencia(long Row, long Col) {
+  RECT r{};
+  GetWindowRect(grlUsuarios.hWnd(), &r);
+  const int tx = Screen::TwipsPerPixelX(), ty = Screen::TwipsPerPixelY();
+  const int x = r.left + Pixeles(grlUsuarios.ColPos(Col), tx);
+  const int arriba = r.top + Pixeles(grlUsuarios.RowPos(Row), ty);
+  const int abajo = arriba + Pixeles(grlUsuarios.RowHeight(Row), ty);
+  const Variant actual(grlUsuarios.TextMatrix(Row, Col));
+  const std::wstring texto = IsDate(actual) ? Format(CDate(actual), L"yyyy-mm-dd") : L"";
+  esperandoFecha_ = true;
+  frm_.Calendario->Mostrar(x, arriba, abajo, texto, true);
+}
+
+void pagUsuarios::Calendario_Seleccion(const std::wstring& texto) {
+  if (!esperandoFecha_) return;
+  esperandoFecha_ = false;
+  std::shared_ptr<Collection> filas;
+  const Variant fecha = texto.empty() ? Variant(Null) : Variant(texto);
+  if (!ClienteNube || !ClienteNube->Consultar(L"VigenciaUPD", filas, {Variant(UsuarioVigencia), fecha}) ||
+      !RespuestaOK(filas))
+    return;
+  const long fila = frm_.FilaActual;
+  if (fila > 0 && fila < grlUsuarios.Rows() && grlUsuarios.TextMatrix(fila, cId) == CStr(Variant(UsuarioVigencia)))
+    grlUsuarios.TextMatrix(fila, cExpira, texto);
+}
+
+bool pagUsuarios::EnReinicio(float x) const {
+  const long fila = grlUsuarios.MouseRow();
+  if (fila < 1 || grlUsuarios.MouseCol() != cClave || !grlUsuarios.CellPicture(fila, cClave)) return false;
+  return x > grlUsuarios.ColPos(cClave) + grlUsuarios.ColWidth(cClave) - kAnchoReinicio;
+}
+
+void pagUsuarios::grlUsuarios_MouseMove(float X) {
+  RestaurarRoles();
+  const int puntero = EnReinicio(X) ? flexHand : flexArrow;
+  if (grlUsuarios.MousePointer() != puntero) grlUsuarios.MousePointer(puntero);
+}
+
+void pagUsuarios::grlUsuarios_MouseUp(float X) {
+  if (!EnReinicio(X)) return;
+  const long fila = grlUsuarios.MouseRow();
+  if (FilaIntocable(fila)) return;
+  ReiniciarClave(fila);
+}
+
+void pagUsuarios::ReiniciarClave(long fila) {
+  frm_.FilaActual = fila;
+  if (MsgBox(L"Realmente desea reiniciar la contraseña a este usuario?", vbYesNo | vbQuestion, L"Confirmar") != vbYes)
+    return;
+  std::shared_ptr<Collection> filas;
+  if (!ClienteNube ||
+      !ClienteNube->Consultar(L"ChangePass", filas,
+                              {Variant(grlUsuarios.ValueMatrix(fila, cId)), Variant(std::wstring(kClavePorDefecto))}) ||
+      !PrimeraFila(filas))
+    return;
+  MsgBox(L"Se reestablecio la contraseña por defecto (80716) a: \r\n" + grlUsuarios.TextMatrix(fila, cNombre),
+         vbInformation, L"Proceso completado");
+}
+
+void pagUsuarios::btnAddUser_Click() { MostrarDialogo(Instancia<frmNewUser>(), 0, &frm_); }

@@ -1,0 +1,96 @@
+// The dock's built-in administration items end to end: the built Quenvaro.exe, signed in as
+// internal user "soporte" (id 3, agency 7), driven from this process. "Ayuda" opens the web
+// portal; " Cambiar Usuario" switches to "Pilar Soto" (id 82) of agency 9.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "ApoyoOpciones.h"
+#include "ApoyoPaginas.h"
+#include "HostsNube.h"
+#include "NubeLocal.h"
+#include "PruebaVentanas.h"
+#include "Quenvaro.h"
+#include "Settings.h"
+
+using namespace PruebaVentanas;
+
+namespace {
+
+constexpr DWORD kEspera = 30000;
+// The tools of an internal user: "Pagina DIAN", "Calculadora", " Cambiar Usuario", "Ayuda".
+constexpr int kHerramientas = 4;
+constexpr int kCambiarUsuario = 2;
+constexpr int kAyuda = 3;
+
+bool TamanoEntre(const RECT& r, int anchoMin, int anchoMax, int altoMin, int altoMax) {
+  const int w = r.right - r.left, h = r.bottom - r.top;
+  return w >= anchoMin && w <= anchoMax && h >= altoMin && h <= altoMax;
+}
+
+// Clicks a dock tool until a window of the program that satisfies `es` shows (the dock loads its
+// items after it appears).
+HWND AbrirDesdeElDock(Quenvaro& q, int herramienta, const std::function<bool(const RECT&)>& es) {
+  HWND ventana = nullptr;
+  BombearHasta([&] {
+    q.PulsarHerramienta(herramienta, kHerramientas);
+    ventana = q.EsperarVentana(es, 2000);
+    return ventana != nullptr;
+  }, kEspera);
+  return ventana;
+}
+
+void ClicEnMedio(HWND h) {
+  RECT r;
+  GetClientRect(h, &r);
+  const LPARAM p = MAKELPARAM(r.right / 2, r.bottom / 2);
+  PostMessageW(h, WM_LBUTTONDOWN, MK_LBUTTON, p);
+  PostMessageW(h, WM_LBUTTONUP, 0, p);
+}
+
+}  // namespace
+
+TEST(QuenvaroAdministracion, TheDocksPortalAndSwitchItems) {
+  Quenvaro q;
+  SaveSetting(L"Quenvaro", L"Tools", L"Estado", L"False");
+  SaveSetting(HostsNube::kAplicacion, HostsNube::kSeccion, HostsNube::kPortal.clave, NubeLocal::kPortal);
+  q.Preparar(L"soporte", L"soporte123");
+  ASSERT_TRUE(q.Iniciar());
+  ASSERT_TRUE(q.IniciarSesion()) << "the dock appeared";
+
+  // "Ayuda": the portal window, which under Wine shows the address it opened.
+  HWND portal = AbrirDesdeElDock(q, kAyuda, [](const RECT& r) { return TamanoEntre(r, 730, 790, 540, 620); });
+  ASSERT_TRUE(portal);
+  ASSERT_TRUE(BombearHasta([] { return !NubeLocal::VisitasDelPortal(3).empty(); }, kEspera));
+  const std::vector<std::pair<std::wstring, std::wstring>> claves{
+      {L"usuario", L"3"}, {L"empresa", L"7"}, {L"nombre", L"Soporte Quenvaro"}};
+  EXPECT_EQ(NubeLocal::VisitasDelPortal(3)[0], claves);
+  Bombear(500);
+  GuardarCaptura(portal, L"quenvaro_portal");
+  PostMessageW(portal, WM_CLOSE, 0, 0);
+
+  // " Cambiar Usuario": the third agency, its first user, "Aceptar".
+  HWND cambio = AbrirDesdeElDock(q, kCambiarUsuario, [](const RECT& r) { return TamanoEntre(r, 349, 380, 190, 250); });
+  ASSERT_TRUE(cambio);
+  GuardarCaptura(cambio, L"quenvaro_cambiar_usuario");
+  const HWND picAgencia = Quenvaro::HijoEn(cambio, 20, 35), picUsuario = Quenvaro::HijoEn(cambio, 20, 93),
+             btnLogin = Quenvaro::HijoEn(cambio, 183, 137);
+  ASSERT_TRUE(picAgencia && picUsuario && btnLogin);
+  PostMessageW(picAgencia, WM_KEYDOWN, VK_DOWN, 0);
+  PostMessageW(picAgencia, WM_KEYDOWN, VK_DOWN, 0);
+  // Until the agency's users are in the box, a user cannot be chosen and "Aceptar" does nothing.
+  EXPECT_TRUE(BombearHasta([&] {
+    PostMessageW(picUsuario, WM_KEYDOWN, VK_DOWN, 0);
+    ClicEnMedio(btnLogin);
+    return BombearHasta([&] { return !IsWindow(cambio); }, 1000);
+  }, kEspera));
+  EXPECT_TRUE(BombearHasta([] { return Contar(CuerposEnviados(L"/qnv"), "\"q\":\"Modulos_Usuario_TB\",\"p\":[82]") > 0; },
+                           kEspera))
+      << "the dock reloaded the modules of the new user";
+  Bombear(500);
+  GuardarCaptura(q.Dock(), L"quenvaro_dock_cambiado");
+}
