@@ -201,6 +201,14 @@ TEST_F(Actualizacion, ABadUnpackedDigestLeavesNoFileAndNoRow) {
   EXPECT_TRUE(Fila(id_, L"Nombre").IsNull());
 }
 
+TEST_F(Actualizacion, AManifestVersionOtherThanTheCataloguesFailsRatherThanHandingItBackLater) {
+  NubeLocal::PublicarModPrueba(id_, 1, L"version-distinta");
+  EXPECT_FALSE(Actualizar());
+  EXPECT_EQ(ventana_->lblMensaje.Caption(), L"Error actualizando control " + std::to_wstring(id_) +
+                                                L": la versión publicada no es la del catálogo (1)");
+  EXPECT_TRUE(lanzados_.empty());
+}
+
 struct ManifiestoMalo {
   const wchar_t* variante;
   const wchar_t* motivo;

@@ -16,7 +16,8 @@ also gets the module in the dock (application N "Módulo de prueba", group "Prue
 the launcher must survive: "" as built; "sin-c" (catalogue without "c"); "id-texto" (the
 program's entry id is a text); "version-texto" (the manifest's "version" is a text);
 "sin-nombre" (the manifest lacks "nombre"); "tamzip-texto" (the archive's size is a text,
-under the installer's spelling "tamZip"); "sin-shazip" (no archive digest); "archivo-malo" (the archive's digest differs);
+under the installer's spelling "tamZip"); "sin-shazip" (no archive digest); "version-distinta" (the manifest's version is not the
+catalogue's); "archivo-malo" (the archive's digest differs);
 "contenido-malo" (the unpacked file's digest differs); "sin-programa" (catalogue "e" names an
 id that nothing installs).
 """
@@ -57,6 +58,8 @@ def documentos(ficha, id_, version, variante, nombre=""):
         programa["version"] = "dos"
     elif variante == "tamzip-texto":
         programa["tamZip"] = str(programa.pop("tamzip"))
+    elif variante == "version-distinta":
+        programa["version"] = version + 1
     elif variante == "sin-shazip":
         del programa["shazip"]
     elif variante == "sin-nombre":
