@@ -219,6 +219,23 @@ INSTANTIATE_TEST_SUITE_P(
         CasoCierre{"Corte", L"\"tipo\":\"corte\"", 12152, L"Conexión cortada — código=12152"}),
     [](const auto& info) { return std::string(info.param.nombre); });
 
+// A message that does not fit (here: above the client's limit) ends the channel with a reason
+// the window hears, and the keep-alive stops.
+TEST_F(CanalTest, AMessageThatDoesNotFitRaisesCerradoAndStopsTheKeepAlive) {
+  cWebSocket& c = NuevoCliente();
+  c.LimitarMensaje(20000);
+  ASSERT_TRUE(c.Iniciar(HostsNube::Canal(), ventana_.hwnd()));
+  ASSERT_TRUE(c.Conectar(CanalLocal::kRuta, CanalLocal::Cabecera(canal_)));
+  CanalLocal::Empujar(canal_, L"\"tipo\":\"grande\",\"largo\":20001");
+  ASSERT_TRUE(Esperar([this] { return !cierres_.empty(); }));
+  ASSERT_EQ(cierres_.size(), 1u);
+  EXPECT_EQ(cierres_[0].codigo, cWebSocket::kMensajeDemasiadoGrande);
+  EXPECT_EQ(cierres_[0].motivo, L"Mensaje demasiado grande: no cabe en memoria");
+  EXPECT_TRUE(mensajes_.empty());
+  EXPECT_FALSE(c.EstaConectado());
+  EXPECT_FALSE(TemporizadorActivo());
+}
+
 TEST_F(CanalTest, DesconectarSendsTheCloseStatusWaitsForTheThreadAndRaisesNoCerrado) {
   cWebSocket& c = Conectado();
   c.Desconectar(1000, L"se ignora");
