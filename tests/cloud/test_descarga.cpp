@@ -119,6 +119,27 @@ TEST(Descarga, BodyCutShortIsReportedAsIncomplete) {
       << Utf8(d.mensaje);
 }
 
+// A file above 2 GB: the length and the count go on in 64 bits and the events get the largest
+// 32-bit count for what does not fit in theirs. Wine's WinHTTP ends every body at 2^31 - 1
+// bytes (Windows reads on), so here the count shows the rest missing: a failure, never a
+// truncated file reported as a success.
+TEST(Descarga, CountsAboveTwoGigabytesGoOnInSixtyFourBits) {
+  constexpr long long kTam = (1LL << 31) + (1LL << 20);
+  CarpetaTemporal carpeta;
+  Descarga d;
+  EXPECT_FALSE(d.cliente.DescargarArchivo(L"/pruebas/bytes/" + std::to_wstring(kTam), carpeta / L"x.bin"));
+  EXPECT_EQ(d.mensaje, L"Descarga incompleta (2147483647 de 2148532224 bytes)");
+  ASSERT_GT(d.avances.size(), 1u);
+  for (size_t i = 1; i < d.avances.size(); ++i) {
+    ASSERT_EQ(d.avances[i].total, 2147483647L) << i;
+    ASSERT_GT(d.avances[i].bytes, d.avances[i - 1].bytes) << i;
+    ASSERT_GE(d.avances[i].porcentaje, d.avances[i - 1].porcentaje) << i;
+  }
+  EXPECT_EQ(d.avances.back().bytes, 2147483647L);
+  EXPECT_EQ(d.avances.back().porcentaje, 100);
+  EXPECT_FALSE(ExisteRuta(carpeta / L"x.bin"));
+}
+
 TEST(Descarga, WithoutLengthReportsMinusOneAndCompletes) {
   CarpetaTemporal carpeta;
   Descarga d;
