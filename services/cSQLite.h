@@ -126,7 +126,8 @@ class cSQLite {
   int LargoUtf8(const std::wstring& texto);
 
  private:
-  int EnlazarSegunTipo(int indice, const Variant& valor);
+  int EnlazarSegunTipo(sqlite3_stmt* sentencia, int indice, const Variant& valor);
+  bool EjecutarFilaEn(sqlite3_stmt* sentencia, const std::wstring& fila, const std::wstring& separador);
   bool PrepararConParametros(const std::wstring& sql, const Variant& parametros);
   int64_t EjecutarSinFilas(const std::wstring& sql, const Variant& parametros, bool devolverId);
   // Runs a query; `fila` makes each row's object from the current row and the column names.
