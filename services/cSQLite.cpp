@@ -45,6 +45,7 @@ bool cSQLite::AbrirConClave(const std::wstring& ruta, const std::wstring& clave)
     abierta_ = AbrirArchivo(ruta, clave, true);
     return abierta_;
   }
+  RecuperarConversionInterrumpida();
   const bool existe = ExisteArchivoBase(ruta);
 
   if (AbrirArchivo(ruta, clave, false)) return MarcarAbierta(clave);
@@ -201,6 +202,19 @@ bool cSQLite::CifrarBase(const std::wstring& clave) {
   }
   Traza({L"cSQLite: " + ruta_ + L" cifrada (copia en " + sinCifrar + L")"});
   return true;
+}
+
+// A conversion cut short between its two renames leaves the file away from its name: the
+// plain copy (whole until the encrypted one is in place) or else the finished encrypted one
+// goes back, so the open finds the data instead of creating an empty file.
+void cSQLite::RecuperarConversionInterrumpida() {
+  if (ExisteArchivoBase(ruta_)) return;
+  for (const std::wstring& sobrante : {ruta_ + kSufijoSinCifrar, ruta_ + kSufijoTemporal}) {
+    if (ExisteArchivoBase(sobrante) && MoveFileExW(sobrante.c_str(), ruta_.c_str(), 0)) {
+      Traza({L"cSQLite: " + ruta_ + L" recuperada de " + sobrante});
+      return;
+    }
+  }
 }
 
 // The plain copy holds the settings in clear (the last password among them); once the

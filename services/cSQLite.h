@@ -134,6 +134,7 @@ class cSQLite {
   std::shared_ptr<Collection> ConsultarFilas(const std::wstring& sql, const Variant& parametros,
                                              const std::function<Variant(const std::vector<std::wstring>&)>& fila);
   bool ResultadoEnlace(int indice, int rc);
+  void RecuperarConversionInterrumpida();
   void BorrarCopiaSinCifrar();
   void DevolverCopiaSinCifrar();
 

@@ -180,6 +180,35 @@ TEST(cSQLite, ConvertedPlainFileKeepsItsRowsAndDropsThePlainCopy) {
   EXPECT_EQ(lineas.find(TextoAUtf8(kClave)), std::string::npos) << "the key is traced";
 }
 
+// A conversion cut short between its two renames (a crash, a power cut) leaves the data under
+// a side name; the next open puts it back instead of creating an empty file.
+TEST(cSQLite, OpenRecoversTheDataOfAConversionCutShort) {
+  struct Caso {
+    const char* que;
+    Forma sinCifrar;  // what ".sincifrar.bak" holds
+    Forma cifrando;   // what ".cifrando" holds
+  } casos[] = {
+      {"plain copy and finished export", Forma::Plana, Forma::Estandar},
+      {"plain copy only", Forma::Plana, Forma::Ninguna},
+      {"finished export only", Forma::Ninguna, Forma::Estandar},
+  };
+  for (const Caso& caso : casos) {
+    SCOPED_TRACE(caso.que);
+    CarpetaTemporal carpeta;
+    const std::wstring ruta = carpeta / L"quenvaro.ini";
+    Crear(caso.sinCifrar, ruta + L".sincifrar.bak", kClave);
+    Crear(caso.cifrando, ruta + L".cifrando", kClave);
+    cSQLite db;
+    ASSERT_TRUE(db.AbrirConClave(ruta, kClave)) << db.UltimoError();
+    EXPECT_TRUE(db.Cifrada());
+    EXPECT_EQ(db.EscalarTexto(L"SELECT x FROM t;"), L"dato") << db.UltimoError();
+    db.Cerrar();
+    EXPECT_EQ(Nombre(FormaDe(ruta, kClave)), Nombre(Forma::Estandar));
+    EXPECT_FALSE(ExisteRuta(ruta + L".sincifrar.bak"));
+    EXPECT_FALSE(ExisteRuta(ruta + L".cifrando"));
+  }
+}
+
 // Another program holds a file open without letting it be moved: the conversion gives up,
 // the plain file stays in its place and open.
 TEST(cSQLite, ConversionBlockedByAnotherProgramLeavesThePlainFileOpen) {
