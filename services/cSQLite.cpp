@@ -84,7 +84,7 @@ void cSQLite::Cerrar() {
 
 bool cSQLite::ActualizarClaveVieja(const std::wstring& clave) {
   if (!abierta_ || !claveVieja_) return false;
-  if (sqlite3_rekey(conexion_, PunteroUtf8(clave), LargoUtf8(clave)) != kOk) {
+  if (CambiarClaveMotor(clave) != kOk) {
     ultimoError_ = MensajeError();
     return false;
   }
@@ -94,8 +94,7 @@ bool cSQLite::ActualizarClaveVieja(const std::wstring& clave) {
 
 bool cSQLite::CambiarClave(const std::wstring& nuevaClave) {
   if (!abierta_) return false;
-  const int rc = nuevaClave.empty() ? sqlite3_rekey(conexion_, nullptr, 0)
-                                    : sqlite3_rekey(conexion_, PunteroUtf8(nuevaClave), LargoUtf8(nuevaClave));
+  const int rc = CambiarClaveMotor(nuevaClave);
   if (rc != kOk) ultimoError_ = MensajeError();
   return rc == kOk;
 }
@@ -268,9 +267,10 @@ void cSQLite::FinalizarSentencia() {
   sentencia_ = nullptr;
 }
 
-const char* cSQLite::PunteroUtf8(const std::wstring& texto) {
-  utf8_ = TextoAUtf8(texto);
-  return utf8_.c_str();
+int cSQLite::CambiarClaveMotor(const std::wstring& clave) {
+  if (clave.empty()) return sqlite3_rekey(conexion_, nullptr, 0);
+  std::string bytes = TextoAUtf8(clave);
+  const int rc = sqlite3_rekey(conexion_, bytes.data(), static_cast<int>(bytes.size()));
+  SecureZeroMemory(bytes.data(), bytes.size());
+  return rc;
 }
-
-int cSQLite::LargoUtf8(const std::wstring& texto) { return static_cast<int>(TextoAUtf8(texto).size()); }

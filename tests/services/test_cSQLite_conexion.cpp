@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <string>
+#include <string_view>
 #include <thread>
 
 #include "CarpetaTemporal.h"
@@ -207,6 +208,23 @@ TEST(cSQLite, OpenRecoversTheDataOfAConversionCutShort) {
     EXPECT_FALSE(ExisteRuta(ruta + L".sincifrar.bak"));
     EXPECT_FALSE(ExisteRuta(ruta + L".cifrando"));
   }
+}
+
+// The object keeps no copy of a key once the engine has it: a short key's UTF-8 copy would
+// sit in the object itself.
+TEST(cSQLite, NoCopyOfTheKeyStaysInTheObject) {
+  CarpetaTemporal carpeta;
+  const std::wstring ruta = carpeta / L"q.ini";
+  Crear(Forma::Vieja, ruta, kClave);
+  cSQLite db;
+  ASSERT_TRUE(db.AbrirConClave(ruta, kClave));
+  ASSERT_TRUE(db.ClaveVieja());
+  ASSERT_TRUE(db.ActualizarClaveVieja(kClave)) << db.UltimoError();
+  const std::wstring nueva = L"k9#Zp";
+  ASSERT_TRUE(db.CambiarClave(nueva)) << db.UltimoError();
+  const std::string_view objeto(reinterpret_cast<const char*>(&db), sizeof db);
+  EXPECT_EQ(objeto.find(TextoAUtf8(kClave)), std::string_view::npos);
+  EXPECT_EQ(objeto.find(TextoAUtf8(nueva)), std::string_view::npos);
 }
 
 // Another program holds a file open without letting it be moved: the conversion gives up,
