@@ -1,5 +1,6 @@
 #include "Err.h"
 
+#include <new>
 #include <utility>
 
 #include "App.h"
@@ -14,6 +15,8 @@ std::wstring TextoDeError(long numero) {
   switch (numero) {
     case kLlamadaNoValida: return L"Invalid procedure call or argument";
     case kDesbordamiento: return L"Overflow";
+    case kSinMemoria: return L"Out of memory";
+    case kErrorInterno: return L"Internal error";
     case kFueraDeIntervalo: return L"Subscript out of range";
     case kTiposNoCoinciden: return L"Type mismatch";
     case kArchivoNoEncontrado: return L"File not found";
@@ -46,6 +49,18 @@ std::wstring Texto(const ErrorVB& error) {
 void Reportar(const ErrorVB& error) {
   MsgBox(Texto(error), vbExclamation | vbOKOnly, App::EXEName());
   if (cierreActual) cierreActual();
+}
+
+void ReportarActual() {
+  try {
+    throw;
+  } catch (const ErrorVB& error) {
+    Reportar(error);
+  } catch (const std::bad_alloc&) {
+    Reportar(ErrorVB(Err::kSinMemoria, App::EXEName(), Err::TextoDeError(Err::kSinMemoria)));
+  } catch (...) {
+    Reportar(ErrorVB(Err::kErrorInterno, App::EXEName(), Err::TextoDeError(Err::kErrorInterno)));
+  }
 }
 
 }  // namespace ErrorNoControlado

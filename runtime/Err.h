@@ -27,7 +27,9 @@ namespace Err {
 enum : long {
   kLlamadaNoValida = 5,      // Invalid procedure call or argument (also: missing collection key)
   kDesbordamiento = 6,       // Overflow
+  kSinMemoria = 7,           // Out of memory
   kFueraDeIntervalo = 9,     // Subscript out of range
+  kErrorInterno = 51,        // Internal error
   kTiposNoCoinciden = 13,    // Type mismatch
   kArchivoNoEncontrado = 53, // File not found
   kBibliotecaNoCargada = 48, // Error in loading DLL
@@ -57,5 +59,9 @@ std::wstring Texto(const ErrorVB& error);
 
 // Reports the error in a warning message box and runs the close step.
 void Reportar(const ErrorVB& error);
+
+// Reports the exception being handled: a run-time error as it is, running out of memory as
+// error 7 and any other C++ exception as error 51. Called from inside a catch block.
+void ReportarActual();
 
 }  // namespace ErrorNoControlado

@@ -51,6 +51,8 @@ SentenciaPropia::~SentenciaPropia() {
   if (sentencia_) sqlite3_finalize(sentencia_);
 }
 
+void FinalizarSentenciaMotor::operator()(sqlite3_stmt* sentencia) const { sqlite3_finalize(sentencia); }
+
 void IniciarMotor(bool toleraFalloExtra) {
   static std::atomic<bool> iniciado{false};
   if (iniciado.load()) return;

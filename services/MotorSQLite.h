@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "BibliotecaTardia.h"
@@ -74,6 +75,12 @@ class SentenciaPropia {
   sqlite3_stmt* sentencia_ = nullptr;
   int resultado_;
 };
+
+struct FinalizarSentenciaMotor {
+  void operator()(sqlite3_stmt* sentencia) const;
+};
+// A statement taken over from its preparer, finalized when it goes.
+using SentenciaUnica = std::unique_ptr<sqlite3_stmt, FinalizarSentenciaMotor>;
 
 // Starts the engine once per process. With `toleraFalloExtra` an error of sqlcipher_extra_init
 // (also a missing entry) is ignored; a missing library still raises error 48 from the start.

@@ -1,5 +1,8 @@
 // cInternet: file downloads with progress.
+#include <climits>
 #include <cmath>
+#include <cstdint>
+#include <cwchar>
 #include <vector>
 
 #include "cInternet.h"
@@ -18,12 +21,28 @@ std::wstring ConCodigo(const std::wstring& texto) {
 }
 
 // Percentage of a download, halves to even, at most 100; computed in floating point so that
-// large files do not overflow 32 bits.
-short Porcentaje(long bytes, long total) {
+// large files do not overflow.
+short Porcentaje(int64_t bytes, int64_t total) {
   if (total <= 0) return -1;
   double p = std::nearbyint(100.0 * static_cast<double>(bytes) / static_cast<double>(total));
   return static_cast<short>(p > 100 ? 100 : p);
 }
+
+// The announced Content-Length in 64 bits (a file above 2 or 4 GB); -1 when there is none.
+int64_t LargoAnunciado(HINTERNET solicitud) {
+  wchar_t texto[32] = {};
+  DWORD tam = sizeof(texto) - sizeof(wchar_t);
+  if (!WinHttpQueryHeaders(solicitud, WINHTTP_QUERY_CONTENT_LENGTH, WINHTTP_HEADER_NAME_BY_INDEX, texto, &tam,
+                           WINHTTP_NO_HEADER_INDEX)) {
+    return -1;
+  }
+  wchar_t* fin = nullptr;
+  const long long largo = std::wcstoll(texto, &fin, 10);
+  return fin == texto || largo < 0 ? -1 : largo;
+}
+
+// The events keep their 32-bit counts: a count beyond them reports as the largest one.
+long ParaEvento(int64_t n) { return n > LONG_MAX ? LONG_MAX : static_cast<long>(n); }
 
 }  // namespace
 
@@ -58,12 +77,7 @@ bool cInternet::DescargarArchivo(const std::wstring& ruta, const std::wstring& d
       mensaje = L"HTTP " + std::to_wstring(valor);
       return;
     }
-    long total = -1;
-    tam = sizeof(valor);
-    if (WinHttpQueryHeaders(solicitud.get(), WINHTTP_QUERY_CONTENT_LENGTH | WINHTTP_QUERY_FLAG_NUMBER,
-                            WINHTTP_HEADER_NAME_BY_INDEX, &valor, &tam, WINHTTP_NO_HEADER_INDEX)) {
-      total = static_cast<long>(valor);
-    }
+    const int64_t total = LargoAnunciado(solicitud.get());
 
     // The body goes to a file beside the target that replaces it only once complete, so a
     // failed download never leaves a partial file where a good one was.
@@ -77,7 +91,7 @@ bool cInternet::DescargarArchivo(const std::wstring& ruta, const std::wstring& d
     }
 
     std::vector<char> pieza(kTamPieza);
-    long bytes = 0;
+    int64_t bytes = 0;
     for (;;) {
       DWORD leidos = 0;
       if (!WinHttpReadData(solicitud.get(), pieza.data(), kTamPieza, &leidos)) {
@@ -93,14 +107,16 @@ bool cInternet::DescargarArchivo(const std::wstring& ruta, const std::wstring& d
         mensaje = ConCodigo(L"Error escribiendo archivo");
         break;
       }
-      bytes += static_cast<long>(leidos);
+      bytes += leidos;
       short porcentaje = Porcentaje(bytes, total);
       if (indiceModulo >= 1) {
         GanchosInternet::MostrarProgresoModulo(indiceModulo, porcentaje);
         continue;
       }
       bool cancelar = false;
-      Progreso(bytes, total, porcentaje, cancelar);
+      long bytesEvento = ParaEvento(bytes);
+      long totalEvento = ParaEvento(total);
+      Progreso(bytesEvento, totalEvento, porcentaje, cancelar);
       if (cancelar) {
         mensaje = L"Cancelado por el usuario";
         break;

@@ -45,6 +45,7 @@ bool cSQLite::AbrirConClave(const std::wstring& ruta, const std::wstring& clave)
     abierta_ = AbrirArchivo(ruta, clave, true);
     return abierta_;
   }
+  RecuperarConversionInterrumpida();
   const bool existe = ExisteArchivoBase(ruta);
 
   if (AbrirArchivo(ruta, clave, false)) return MarcarAbierta(clave);
@@ -83,7 +84,7 @@ void cSQLite::Cerrar() {
 
 bool cSQLite::ActualizarClaveVieja(const std::wstring& clave) {
   if (!abierta_ || !claveVieja_) return false;
-  if (sqlite3_rekey(conexion_, PunteroUtf8(clave), LargoUtf8(clave)) != kOk) {
+  if (CambiarClaveMotor(clave) != kOk) {
     ultimoError_ = MensajeError();
     return false;
   }
@@ -93,8 +94,7 @@ bool cSQLite::ActualizarClaveVieja(const std::wstring& clave) {
 
 bool cSQLite::CambiarClave(const std::wstring& nuevaClave) {
   if (!abierta_) return false;
-  const int rc = nuevaClave.empty() ? sqlite3_rekey(conexion_, nullptr, 0)
-                                    : sqlite3_rekey(conexion_, PunteroUtf8(nuevaClave), LargoUtf8(nuevaClave));
+  const int rc = CambiarClaveMotor(nuevaClave);
   if (rc != kOk) ultimoError_ = MensajeError();
   return rc == kOk;
 }
@@ -203,6 +203,19 @@ bool cSQLite::CifrarBase(const std::wstring& clave) {
   return true;
 }
 
+// A conversion cut short between its two renames leaves the file away from its name: the
+// plain copy (whole until the encrypted one is in place) or else the finished encrypted one
+// goes back, so the open finds the data instead of creating an empty file.
+void cSQLite::RecuperarConversionInterrumpida() {
+  if (ExisteArchivoBase(ruta_)) return;
+  for (const std::wstring& sobrante : {ruta_ + kSufijoSinCifrar, ruta_ + kSufijoTemporal}) {
+    if (ExisteArchivoBase(sobrante) && MoveFileExW(sobrante.c_str(), ruta_.c_str(), 0)) {
+      Traza({L"cSQLite: " + ruta_ + L" recuperada de " + sobrante});
+      return;
+    }
+  }
+}
+
 // The plain copy holds the settings in clear (the last password among them); once the
 // encrypted file has opened with its key it has no further use.
 void cSQLite::BorrarCopiaSinCifrar() {
@@ -254,9 +267,10 @@ void cSQLite::FinalizarSentencia() {
   sentencia_ = nullptr;
 }
 
-const char* cSQLite::PunteroUtf8(const std::wstring& texto) {
-  utf8_ = TextoAUtf8(texto);
-  return utf8_.c_str();
+int cSQLite::CambiarClaveMotor(const std::wstring& clave) {
+  if (clave.empty()) return sqlite3_rekey(conexion_, nullptr, 0);
+  std::string bytes = TextoAUtf8(clave);
+  const int rc = sqlite3_rekey(conexion_, bytes.data(), static_cast<int>(bytes.size()));
+  SecureZeroMemory(bytes.data(), bytes.size());
+  return rc;
 }
-
-int cSQLite::LargoUtf8(const std::wstring& texto) { return static_cast<int>(TextoAUtf8(texto).size()); }

@@ -121,18 +121,18 @@ class cSQLite {
   std::wstring MensajeError();
   void FinalizarSentencia();
 
- protected:
-  const char* PunteroUtf8(const std::wstring& texto);
-  int LargoUtf8(const std::wstring& texto);
-
  private:
-  int EnlazarSegunTipo(int indice, const Variant& valor);
+  int EnlazarSegunTipo(sqlite3_stmt* sentencia, int indice, const Variant& valor);
+  bool EjecutarFilaEn(sqlite3_stmt* sentencia, const std::wstring& fila, const std::wstring& separador);
+  // Re-keys with the key's UTF-8 bytes, wiped once the engine has them; an empty key decrypts.
+  int CambiarClaveMotor(const std::wstring& clave);
   bool PrepararConParametros(const std::wstring& sql, const Variant& parametros);
   int64_t EjecutarSinFilas(const std::wstring& sql, const Variant& parametros, bool devolverId);
   // Runs a query; `fila` makes each row's object from the current row and the column names.
   std::shared_ptr<Collection> ConsultarFilas(const std::wstring& sql, const Variant& parametros,
                                              const std::function<Variant(const std::vector<std::wstring>&)>& fila);
   bool ResultadoEnlace(int indice, int rc);
+  void RecuperarConversionInterrumpida();
   void BorrarCopiaSinCifrar();
   void DevolverCopiaSinCifrar();
 
@@ -144,5 +144,4 @@ class cSQLite {
   std::wstring ruta_;
   bool cifrada_ = false;
   bool claveVieja_ = false;
-  std::string utf8_;
 };

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <utility>
 
 #include "Dictionary.h"
 #include "Err.h"
@@ -91,7 +92,7 @@ void cSQLite::Reiniciar() {
 
 bool cSQLite::EnlazarValor(int indice, const Variant& valor) {
   if (!sentencia_) return false;
-  return ResultadoEnlace(indice, EnlazarSegunTipo(indice, valor));
+  return ResultadoEnlace(indice, EnlazarSegunTipo(sentencia_, indice, valor));
 }
 
 bool cSQLite::EnlazarTexto(int indice, const std::wstring& texto) { return EnlazarValor(indice, Variant(texto)); }
@@ -223,33 +224,33 @@ bool cSQLite::CargarTextoFilas(const std::wstring& tabla, const std::wstring& te
   if (texto.empty()) return true;
   const std::vector<std::wstring> filas = Split(texto, L"|*");
   if (!PrepararReemplazo(tabla, static_cast<int>(Split(filas[0], separadorCampos).size()))) return false;
-  if (!EjecutarDirecto(L"BEGIN IMMEDIATE TRANSACTION")) {
-    FinalizarSentencia();
-    return false;
-  }
+  // The load holds its statement apart from the current one: a member called from a handler
+  // while messages run prepares and finalizes its own, never this one.
+  const SentenciaUnica carga(std::exchange(sentencia_, nullptr));
+  if (!EjecutarDirecto(L"BEGIN IMMEDIATE TRANSACTION")) return false;
   auto abandonar = [this] {
+    const std::wstring motivo = ultimoError_;
     EjecutarDirecto(L"ROLLBACK");
-    FinalizarSentencia();
+    ultimoError_ = motivo;
     return false;
   };
   const size_t ultima = filas.size() - 1;
   for (size_t i = 0; i <= ultima; ++i) {
-    if (!EjecutarFila(filas[i], separadorCampos)) return abandonar();
+    if (!EjecutarFilaEn(carga.get(), filas[i], separadorCampos)) return abandonar();
     if (i % 500 != 0) continue;
     bool cancelar = false;
     if (ProgresoCarga) ProgresoCarga(ultima == 0 ? 100.0 : static_cast<double>(i) / ultima * 100, cancelar);
     if (cancelar) {
-      abandonar();
       ultimoError_ = L"Cancelado";
-      return false;
+      return abandonar();
     }
     DoEvents();
   }
-  const bool confirmada = EjecutarDirecto(L"COMMIT");
+  // A COMMIT that fails (another connection reading, say) leaves the transaction open.
+  if (!EjecutarDirecto(L"COMMIT")) return abandonar();
   bool cancelar = false;
   if (ProgresoCarga) ProgresoCarga(100, cancelar);
-  FinalizarSentencia();
-  return confirmada;
+  return true;
 }
 
 bool cSQLite::PrepararReemplazo(const std::wstring& tabla, int numCampos) {
@@ -258,23 +259,28 @@ bool cSQLite::PrepararReemplazo(const std::wstring& tabla, int numCampos) {
 }
 
 bool cSQLite::EjecutarFila(const std::wstring& fila, const std::wstring& separador) {
-  if (!sentencia_) {
+  return EjecutarFilaEn(sentencia_, fila, separador);
+}
+
+bool cSQLite::EjecutarFilaEn(sqlite3_stmt* sentencia, const std::wstring& fila, const std::wstring& separador) {
+  if (!sentencia) {
     ultimoError_ = L"Statement invalido: stmt = 0.";
     return false;
   }
   const std::vector<std::wstring> campos = Split(fila, separador);
-  const int esperados = sqlite3_bind_parameter_count(sentencia_);
+  const int esperados = sqlite3_bind_parameter_count(sentencia);
   if (esperados != static_cast<int>(campos.size())) {
     ultimoError_ = L"Cantidad de campos incorrecta. SQL espera " + std::to_wstring(esperados) + L", fila trae " +
                    std::to_wstring(campos.size()) + L". Fila=[" + fila + L"]";
     return false;
   }
-  sqlite3_reset(sentencia_);
-  sqlite3_clear_bindings(sentencia_);
+  sqlite3_reset(sentencia);
+  sqlite3_clear_bindings(sentencia);
   for (size_t i = 0; i < campos.size(); ++i) {
-    if (!EnlazarTexto(static_cast<int>(i + 1), campos[i])) return false;
+    const int indice = static_cast<int>(i + 1);
+    if (!ResultadoEnlace(indice, EnlazarSegunTipo(sentencia, indice, Variant(campos[i])))) return false;
   }
-  if (sqlite3_step(sentencia_) == kHecho) return true;
+  if (sqlite3_step(sentencia) == kHecho) return true;
   ultimoError_ = L"sqlite3_step fallo: " + MensajeError();
   return false;
 }
@@ -353,34 +359,34 @@ std::vector<std::wstring> cSQLite::NombresColumnas() {
 
 // By the value's kind: whole numbers and Booleans as 64-bit integers, fractions as doubles,
 // dates and everything else as text; Empty, Null and object references as NULL.
-int cSQLite::EnlazarSegunTipo(int indice, const Variant& valor) {
-  if (valor.IsEmpty() || valor.IsNull() || valor.IsObject()) return sqlite3_bind_null(sentencia_, indice);
+int cSQLite::EnlazarSegunTipo(sqlite3_stmt* sentencia, int indice, const Variant& valor) {
+  if (valor.IsEmpty() || valor.IsNull() || valor.IsObject()) return sqlite3_bind_null(sentencia, indice);
   if (const std::wstring* texto = valor.Texto()) {
     const std::string utf8 = TextoAUtf8(*texto);
-    return sqlite3_bind_text(sentencia_, indice, utf8.data(), static_cast<int>(utf8.size()), kCopiar);
+    return sqlite3_bind_text(sentencia, indice, utf8.data(), static_cast<int>(utf8.size()), kCopiar);
   }
   if (opciones_.formaInstalador && (valor.Si<bool>() || valor.Si<int64_t>())) {
     const std::string utf8 = TextoAUtf8(CStr(valor));
-    return sqlite3_bind_text(sentencia_, indice, utf8.data(), static_cast<int>(utf8.size()), kCopiar);
+    return sqlite3_bind_text(sentencia, indice, utf8.data(), static_cast<int>(utf8.size()), kCopiar);
   }
-  if (const bool* b = valor.Si<bool>()) return sqlite3_bind_int64(sentencia_, indice, *b ? 1 : 0);
-  if (const uint8_t* n = valor.Si<uint8_t>()) return sqlite3_bind_int64(sentencia_, indice, *n);
-  if (const int16_t* n = valor.Si<int16_t>()) return sqlite3_bind_int64(sentencia_, indice, *n);
-  if (const int32_t* n = valor.Si<int32_t>()) return sqlite3_bind_int64(sentencia_, indice, *n);
-  if (const int64_t* n = valor.Si<int64_t>()) return sqlite3_bind_int64(sentencia_, indice, *n);
-  if (const float* x = valor.Si<float>()) return sqlite3_bind_double(sentencia_, indice, *x);
-  if (const double* x = valor.Si<double>()) return sqlite3_bind_double(sentencia_, indice, *x);
+  if (const bool* b = valor.Si<bool>()) return sqlite3_bind_int64(sentencia, indice, *b ? 1 : 0);
+  if (const uint8_t* n = valor.Si<uint8_t>()) return sqlite3_bind_int64(sentencia, indice, *n);
+  if (const int16_t* n = valor.Si<int16_t>()) return sqlite3_bind_int64(sentencia, indice, *n);
+  if (const int32_t* n = valor.Si<int32_t>()) return sqlite3_bind_int64(sentencia, indice, *n);
+  if (const int64_t* n = valor.Si<int64_t>()) return sqlite3_bind_int64(sentencia, indice, *n);
+  if (const float* x = valor.Si<float>()) return sqlite3_bind_double(sentencia, indice, *x);
+  if (const double* x = valor.Si<double>()) return sqlite3_bind_double(sentencia, indice, *x);
   std::string utf8;
   if (valor.Si<Fecha>()) {
     utf8 = TextoAUtf8(Format(valor, L"yyyy-mm-dd hh:nn:ss"));
   } else if (const Bytes* bytes = valor.ComoBytes()) {
     // Bytes go in as text of that many bytes, as the file's values always have; none is NULL.
-    if (bytes->empty()) return sqlite3_bind_null(sentencia_, indice);
+    if (bytes->empty()) return sqlite3_bind_null(sentencia, indice);
     utf8.assign(bytes->begin(), bytes->end());
   } else {
     utf8 = TextoAUtf8(CStr(valor));
   }
-  return sqlite3_bind_text(sentencia_, indice, utf8.data(), static_cast<int>(utf8.size()), kCopiar);
+  return sqlite3_bind_text(sentencia, indice, utf8.data(), static_cast<int>(utf8.size()), kCopiar);
 }
 
 bool cSQLite::PrepararConParametros(const std::wstring& sql, const Variant& parametros) {

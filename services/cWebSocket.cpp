@@ -2,6 +2,7 @@
 // keep-alive.
 #include "cWebSocket.h"
 
+#include <algorithm>
 #include <new>
 #include <utility>
 
@@ -214,6 +215,8 @@ void cWebSocket::AvisarCierre(WPARAM estado, LPARAM conexion) {
   const long valor = static_cast<long>(estado);
   if (valor == 1000) {
     Cerrado(1000, L"Cierre normal");
+  } else if (valor == kMensajeDemasiadoGrande) {
+    Cerrado(kMensajeDemasiadoGrande, L"Mensaje demasiado grande: no cabe en memoria");
   } else {
     Cerrado(static_cast<short>(valor), L"Conexión cortada — código=" + std::to_wstring(valor));
   }
@@ -236,7 +239,9 @@ std::wstring cWebSocket::RecibirMensaje() {
   try {
     return RecibirTexto();
   } catch (const std::bad_alloc&) {
-    // A message larger than the memory left ends the connection's receiving, silently.
+    // A message larger than the memory left ends the connection's receiving; the window
+    // hears of it as the channel's end.
+    if (activo_ == 1) Avisar(WM_WS_CERRADO, static_cast<WPARAM>(kMensajeDemasiadoGrande));
     activo_ = 0;
     return L"";
   }
@@ -325,8 +330,9 @@ unsigned cWebSocket::EncolarMensaje(std::wstring texto) {
   return slot;
 }
 
-void cWebSocket::AgregarBytes(std::vector<char>& acumulado, const BYTE* datos, DWORD largo) {
+void cWebSocket::AgregarBytes(std::vector<char>& acumulado, const BYTE* datos, DWORD largo) const {
   if (largo == 0) return;
+  if (largo > maximoMensaje_ - std::min(acumulado.size(), maximoMensaje_)) throw std::bad_alloc();
   acumulado.insert(acumulado.end(), datos, datos + largo);
 }
 

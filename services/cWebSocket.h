@@ -34,6 +34,8 @@ class cWebSocket {
 
   static constexpr UINT_PTR kIdTemporizador = 0x7701;
   static constexpr UINT kPeriodoPing = 540000;
+  // The close code of a text message that did not fit in memory ("message too big").
+  static constexpr short kMensajeDemasiadoGrande = 1009;
 
   void Inicializar();
   // Opens the session and the connection to Host, port 443; hVentana gets the notices and
@@ -52,6 +54,9 @@ class cWebSocket {
   void AvisarErrorHilo(long codigo);
   void AvisarCierre(WPARAM estado, LPARAM conexion);
   bool EstaConectado() const { return estadoConectado_; }
+  // The largest text message taken, in bytes; a larger one ends the receiving as one that
+  // does not fit in memory does. No limit but memory unless set (before Conectar).
+  void LimitarMensaje(size_t bytes) { maximoMensaje_ = bytes; }
   static constexpr UINT_PTR IdTemporizador() { return kIdTemporizador; }
 
   Evento<> Conectado;
@@ -76,7 +81,7 @@ class cWebSocket {
   Manejador AbrirSesion();
   // Stores Texto in the next slot and gives that slot.
   unsigned EncolarMensaje(std::wstring texto);
-  static void AgregarBytes(std::vector<char>& acumulado, const BYTE* datos, DWORD largo);
+  void AgregarBytes(std::vector<char>& acumulado, const BYTE* datos, DWORD largo) const;
   static std::wstring Utf8ATexto(const char* bytes, long largo);
   static std::wstring TextoDePuntero(const wchar_t* p);
   void Terminar();
@@ -93,6 +98,7 @@ class cWebSocket {
   std::wstring host_;
   std::wstring ruta_;
   std::wstring cabeceras_;
+  size_t maximoMensaje_ = SIZE_MAX;
   std::atomic<long> activo_{0};
   std::atomic<bool> estadoConectado_{false};
   // The number of the open connection (0: none), unique in the process; the receive thread

@@ -7,6 +7,7 @@
 
 #include "App.h"
 #include "Err.h"
+#include "Formularios.h"
 #include "Traza.h"
 #include "modApps.h"
 #include "modInicio.h"
@@ -19,15 +20,6 @@ constexpr DWORD kLimiteDecodificador = 10 * 60 * 1000;
 constexpr LCID kLocale = 0x240A;
 
 bool ExisteRuta(const std::wstring& ruta) { return GetFileAttributesW(ruta.c_str()) != INVALID_FILE_ATTRIBUTES; }
-
-// Lets the window messages that queued up run between tries.
-void DejarCorrerMensajes() {
-  MSG mensaje;
-  while (PeekMessageW(&mensaje, nullptr, 0, 0, PM_REMOVE)) {
-    TranslateMessage(&mensaje);
-    DispatchMessageW(&mensaje);
-  }
-}
 
 long long Longitud(const std::wstring& ruta) {
   WIN32_FILE_ATTRIBUTE_DATA datos;
@@ -150,7 +142,7 @@ bool EsperarCarpetaLibre(const std::wstring& carpeta, int16_t intentos) {
     }
     Traza({L"EsperarCarpetaLibre", L"Bloqueada intento " + std::to_wstring(intento) + L"/" + std::to_wstring(intentos)});
     Sleep(500);
-    DejarCorrerMensajes();
+    DoEvents();
   }
   Traza({L"EsperarCarpetaLibre", L"Timeout " + std::to_wstring(intentos) + L"s", carpeta});
   return false;
@@ -186,7 +178,7 @@ bool BorrarCarpetaConReintentos(const std::wstring& ruta, int16_t intentos, int3
     }
     Traza({L"BorrarCarpeta", L"Reintentando " + std::to_wstring(intento) + L"/" + std::to_wstring(intentos), carpeta});
     Sleep(static_cast<DWORD>(esperaMs));
-    DejarCorrerMensajes();
+    DoEvents();
   }
   return false;
 }

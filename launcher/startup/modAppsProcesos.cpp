@@ -48,16 +48,6 @@ bool EnCarpeta(const std::wstring& imagen, const std::wstring& carpeta) {
   return MismoTexto(RutaLarga(imagen.substr(0, barra)), RutaLarga(raiz));
 }
 
-std::string Ansi(const std::wstring& texto) {
-  if (texto.empty()) return {};
-  const int n = WideCharToMultiByte(CP_ACP, 0, texto.data(), static_cast<int>(texto.size()), nullptr, 0,
-                                    nullptr, nullptr);
-  std::string salida(n, '\0');
-  WideCharToMultiByte(CP_ACP, 0, texto.data(), static_cast<int>(texto.size()), salida.data(), n, nullptr,
-                      nullptr);
-  return salida;
-}
-
 void Terminar(const PROCESSENTRY32W& entrada, const std::wstring& nombre, const std::wstring& carpeta) {
   if (entrada.th32ProcessID == GetCurrentProcessId()) {
     Traza({L"MatarProceso", L"Proceso propio, no se termina", nombre});
@@ -117,16 +107,16 @@ bool ShellWaitDir(const std::wstring& exe, const std::wstring& argumentos, const
   std::wstring directorio = carpeta;
   if (directorio.empty()) directorio = exe.substr(0, exe.find_last_of(L'\\') + 1);
 
-  std::string lineaAnsi = Ansi(linea);
-  const std::string directorioAnsi = Ansi(directorio);
-  STARTUPINFOA inicio{};
+  // The wide call: a path outside the ANSI code page (a user name in another script) stays whole.
+  std::wstring lineaMutable = linea;
+  STARTUPINFOW inicio{};
   inicio.cb = sizeof inicio;
   inicio.dwFlags = STARTF_USESHOWWINDOW;
   inicio.wShowWindow = SW_HIDE;
   PROCESS_INFORMATION info{};
-  if (!CreateProcessA(nullptr, lineaAnsi.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                      directorioAnsi.empty() ? nullptr : directorioAnsi.c_str(), &inicio, &info)) {
-    Traza({L"ShellWaitDir", L"CreateProcessA falló", L"no pudo iniciar: " + linea});
+  if (!CreateProcessW(nullptr, lineaMutable.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                      directorio.empty() ? nullptr : directorio.c_str(), &inicio, &info)) {
+    Traza({L"ShellWaitDir", L"CreateProcessW falló", L"no pudo iniciar: " + linea});
     return false;
   }
   Manija proceso(info.hProcess);

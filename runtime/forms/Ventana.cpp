@@ -124,8 +124,9 @@ LRESULT Ventana::Despachar(UINT msg, WPARAM wp, LPARAM lp) {
       Soltar();
     }
     return r;
-  } catch (const ErrorVB& e) {
-    ErrorNoControlado::Reportar(e);
+  } catch (...) {
+    // Nothing may unwind through the system's code that called the window procedure.
+    ErrorNoControlado::ReportarActual();
     return 0;
   }
 }

@@ -87,6 +87,7 @@ TEST_P(DescargaFallida, ReturnsFalseAndLeavesTheExistingFileUntouched) {
 
   EXPECT_EQ(d.terminadas, 1);
   EXPECT_FALSE(d.exito);
+  ASSERT_NE(*f.mensaje, L'\0') << "an empty expected start matches every message";
   EXPECT_EQ(d.mensaje.rfind(f.mensaje, 0), 0u) << Utf8(d.mensaje);
   std::vector<char> queda = LeerArchivo(destino);
   EXPECT_EQ(std::string(queda.begin(), queda.end()), "la copia anterior");
@@ -104,7 +105,7 @@ INSTANTIATE_TEST_SUITE_P(
         Falla{"ErrorDelServidor", L"/pruebas/falla-500", L"\"tipo\":\"estado\",\"estado\":500", false, L"HTTP 500"},
         Falla{"CanceladaEnElPrimerProgreso", L"/pruebas/bytes/300000", nullptr, true, L"Cancelado por el usuario"},
         Falla{"CuerpoCortado", L"/pruebas/corte", L"\"tipo\":\"corte\",\"largo\":1000000,\"enviar\":300000", false,
-              L""},
+              L"Descarga incompleta (300000 de 1000000 bytes)"},
         Falla{"ConexionReiniciada", L"/pruebas/reinicio", L"\"tipo\":\"reinicio\"", false, L"WinHttp"}),
     [](const testing::TestParamInfo<Falla>& i) { return std::string(i.param.nombre); });
 
@@ -114,9 +115,32 @@ TEST(Descarga, BodyCutShortIsReportedAsIncomplete) {
   Descarga d;
   EXPECT_FALSE(d.cliente.DescargarArchivo(L"/pruebas/corte-mensaje", carpeta / L"x.bin"));
   EXPECT_FALSE(ExisteRuta(carpeta / L"x.bin"));
-  // Either the connection error is seen while reading, or the missing bytes at the end.
-  EXPECT_TRUE(d.mensaje.rfind(L"Error leyendo datos (", 0) == 0 || d.mensaje.rfind(L"Descarga incompleta", 0) == 0)
-      << Utf8(d.mensaje);
+  // The cloud lets the bytes leave before it drops the connection: all of them are read, then
+  // the stream ends short of the announced length.
+  EXPECT_EQ(d.mensaje, L"Descarga incompleta (70000 de 200000 bytes)");
+  ASSERT_FALSE(d.avances.empty());
+  EXPECT_EQ(d.avances.back().bytes, 70000);
+}
+
+// A file above 2 GB: the length and the count go on in 64 bits and the events get the largest
+// 32-bit count for what does not fit in theirs. Wine's WinHTTP ends every body at 2^31 - 1
+// bytes (Windows reads on), so here the count shows the rest missing: a failure, never a
+// truncated file reported as a success.
+TEST(Descarga, CountsAboveTwoGigabytesGoOnInSixtyFourBits) {
+  constexpr long long kTam = (1LL << 31) + (1LL << 20);
+  CarpetaTemporal carpeta;
+  Descarga d;
+  EXPECT_FALSE(d.cliente.DescargarArchivo(L"/pruebas/bytes/" + std::to_wstring(kTam), carpeta / L"x.bin"));
+  EXPECT_EQ(d.mensaje, L"Descarga incompleta (2147483647 de 2148532224 bytes)");
+  ASSERT_GT(d.avances.size(), 1u);
+  for (size_t i = 1; i < d.avances.size(); ++i) {
+    ASSERT_EQ(d.avances[i].total, 2147483647L) << i;
+    ASSERT_GT(d.avances[i].bytes, d.avances[i - 1].bytes) << i;
+    ASSERT_GE(d.avances[i].porcentaje, d.avances[i - 1].porcentaje) << i;
+  }
+  EXPECT_EQ(d.avances.back().bytes, 2147483647L);
+  EXPECT_EQ(d.avances.back().porcentaje, 100);
+  EXPECT_FALSE(ExisteRuta(carpeta / L"x.bin"));
 }
 
 TEST(Descarga, WithoutLengthReportsMinusOneAndCompletes) {

@@ -3,6 +3,10 @@
 #include <commctrl.h>
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <new>
+#include <stdexcept>
+
 #include "Err.h"
 #include "Forms.h"
 #include "PruebaVentanas.h"
@@ -486,25 +490,39 @@ TEST(PictureBox, LaCajaNotXorInvierteLoQueHayDebajo) {
 
 class frmConError : public Form {
  public:
-  frmConError() : Form({.nombre = L"frmConError"}) {
-    btnFallar.Click.Conectar([] { Err::Raise(Err::kLlamadaNoValida); });
+  explicit frmConError(std::function<void()> fallar) : Form({.nombre = L"frmConError"}) {
+    btnFallar.Click.Conectar(std::move(fallar));
   }
   BotonPrueba btnFallar{this, {.nombre = L"btnFallar", .x = 10, .y = 10, .ancho = 80, .alto = 30}};
 };
 
 TEST(ErrorNoControlado, MuestraElMensajeYCierraTodasLasVentanas) {
-  GuionMensajes guion({vbOK});
-  frmPrueba otra;
-  otra.Show();
-  frmConError f;
-  f.Show();
-  Clic(f.btnFallar);
-  ASSERT_TRUE(BombearHasta([] { return Formularios::Cargados().empty(); }));
-  ASSERT_EQ(guion.Mostrados().size(), 1u);
-  EXPECT_EQ(guion.Mostrados()[0].texto, L"Run-time error '5': Invalid procedure call or argument");
-  EXPECT_EQ(guion.Mostrados()[0].botones & vbExclamation, vbExclamation);
-  EXPECT_EQ(otra.descargas, 1);
-  EXPECT_FALSE(IsWindow(f.hWnd()));
+  struct Caso {
+    const char* que;
+    std::function<void()> fallar;
+    std::wstring texto;
+  } casos[] = {
+      {"error de ejecución", [] { Err::Raise(Err::kLlamadaNoValida); },
+       L"Run-time error '5': Invalid procedure call or argument"},
+      {"sin memoria", [] { throw std::bad_alloc(); }, L"Run-time error '7': Out of memory"},
+      {"otra excepción de C++", [] { throw std::runtime_error("x"); }, L"Run-time error '51': Internal error"},
+      {"algo que no es excepción", [] { throw 3; }, L"Run-time error '51': Internal error"},
+  };
+  for (const Caso& caso : casos) {
+    SCOPED_TRACE(caso.que);
+    GuionMensajes guion({vbOK});
+    frmPrueba otra;
+    otra.Show();
+    frmConError f(caso.fallar);
+    f.Show();
+    Clic(f.btnFallar);
+    ASSERT_TRUE(BombearHasta([] { return Formularios::Cargados().empty(); }));
+    ASSERT_EQ(guion.Mostrados().size(), 1u);
+    EXPECT_EQ(guion.Mostrados()[0].texto, caso.texto);
+    EXPECT_EQ(guion.Mostrados()[0].botones & vbExclamation, vbExclamation);
+    EXPECT_EQ(otra.descargas, 1);
+    EXPECT_FALSE(IsWindow(f.hWnd()));
+  }
 }
 
 TEST(UserControl, GuardaSusPropiedadesYTomaElFondoDeSuContenedor) {

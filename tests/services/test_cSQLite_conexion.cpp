@@ -4,12 +4,13 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <string>
+#include <string_view>
 #include <thread>
 
 #include "CarpetaTemporal.h"
 #include "Err.h"
+#include "Manija.h"
 #include "MotorSQLite.h"
 #include "Proceso.h"
 #include "Texto.h"
@@ -180,6 +181,52 @@ TEST(cSQLite, ConvertedPlainFileKeepsItsRowsAndDropsThePlainCopy) {
   EXPECT_EQ(lineas.find(TextoAUtf8(kClave)), std::string::npos) << "the key is traced";
 }
 
+// A conversion cut short between its two renames (a crash, a power cut) leaves the data under
+// a side name; the next open puts it back instead of creating an empty file.
+TEST(cSQLite, OpenRecoversTheDataOfAConversionCutShort) {
+  struct Caso {
+    const char* que;
+    Forma sinCifrar;  // what ".sincifrar.bak" holds
+    Forma cifrando;   // what ".cifrando" holds
+  } casos[] = {
+      {"plain copy and finished export", Forma::Plana, Forma::Estandar},
+      {"plain copy only", Forma::Plana, Forma::Ninguna},
+      {"finished export only", Forma::Ninguna, Forma::Estandar},
+  };
+  for (const Caso& caso : casos) {
+    SCOPED_TRACE(caso.que);
+    CarpetaTemporal carpeta;
+    const std::wstring ruta = carpeta / L"quenvaro.ini";
+    Crear(caso.sinCifrar, ruta + L".sincifrar.bak", kClave);
+    Crear(caso.cifrando, ruta + L".cifrando", kClave);
+    cSQLite db;
+    ASSERT_TRUE(db.AbrirConClave(ruta, kClave)) << db.UltimoError();
+    EXPECT_TRUE(db.Cifrada());
+    EXPECT_EQ(db.EscalarTexto(L"SELECT x FROM t;"), L"dato") << db.UltimoError();
+    db.Cerrar();
+    EXPECT_EQ(Nombre(FormaDe(ruta, kClave)), Nombre(Forma::Estandar));
+    EXPECT_FALSE(ExisteRuta(ruta + L".sincifrar.bak"));
+    EXPECT_FALSE(ExisteRuta(ruta + L".cifrando"));
+  }
+}
+
+// The object keeps no copy of a key once the engine has it: a short key's UTF-8 copy would
+// sit in the object itself.
+TEST(cSQLite, NoCopyOfTheKeyStaysInTheObject) {
+  CarpetaTemporal carpeta;
+  const std::wstring ruta = carpeta / L"q.ini";
+  Crear(Forma::Vieja, ruta, kClave);
+  cSQLite db;
+  ASSERT_TRUE(db.AbrirConClave(ruta, kClave));
+  ASSERT_TRUE(db.ClaveVieja());
+  ASSERT_TRUE(db.ActualizarClaveVieja(kClave)) << db.UltimoError();
+  const std::wstring nueva = L"k9#Zp";
+  ASSERT_TRUE(db.CambiarClave(nueva)) << db.UltimoError();
+  const std::string_view objeto(reinterpret_cast<const char*>(&db), sizeof db);
+  EXPECT_EQ(objeto.find(TextoAUtf8(kClave)), std::string_view::npos);
+  EXPECT_EQ(objeto.find(TextoAUtf8(nueva)), std::string_view::npos);
+}
+
 // Another program holds a file open without letting it be moved: the conversion gives up,
 // the plain file stays in its place and open.
 TEST(cSQLite, ConversionBlockedByAnotherProgramLeavesThePlainFileOpen) {
@@ -284,38 +331,40 @@ TEST(cSQLite, StateOfAClosedObject) {
   EXPECT_EQ(db.Ruta(), carpeta / L"q.ini");
 }
 
-// Another connection holds the file exclusively for a second: the open waits for it instead
+// Another connection holds the file exclusively as the open starts: the open waits for it instead
 // of taking the locked file for a wrong key.
 TEST(cSQLite, OpenWaitsForAnotherConnectionsLock) {
   for (const std::wstring& clave : {std::wstring(), kClave}) {
+    SCOPED_TRACE(clave.empty() ? "plain" : "keyed");
     CarpetaTemporal carpeta;
     const std::wstring ruta = carpeta / L"quenvaro.ini";
     Crear(clave.empty() ? Forma::Plana : Forma::Estandar, ruta, clave);
-    HANDLE bloqueada = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    // The other connection holds the file until this one has started opening it; what the
+    // other thread saw is checked here, not there.
+    Manija bloqueada(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+    Manija abriendo(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+    bool retenida = false;
     std::thread otra([&] {
       cSQLite db;
-      ASSERT_TRUE(db.AbrirConClave(ruta, clave));
-      ASSERT_TRUE(db.ComenzarExclusivo());
-      ASSERT_TRUE(db.Ejecutar(L"INSERT INTO t VALUES ('de la otra');"));
-      SetEvent(bloqueada);
-      std::this_thread::sleep_for(std::chrono::seconds(1));
+      retenida = db.AbrirConClave(ruta, clave) && db.ComenzarExclusivo() &&
+                 db.Ejecutar(L"INSERT INTO t VALUES ('de la otra');");
+      SetEvent(bloqueada.Get());
+      WaitForSingleObject(abriendo.Get(), INFINITE);
       db.Confirmar();
     });
-    ASSERT_EQ(WaitForSingleObject(bloqueada, 30000), WAIT_OBJECT_0);
-    const auto inicio = std::chrono::steady_clock::now();
+    WaitForSingleObject(bloqueada.Get(), INFINITE);
+    SetEvent(abriendo.Get());
     cSQLite db;
     const bool abierta = db.AbrirConClave(ruta, clave);
-    const auto espera = std::chrono::steady_clock::now() - inicio;
     otra.join();
-    CloseHandle(bloqueada);
 
+    ASSERT_TRUE(retenida);
     ASSERT_TRUE(abierta) << db.UltimoError();
     EXPECT_FALSE(db.ClaveVieja());
     EXPECT_TRUE(db.UltimoError().empty()) << db.UltimoError();
-    EXPECT_GE(espera, std::chrono::milliseconds(500));
-    ASSERT_TRUE(db.Preparar(L"SELECT count(*) FROM t;"));
-    ASSERT_TRUE(db.Paso());
-    EXPECT_EQ(db.ColumnaEntero(0), 2);
+    // The wait is set on the connection before the key is tried.
+    EXPECT_EQ(db.EscalarTexto(L"PRAGMA busy_timeout;"), L"5000");
+    EXPECT_EQ(db.EscalarTexto(L"SELECT count(*) FROM t;"), L"2");
   }
 }
 

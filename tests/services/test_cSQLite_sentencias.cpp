@@ -15,6 +15,12 @@
 
 namespace {
 
+// A connection that does not wait for another one's lock.
+class SinEspera : public cSQLite {
+ public:
+  SinEspera() : cSQLite(OpcionesSQLite{.esperaBloqueoMs = 0}) {}
+};
+
 class Sentencias : public testing::Test {
  protected:
   void SetUp() override { ASSERT_TRUE(db.AbrirSinClave(carpeta / L"q.ini")) << db.UltimoError(); }
@@ -210,6 +216,39 @@ TEST_F(Sentencias, CargarTextoFilasLoadsInOneTransactionWithProgressAndCancel) {
     EXPECT_EQ(db.ColumnaCantidad(), 0) << "the load leaves no current statement";
   }
   db.ProgresoCarga = nullptr;
+}
+
+// Members called from a handler while the load runs work on their own statement.
+TEST_F(Sentencias, CargarTextoFilasKeepsItsStatementWhenAHandlerRunsOtherMembers) {
+  ASSERT_TRUE(db.Ejecutar(L"CREATE TABLE t (n INTEGER PRIMARY KEY, texto TEXT);"));
+  std::vector<int64_t> contadas;
+  db.ProgresoCarga = [&](double, bool&) {
+    contadas.push_back(Numero(L"SELECT count(*) FROM t;"));
+  };
+  EXPECT_TRUE(db.CargarTextoFilas(L"t", Filas(1201, L";"), L";")) << db.UltimoError();
+  db.ProgresoCarga = nullptr;
+  EXPECT_EQ(contadas, (std::vector<int64_t>{1, 501, 1001, 1201}));
+  EXPECT_EQ(Numero(L"SELECT count(*) FROM t;"), 1201);
+}
+
+// Another connection reading keeps COMMIT from taking the file: the load rolls back, says why
+// and leaves no transaction open.
+TEST_F(Sentencias, CargarTextoFilasRollsBackAFailedCommit) {
+  ASSERT_TRUE(db.Ejecutar(L"CREATE TABLE t (n INTEGER PRIMARY KEY, texto TEXT); INSERT INTO t VALUES (1, 'antes');"));
+  db.Cerrar();
+  SinEspera rapida;
+  ASSERT_TRUE(rapida.AbrirSinClave(carpeta / L"q.ini")) << rapida.UltimoError();
+  cSQLite lectora;
+  ASSERT_TRUE(lectora.AbrirSinClave(carpeta / L"q.ini"));
+  ASSERT_TRUE(lectora.Preparar(L"SELECT n FROM t;"));
+  ASSERT_TRUE(lectora.Paso());
+
+  EXPECT_FALSE(rapida.CargarTextoFilas(L"t", Filas(3, L";"), L";"));
+  EXPECT_EQ(rapida.UltimoError(), L"database is locked");
+  lectora.Finalizar();
+  EXPECT_TRUE(rapida.Comenzar()) << "a transaction is still open: " << rapida.UltimoError();
+  EXPECT_TRUE(rapida.Revertir());
+  EXPECT_EQ(rapida.EscalarTexto(L"SELECT count(*) FROM t;"), L"1");
 }
 
 TEST_F(Sentencias, AsegurarColumnaAddsOnlyAMissingColumn) {

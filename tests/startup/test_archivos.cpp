@@ -194,8 +194,13 @@ TEST(BorrarCarpetaConReintentos, FailsWhileTheFileStaysHeld) {
   programa.Iniciar(L"retener \"" + raiz + L"\\índice.dat\"");
   ASSERT_TRUE(EsperarRetenido(raiz + L"\\índice.dat"));
 
+  // The messages run between tries keep a request to quit for the program's own loop.
+  PostQuitMessage(7);
   EXPECT_FALSE(BorrarCarpetaConReintentos(raiz, 2, 100));
   EXPECT_TRUE(ExisteRuta(raiz + L"\\índice.dat"));
+  MSG mensaje{};
+  ASSERT_TRUE(PeekMessageW(&mensaje, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) << "WM_QUIT was swallowed";
+  EXPECT_EQ(mensaje.wParam, 7u);
 }
 
 TEST(BorrarCarpetaConReintentos, EmptyPathClearsTheCacheFolder) {

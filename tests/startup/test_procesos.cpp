@@ -132,8 +132,19 @@ INSTANTIATE_TEST_SUITE_P(
                     CasoEspera{"ProgramFolderByDefault", kPrueba, L"carpeta \"" + App::Path() + L"\"", L"", true,
                                L"Exit code=0 OK \u2014 "},
                     CasoEspera{"MissingProgram", App::Path() + L"\\no_existe.exe", L"salir 0", L"", false,
-                               L"CreateProcessA falló \u2014 no pudo iniciar: "}),
+                               L"CreateProcessW falló \u2014 no pudo iniciar: "}),
     [](const testing::TestParamInfo<CasoEspera>& info) { return std::string(info.param.nombre); });
+
+// A program folder named in scripts outside the ANSI code page (a user name in Cyrillic or
+// Chinese) starts and runs there.
+TEST(Espera, RunsAProgramInAFolderOutsideTheAnsiCodePage) {
+  CarpetaTemporal temporal;
+  const std::wstring carpeta = temporal / L"\u0418\u0432\u0430\u043D \u738B";
+  ASSERT_TRUE(CreateDirectoryW(carpeta.c_str(), nullptr));
+  CopiaDePrueba copia(carpeta, NombreUnico());
+  TrazaCapturada traza;
+  EXPECT_TRUE(ShellWaitDir(copia.Ruta(), L"carpeta \"" + carpeta + L"\"", L"")) << Estrecho(traza.Texto());
+}
 
 TEST(Espera, EndsAChildThatOutlivesTheLimit) {
   const std::wstring nombre = NombreUnico();

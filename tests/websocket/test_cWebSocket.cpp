@@ -38,7 +38,13 @@ bool Esperar(const std::function<bool()>& listo, DWORD ms = 15000) {
   }
 }
 
-void Bombear(DWORD ms) { Esperar([] { return false; }, ms); }
+// Hands the window what is in its queue now, without waiting for more: once the thread that
+// posts the notices has ended (joined by Desconectar or by releasing the client), that is all
+// it will ever deliver.
+void Vaciar() {
+  MSG m;
+  while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&m);
+}
 
 // Takes the channel's notices off the queue without handing them to the window, as a
 // user-interface thread that has fallen behind leaves them waiting, until N are held.
@@ -166,7 +172,6 @@ TEST_P(Cierres, TheServersEndRaisesCerradoOnceAndStopsTheKeepAlive) {
   Conectado();
   CanalLocal::Empujar(canal_, GetParam().orden);
   ASSERT_TRUE(Esperar([this] { return !cierres_.empty(); }));
-  Bombear(300);
   ASSERT_EQ(cierres_.size(), 1u);
   EXPECT_EQ(cierres_[0].codigo, GetParam().codigo);
   EXPECT_EQ(cierres_[0].motivo, GetParam().motivo);
@@ -177,6 +182,12 @@ TEST_P(Cierres, TheServersEndRaisesCerradoOnceAndStopsTheKeepAlive) {
   cliente_->EnviarPing(cWebSocket::kIdTemporizador);
   EXPECT_EQ(CanalLocal::LeerRegistro(canal_).conexiones, 1);
   EXPECT_TRUE(CanalLocal::LeerRegistro(canal_).recibidos.empty());
+  // Releasing the client waits for its receive thread: no second end is left behind it.
+  conexiones_.clear();
+  cliente_.reset();
+  MSG resto;
+  EXPECT_FALSE(PeekMessageW(&resto, ventana_.hwnd(), WM_WS_CERRADO, WM_WS_CERRADO, PM_REMOVE))
+      << "a second end notice";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -189,12 +200,29 @@ INSTANTIATE_TEST_SUITE_P(
         CasoCierre{"Corte", L"\"tipo\":\"corte\"", 12152, L"Conexión cortada — código=12152"}),
     [](const auto& info) { return std::string(info.param.nombre); });
 
+// A message that does not fit (here: above the client's limit) ends the channel with a reason
+// the window hears, and the keep-alive stops.
+TEST_F(CanalTest, AMessageThatDoesNotFitRaisesCerradoAndStopsTheKeepAlive) {
+  cWebSocket& c = NuevoCliente();
+  c.LimitarMensaje(20000);
+  ASSERT_TRUE(c.Iniciar(HostsNube::Canal(), ventana_.hwnd()));
+  ASSERT_TRUE(c.Conectar(CanalLocal::kRuta, CanalLocal::Cabecera(canal_)));
+  CanalLocal::Empujar(canal_, L"\"tipo\":\"grande\",\"largo\":20001");
+  ASSERT_TRUE(Esperar([this] { return !cierres_.empty(); }));
+  ASSERT_EQ(cierres_.size(), 1u);
+  EXPECT_EQ(cierres_[0].codigo, cWebSocket::kMensajeDemasiadoGrande);
+  EXPECT_EQ(cierres_[0].motivo, L"Mensaje demasiado grande: no cabe en memoria");
+  EXPECT_TRUE(mensajes_.empty());
+  EXPECT_FALSE(c.EstaConectado());
+  EXPECT_FALSE(TemporizadorActivo());
+}
+
 TEST_F(CanalTest, DesconectarSendsTheCloseStatusWaitsForTheThreadAndRaisesNoCerrado) {
   cWebSocket& c = Conectado();
   c.Desconectar(1000, L"se ignora");
   EXPECT_FALSE(c.EstaConectado());
   EXPECT_FALSE(TemporizadorActivo());
-  Bombear(300);
+  Vaciar();
   EXPECT_TRUE(cierres_.empty());
   const CanalLocal::Registro r = CanalLocal::LeerRegistro(canal_);
   EXPECT_EQ(r.abiertas, 0);
@@ -272,7 +300,7 @@ TEST_F(CanalTest, ConectarWhileConnectedClosesTheOldConnectionAndKeepsTheNewOne)
 
   ASSERT_TRUE(c.Conectar(CanalLocal::kRuta, CanalLocal::Cabecera(canal_)));
   for (MSG& m : tardios) DispatchMessageW(&m);
-  Bombear(500);
+  Vaciar();
   EXPECT_EQ(conectados_, 2);
   EXPECT_TRUE(mensajes_.empty());
   EXPECT_TRUE(cierres_.empty());
@@ -301,7 +329,7 @@ TEST_F(CanalTest, AReplacedClientsLateNoticesAreIgnoredByItsSuccessor) {
   const std::wstring sucesor = canal_ + L".sucesor";
   Conectado(sucesor);
   for (MSG& m : tardios) DispatchMessageW(&m);
-  Bombear(500);
+  Vaciar();
   EXPECT_TRUE(mensajes_.empty());
   EXPECT_TRUE(cierres_.empty());
   EXPECT_TRUE(cliente_->EstaConectado());
@@ -329,7 +357,7 @@ TEST_F(CanalTest, ABurstOfAThousandArrivesInOrderWhileTheWindowKeepsUp) {
   const bool llegaron = Esperar([this] { return mensajes_.size() >= 1000; }, 60000);
   empuje.join();
   ASSERT_TRUE(llegaron) << mensajes_.size() << " messages arrived";
-  Bombear(200);
+  HastaLaMarca();
   ASSERT_EQ(mensajes_.size(), 1000u);
   for (size_t i = 0; i < mensajes_.size(); ++i) {
     ASSERT_EQ(mensajes_[i].rfind(L"{\"n\":" + std::to_wstring(i) + L",", 0), 0u) << "message " << i;
