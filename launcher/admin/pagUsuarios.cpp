@@ -89,7 +89,7 @@ void pagUsuarios::grlUsuarios_BeforeEdit(long Row, long Col, bool& Cancel) {
   if (Col == cExpira) {
     Cancel = true;
     frm_.FilaActual = Row;
-    UsuarioVigencia = CLng(Variant(grlUsuarios.TextMatrix(Row, cId)));
+    UsuarioVigencia = static_cast<int32_t>(grlUsuarios.ValueMatrix(Row, cId));
     EditarVigencia(Row, Col);
     return;
   }
