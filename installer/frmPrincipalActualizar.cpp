@@ -92,9 +92,9 @@ void frmPrincipal::ActualizarYLanzar(int32_t ID) {
         lblMensaje.Caption(L"Error actualizando control " + std::to_wstring(app) + (motivo_.empty() ? L"" : L": " + motivo_));
         return;
       }
+      if (omitido_) continue;
       // A component recorded at another version than the catalogue's would be handed back by
       // the main program's own check at its next start, over and over.
-      if (omitido_) continue;
       if (!AppAlDia(app, e->Item(L"v"))) {
         lblMensaje.Caption(L"Error actualizando control " + std::to_wstring(app) +
                            L": la versión publicada no es la del catálogo (" + CStr(e->Item(L"v")) + L")");
