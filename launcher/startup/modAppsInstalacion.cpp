@@ -9,8 +9,10 @@
 #include <string>
 
 #include "BaseConfig.h"
+#include "Archivos.h"
 #include "ClienteModulos.h"
 #include "Dictionary.h"
+#include "Texto.h"
 #include "Traza.h"
 #include "modApps.h"
 
@@ -22,11 +24,6 @@ constexpr size_t kLargoExtension = 3;
 constexpr wchar_t kSufijoDescarga[] = L".descarga";
 // The folder, inside the program folder, where a new file is prepared: "<prefix><app id>".
 constexpr wchar_t kPrefijoPreparacion[] = L".preparacion_";
-
-bool IgualesSinMayusculas(const std::wstring& a, const std::wstring& b) {
-  return CompareStringOrdinal(a.c_str(), static_cast<int>(a.size()), b.c_str(), static_cast<int>(b.size()), TRUE) ==
-         CSTR_EQUAL;
-}
 
 bool TerminaEn7z(const std::wstring& nombre) {
   return nombre.size() >= kLargoExtension && IgualesSinMayusculas(nombre.substr(nombre.size() - kLargoExtension), kExtension);
@@ -59,12 +56,6 @@ bool EsNombreDeArchivoSeguro(const std::wstring& nombre) {
   return !EsNombreDeDispositivo(instalado);
 }
 
-long long Longitud(const std::wstring& ruta) {
-  WIN32_FILE_ATTRIBUTE_DATA datos;
-  if (!GetFileAttributesExW(ruta.c_str(), GetFileExInfoStandard, &datos)) return -1;
-  return (static_cast<long long>(datos.nFileSizeHigh) << 32) | datos.nFileSizeLow;
-}
-
 // A stored or published number; false when the value is not one (a damaged row counts as not current).
 bool Entero(const Variant& valor, long long& numero) {
   if (valor.IsNull() || valor.IsEmpty() || !IsNumeric(valor)) return false;
@@ -75,7 +66,7 @@ bool Entero(const Variant& valor, long long& numero) {
 // The file has the size and the digest (case ignored) that the manifest gives; the size is
 // checked first so that a wrong file is not read through.
 bool CoincideCon(const std::wstring& ruta, const std::wstring& sha, long long tam) {
-  if (!ExisteArchivo(ruta) || Longitud(ruta) != tam) return false;
+  if (!ExisteArchivo(ruta) || LongitudArchivo(ruta) != tam) return false;
   return IgualesSinMayusculas(CalcularSHA256(ruta), sha);
 }
 
@@ -159,7 +150,7 @@ bool AppAlDia(int32_t id, int32_t version, std::wstring& nombre, const std::wstr
   long long versionInstalada = 0;
   if (!Entero(fila->Item(L"Version"), versionInstalada) || versionInstalada != version) return false;
   long long tam = 0;
-  if (!Entero(fila->Item(L"Tam"), tam) || Longitud(ruta) != tam) return false;
+  if (!Entero(fila->Item(L"Tam"), tam) || LongitudArchivo(ruta) != tam) return false;
   const std::wstring* sha = fila->Item(L"Sha").Texto();
   return sha && IgualesSinMayusculas(CalcularSHA256(ruta), *sha);
 }
