@@ -14,6 +14,9 @@
 #include "Texto.h"
 #include "Traza.h"
 #include "Variant.h"
+#include "cInternet.h"
+#include "frmPrincipal.h"
+#include "HostsNube.h"
 
 namespace {
 
@@ -36,6 +39,27 @@ bool Silencioso = false;
 
 std::function<void(const std::wstring&)> MostrarEstado;
 
+std::unique_ptr<cInternet> ClienteActualizacion;
+
+std::function<bool(const std::wstring&)> Lanzar = [](const std::wstring& ruta) {
+  STARTUPINFOW inicio{};
+  inicio.cb = sizeof(inicio);
+  inicio.dwFlags = STARTF_USESHOWWINDOW;
+  inicio.wShowWindow = SW_SHOWNORMAL;
+  PROCESS_INFORMATION info{};
+  std::wstring linea = L"\"" + ruta + L"\"";
+  const std::wstring carpeta = ruta.substr(0, ruta.find_last_of(L'\\'));
+  if (!CreateProcessW(ruta.c_str(), linea.data(), nullptr, nullptr, FALSE, 0, nullptr, carpeta.c_str(), &inicio, &info)) {
+    Traza({L"Lanzar", L"No se pudo iniciar", ruta, std::to_wstring(GetLastError())});
+    return false;
+  }
+  CloseHandle(info.hThread);
+  CloseHandle(info.hProcess);
+  return info.dwProcessId > 0;
+};
+
+std::function<void()> FinalizarInstalador = [] { ExitProcess(0); };
+
 LineaDeComandos LeerLineaDeComandos(const std::wstring& texto) {
   const std::wstring normal = LCase(Replace(texto, L" ", L""));
   LineaDeComandos linea;
@@ -53,9 +77,37 @@ int Main(const std::wstring& argumentos) {
   Silencioso = linea.silencioso;
   if (linea.desinstalar) return Desinstalacion();
   if (Silencioso) return InstalacionSilenciosa();
-  if (App::PrevInstance()) TerminarOtraInstancia();
-  Traza({L"Main", ModoDeVentana() == ModoVentana::Actualizar ? L"Modo actualización" : L"Modo instalación"});
-  return 0;
+  return Formularios::EjecutarPrograma([] {
+    auto& ventana = Instancia<frmPrincipal>();
+    ventana.Load();
+    if (App::PrevInstance()) TerminarOtraInstancia();
+    IniciarVentana(ventana);
+  });
+}
+
+void IniciarVentana(frmPrincipal& ventana) {
+  if (ModoDeVentana() == ModoVentana::Instalar) {
+    ventana.pnlInstalar.ZOrder(0);
+    ventana.Show();
+    ventana.Caption(L"Instalando Quenvaro");
+    return;
+  }
+  ventana.Caption(L"Actualizando Quenvaro");
+  ventana.pnlActualizar.ZOrder(0);
+  ventana.Show();
+  ventana.Progreso.Value(0);
+  ventana.Refresh();
+  DoEvents();
+  AbrirBaseConfig(L"");
+  MostrarEstado = [&ventana](const std::wstring& texto) { ventana.lblMensaje.Caption(texto); };
+  EsperarCierre(L"QUENVARO.EXE", 15);
+  ClienteActualizacion = std::make_unique<cInternet>();
+  try {
+    ClienteActualizacion->Iniciar(HostsNube::Actualizaciones(), L"");
+  } catch (const ErrorVB& e) {
+    Traza({L"Main", L"ClienteActualizacion", e.Description()});
+  }
+  ventana.ActualizarYLanzar(1);
 }
 
 bool InstalarSilencioso() {

@@ -2,7 +2,10 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
+
+class cInternet;
 
 // The installer's start-up: its command line, its program-wide values and its roads.
 
@@ -42,3 +45,18 @@ extern std::function<void(const std::wstring&)> MostrarEstado;
 // before it plus its share, rounded with halves to even. A download without a known length
 // reports -1; the value always stays between 0 and 100.
 int16_t ValorDeProgreso(int16_t indice, int16_t total, double porcentaje);
+
+// The update host's client of update mode: catalogues and manifests. Created by Main.
+extern std::unique_ptr<cInternet> ClienteActualizacion;
+
+// Starts a program with a normal, focused window and no arguments; true when it started.
+// Tests replace it to see what would be started.
+extern std::function<bool(const std::wstring& ruta)> Lanzar;
+
+// Ends the installer at once once the installed copy runs; tests replace it.
+extern std::function<void()> FinalizarInstalador;
+
+class frmPrincipal;
+// The window road: frmPrincipal loaded and shown in the mode the installer's folder asks for;
+// in update mode the update runs before this returns.
+void IniciarVentana(frmPrincipal& ventana);

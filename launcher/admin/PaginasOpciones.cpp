@@ -3,9 +3,9 @@
 #include "pagClave.h"
 #include "pagGrupos.h"
 #include "pagPermisos.h"
+#include "pagUsuarios.h"
 #include "pagTarifas.h"
 #include "pagTextos.h"
-#include "pagUsuarios.h"
 
 std::unique_ptr<PaginaOpciones> CrearPaginaOpciones(int pagina, frmOptions& frm) {
   switch (pagina) {

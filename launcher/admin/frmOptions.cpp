@@ -1,5 +1,6 @@
 #include "frmOptions.h"
 
+#include "ApoyoCuentas.h"
 #include "Collection.h"
 #include "EnlacesDock.h"
 #include "Texto.h"
@@ -21,11 +22,6 @@ constexpr int16_t kAgenciaSinGrupos = 44;
 int NivelDe(const Variant& admin) {
   if (IsNull(admin) || IsEmpty(admin) || !IsNumeric(admin)) return 0;
   return CInt(admin);
-}
-
-// A column of a reply row; Empty when the reply lacks it.
-Variant Columna(const Collection& fila, const wchar_t* nombre) {
-  return fila.ContieneClave(nombre) ? fila.Item(nombre) : Variant();
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "pagGrupos.h"
 
-#include "ApoyoPaginas.h"
+#include "ApoyoCuentas.h"
+#include "EliminarFilas.h"
 #include "MsgBox.h"
 #include "Texto.h"
 #include "cInternet.h"
@@ -142,7 +143,7 @@ void pagGrupos::EliminarGrupos() {
     return;
   }
   const std::wstring cual = seleccion.size() == 1 ? grlGrupos.TextMatrix(seleccion[0], cNombre)
-                                                  : Format(Variant(static_cast<int32_t>(seleccion.size())));
+                                                  : std::to_wstring(seleccion.size());
   if (MsgBox(L"Realmente desea eliminar (" + cual + L") Grupo", vbYesNo | vbQuestion | vbDefaultButton2,
              L"Confirmar Eliminación") != vbYes)
     return;
@@ -159,7 +160,7 @@ void pagGrupos::EliminarGrupos() {
   LlenarMenuGrupos();
   grlGrupos_RowColChange();
   if (fallidas > 0)
-    MsgBox(L"No se pudieron eliminar (" + Format(Variant(static_cast<int32_t>(fallidas))) +
+    MsgBox(L"No se pudieron eliminar (" + std::to_wstring(fallidas) +
                L") Grupo\r\nVerifique que no hayan usuarios en el grupo",
            vbExclamation, L"Error al Eliminar");
 }

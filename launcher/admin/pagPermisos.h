@@ -3,7 +3,7 @@
 #include <array>
 #include <string>
 
-#include "ApoyoPaginas.h"
+#include "ApoyoCuentas.h"
 #include "Boton.h"
 #include "Forms.h"
 #include "Grilla.h"

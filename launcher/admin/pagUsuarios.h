@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "ApoyoPaginas.h"
+#include "ApoyoCuentas.h"
 #include "Boton.h"
 #include "Forms.h"
 #include "Grilla.h"

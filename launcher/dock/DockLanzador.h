@@ -2,8 +2,8 @@
 
 #include "DockModulos.h"
 
-// The dock's tables and window seen as what opening a module, the module protocol, the
-// pop-up and the toasts need of them.
+// The dock's tables and window seen as what opening a module and the module protocol need of
+// them.
 class DockLanzador final : public DockModulos {
  public:
   HWND Ventana() const override;

@@ -12,7 +12,9 @@
 #include "DockLanzador.h"
 #include "DockModulos.h"
 #include "Err.h"
+#include "Formularios.h"
 #include "ModuloDock.h"
+#include "Procesos.h"
 #include "Texto.h"
 #include "Traza.h"
 #include "Variant.h"
@@ -30,21 +32,47 @@ bool MismoTexto(const std::wstring& a, const std::wstring& b) {
                         static_cast<int>(a.size()), b.c_str(), static_cast<int>(b.size())) == CSTR_EQUAL;
 }
 
-void DejarCorrer() {
-  MSG mensaje;
-  while (PeekMessageW(&mensaje, nullptr, 0, 0, PM_REMOVE)) {
-    TranslateMessage(&mensaje);
-    DispatchMessageW(&mensaje);
-  }
+bool VentanaViva(HWND ventana) { return ventana && IsWindow(ventana); }
+
+DWORD ProcesoDe(HWND ventana) {
+  DWORD pid = 0;
+  if (VentanaViva(ventana)) GetWindowThreadProcessId(ventana, &pid);
+  return pid;
 }
 
-bool VentanaViva(HWND ventana) { return ventana && IsWindow(ventana); }
+// The program file of the process that owns a live window; empty when it cannot be read.
+std::wstring ImagenDeVentana(HWND ventana) {
+  const DWORD pid = ProcesoDe(ventana);
+  return pid ? ImagenDeProceso(pid) : L"";
+}
+
+bool MismaRuta(const std::wstring& a, const std::wstring& b) {
+  return !a.empty() && !b.empty() && CompareStringOrdinal(a.c_str(), -1, b.c_str(), -1, TRUE) == CSTR_EQUAL;
+}
+
+// The program file lies straight in the program folder.
+bool EnCarpetaDelPrograma(const std::wstring& imagen, std::wstring carpeta) {
+  while (carpeta.size() > 3 && carpeta.back() == L'\\') carpeta.pop_back();
+  const size_t barra = imagen.find_last_of(L'\\');
+  return barra != std::wstring::npos && MismaRuta(imagen.substr(0, barra), RutaLarga(carpeta));
+}
+
+// Ends the process of a module window that stays; never the dock's own.
+void TerminarProcesoDeVentana(HWND ventana) {
+  const DWORD pid = ProcesoDe(ventana);
+  if (!pid) return;
+  if (pid == GetCurrentProcessId()) {
+    Traza({L"BroadcastClose", L"Proceso propio, no se termina"});
+    return;
+  }
+  TerminarProceso(pid);
+}
 
 std::wstring Decimal(int64_t n) { return std::to_wstring(n); }
 
 // The sender is module k's own program: its window lives and its process runs the module's file.
 bool EsDelModulo(const DockModulos& dock, int16_t k, HWND origen) {
-  return VentanaViva(origen) && MismoArchivo(ImagenDeVentana(origen), dock.Ruta(k));
+  return VentanaViva(origen) && MismaRuta(ImagenDeVentana(origen), RutaLarga(dock.Ruta(k)));
 }
 
 // READY: the module named by the key (or, without one, the one whose window sent it).
@@ -174,7 +202,7 @@ void BroadcastClose(DockModulos& dock, int16_t segundos) {
     }
     Traza({L"BroadcastClose", L"Esperando... intento " + Decimal(ronda) + L"/" + Decimal(rondas)});
     Sleep(kRondaMs);
-    DejarCorrer();
+    DoEvents();
   }
   for (int16_t i = 0; i < dock.NumModulos(); ++i) {
     const HWND ventana = dock.VentanaModulo(i);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "App.h"
+#include "Manifiesto.h"
 #include "Archivos.h"
 #include "SHA256.h"
 
@@ -18,15 +19,6 @@ bool ProcesoCorriendo(const std::wstring& exe);
 // Ends every process with that executable name whose program file lies in carpeta (the
 // program folder). A same-named program elsewhere, and the calling process, are left alone.
 void MatarProceso(const std::wstring& exe, const std::wstring& carpeta = App::Path());
-
-// The program file of the process that owns a live window; empty when it cannot be read.
-std::wstring ImagenDeVentana(HWND ventana);
-// Both paths name the same file (case and short names ignored); never for an empty path.
-bool MismoArchivo(const std::wstring& a, const std::wstring& b);
-// The program file imagen lies straight in carpeta.
-bool EnCarpetaDelPrograma(const std::wstring& imagen, const std::wstring& carpeta = App::Path());
-// Ends the process that owns the window, with exit code 0; never the calling process.
-void TerminarProcesoDeVentana(HWND ventana);
 
 // Runs exe hidden with the arguments in carpeta (empty: exe's folder) and waits for its end;
 // true when it ended with exit code 0. After limiteMs the child is ended and the result is false.
@@ -86,8 +78,6 @@ bool InstalarApp(int32_t id, ClienteModulos& cliente, const std::wstring& carpet
 // base & "/" & nombre, without a second "/" when base ends with one.
 std::wstring UnirURL(const std::wstring& base, const std::wstring& nombre);
 
-// True when one of the object's keys equals clave, ignoring case.
-bool ExisteClave(const Dictionary& dic, const std::wstring& clave);
 
 // True when a file or folder of that path exists.
 bool ExisteArchivo(const std::wstring& ruta);

@@ -16,6 +16,7 @@
 #include "BaseConfig.h"
 #include "ClienteModulos.h"
 #include "Dictionary.h"
+#include "Formularios.h"
 #include "DockModulos.h"
 #include "HostsNube.h"
 #include "MsgBox.h"
@@ -71,14 +72,6 @@ class RevisionEnCurso {
   bool propia_;
 };
 
-void DejarCorrer() {
-  MSG mensaje;
-  while (PeekMessageW(&mensaje, nullptr, 0, 0, PM_REMOVE)) {
-    TranslateMessage(&mensaje);
-    DispatchMessageW(&mensaje);
-  }
-}
-
 // Waits up to milisegundos for the program exe to stop running, letting messages run (a
 // closing module tells the dock so with a message the dock must take).
 bool EsperarFin(const std::wstring& exe, DWORD milisegundos) {
@@ -89,7 +82,7 @@ bool EsperarFin(const std::wstring& exe, DWORD milisegundos) {
       Traza({L"RevisarAPP", L"Sigue corriendo " + exe});
       return false;
     }
-    DejarCorrer();
+    DoEvents();
     Sleep(50);
   }
   return true;
@@ -252,7 +245,7 @@ void Revisar(DockModulos& dock, int16_t indice, int32_t id) {
   ClienteModulosInternet cliente(*internet);
 
   const auto documento = cliente.ObtenerJson(L"/" + std::to_wstring(id) + L"/l");
-  DejarCorrer();
+  DoEvents();
   if (!documento || !ExisteClave(*documento, L"m") || !ExisteClave(*documento, L"c")) {
     MsgBox(kEnDesarrollo, vbExclamation, kTituloError);
     return;
@@ -291,7 +284,7 @@ void Revisar(DockModulos& dock, int16_t indice, int32_t id) {
   }
 
   if (!Instalar(dock, indice, k, id, catalogo, cliente)) return;
-  DejarCorrer();
+  DoEvents();
 
   const std::optional<std::wstring> programa = catalogo.programa ? NombreInstalado(*catalogo.programa) : std::nullopt;
   if (!programa) {

@@ -101,32 +101,6 @@ void MatarProceso(const std::wstring& exe, const std::wstring& carpeta) {
   Traza({L"MatarProceso", L"Búsqueda completada", exe});
 }
 
-std::wstring ImagenDeVentana(HWND ventana) {
-  DWORD pid = 0;
-  if (!ventana || !IsWindow(ventana) || !GetWindowThreadProcessId(ventana, &pid)) return L"";
-  Manija proceso(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid));
-  return proceso ? ImagenDeProceso(proceso.Get()) : L"";
-}
-
-bool MismoArchivo(const std::wstring& a, const std::wstring& b) {
-  return !a.empty() && !b.empty() && MismoTexto(RutaLarga(a), RutaLarga(b));
-}
-
-bool EnCarpetaDelPrograma(const std::wstring& imagen, const std::wstring& carpeta) {
-  return !imagen.empty() && EnCarpeta(imagen, carpeta);
-}
-
-void TerminarProcesoDeVentana(HWND ventana) {
-  DWORD pid = 0;
-  if (!ventana || !GetWindowThreadProcessId(ventana, &pid) || pid == 0) return;
-  if (pid == GetCurrentProcessId()) {
-    Traza({L"TerminarProcesoDeVentana", L"Proceso propio, no se termina"});
-    return;
-  }
-  Manija proceso(OpenProcess(PROCESS_TERMINATE, FALSE, pid));
-  if (proceso) TerminateProcess(proceso.Get(), 0);
-}
-
 bool ShellWaitDir(const std::wstring& exe, const std::wstring& argumentos, const std::wstring& carpeta,
                   DWORD limiteMs) {
   const std::wstring linea = L"\"" + exe + L"\" " + argumentos;

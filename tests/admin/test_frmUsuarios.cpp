@@ -123,9 +123,11 @@ TEST(frmUsuarios, SwitchesToAUserOfAnotherAgency) {
   EXPECT_EQ(f.AgenciaCargada, 7);
   GuardarCaptura(f.hWnd(), L"frmUsuarios");
 
+  const std::string listar8 = "{\"q\":\"Usuario_Listar_QNV\",\"p\":[8]}";
+  const int antes = Contar(CuerposEnviados(L"/qnv"), listar8);
   f.cboAgencia.Indice(1);
   EXPECT_EQ(TextosDelCombo(f.cboUsuario), (std::vector<std::wstring>{L"Marcela Ruiz: 80", L"Jorge Díaz: 81"}));
-  EXPECT_EQ(Contar(CuerposEnviados(L"/qnv"), "{\"q\":\"Usuario_Listar_QNV\",\"p\":[8]}"), 1);
+  EXPECT_EQ(Contar(CuerposEnviados(L"/qnv"), listar8), antes + 1);
 
   // "Aceptar" without a chosen user does nothing.
   Clic(f.btnLogin);

@@ -1,14 +1,44 @@
 // The groups page and the new-group dialog against the local cloud, with real windows.
 #include <gtest/gtest.h>
 
+#include "EliminarFilas.h"
 #include "PruebaPaginas.h"
 #include "Texto.h"
 #include "frmNewUser.h"
 #include "pagGrupos.h"
+#include "pagPermisos.h"
+#include "pagUsuarios.h"
 
 using namespace PruebaVentanas;
 
 namespace {
+
+// The walk over the selected rows: hidden rows are neither sent nor counted as failures, a
+// failing row stays and the walk goes on.
+TEST(EliminarFilasTest, OcultasIntactasYCadaFallaContada) {
+  class frmLista : public Form {
+   public:
+    frmLista() : Form({.nombre = L"frmLista", .ancho = 300, .alto = 200}) {}
+    Grilla grl{this, {.nombre = L"grl", .x = 0, .y = 0, .ancho = 280, .alto = 180}, {{L"ID_User", 600}, {L"Nombre", 1500}},
+               flexSelectionListBox};
+  } f;
+  f.Show();
+  for (int i = 1; i <= 6; ++i) f.grl.AddItem(std::to_wstring(i) + L"\tFila " + std::to_wstring(i));
+  for (long r : {1, 2, 3, 5, 6}) f.grl.RowSelected(r, true);
+  f.grl.RowHidden(2, true);
+  EXPECT_EQ(FilasAEliminar(f.grl), (std::vector<long>{1, 3, 5, 6}));
+  std::vector<std::wstring> enviadas;
+  const long fallidas = EliminarFilas(f.grl, [&](long r) {
+    enviadas.push_back(f.grl.TextMatrix(r, 0));
+    return f.grl.TextMatrix(r, 0) != L"3" && f.grl.TextMatrix(r, 0) != L"6";
+  });
+  EXPECT_EQ(fallidas, 2);
+  EXPECT_EQ(enviadas, (std::vector<std::wstring>{L"1", L"3", L"5", L"6"}));
+  std::vector<std::wstring> quedan;
+  for (long r = 1; r < f.grl.Rows(); ++r) quedan.push_back(f.grl.TextMatrix(r, 0));
+  EXPECT_EQ(quedan, (std::vector<std::wstring>{L"2", L"3", L"4", L"6"}));
+  f.Unload();
+}
 
 class GruposTest : public ::testing::Test {
  protected:
@@ -141,7 +171,7 @@ TEST_F(GruposTest, EliminarVacioYNoVacioYElMenuSigue) {
   ASSERT_EQ(movidos.size(), 3u);
   EXPECT_EQ(movidos[2], R"({"q":"Empresa_Grupo_UsuarioADDUPD","p":[7503,7503]})");
 
-  EXPECT_EQ(guion.Mostrados().size(), 4u);
+  ASSERT_EQ(guion.Mostrados().size(), 4u) << TextoAUtf8(guion.Mostrados().back().texto);
   p().grlGrupos.Row(0);
   Clic(f.btnDELGrupo);
   ASSERT_EQ(guion.Mostrados().size(), 5u);
@@ -191,6 +221,38 @@ TEST_F(NuevoGrupoTest, SinExternoUnaSolaLlamada) {
   EXPECT_EQ(p().grlGrupos.TextMatrix(p().grlGrupos.Rows() - 1, 1), L"55");
   EXPECT_EQ(Pedidos(L"/" + ruta, "Empresa_Grupo_ADD").size(), 1u);
   EXPECT_TRUE(Pedidos(L"/73", "Empresa_Grupo_ADD").empty());
+}
+
+}  // namespace
+
+namespace {
+
+// A list that fails: the users and permissions grids end with their header row, the groups
+// keep their lines (and the menu), the members of a group are cut to the header.
+TEST(ListasQueFallanTest, CadaPaginaComoSuParte) {
+  const std::wstring ruta = L"9526";
+  frmOptions& f = AbrirPagina(7101, 71, ruta, 3);
+  auto& grupos = static_cast<pagGrupos&>(*f.ObjetoPagina(3));
+  ASSERT_EQ(grupos.grlGrupos.Rows(), 4);
+  ASSERT_GT(grupos.grlUsGrupo.Rows(), 1);
+  for (long pagina : {1L, 2L}) {
+    for (long t = 0; t < f.CantidadPestanas(); ++t)
+      if (f.PaginasPestana()[t] == pagina) f.Pestanas()->Seleccionada(t);
+  }
+  NubeLocal::ArmarFalla(L"/" + ruta, L"\"tipo\":\"estado\",\"estado\":500");
+  GuionMensajes guion;
+  f.LlenarUsuarios();
+  f.ObjetoPagina(2)->Llenar();
+  f.LlenarGrupos();
+  ClicCelda(grupos.grlGrupos, 2, 1);
+  NubeLocal::QuitarFalla(L"/" + ruta);
+  EXPECT_EQ(static_cast<pagUsuarios&>(*f.ObjetoPagina(1)).grlUsuarios.Rows(), 1);
+  EXPECT_EQ(static_cast<pagPermisos&>(*f.ObjetoPagina(2)).grlPermisos.Rows(), 1);
+  EXPECT_EQ(grupos.grlGrupos.Rows(), 4);
+  EXPECT_EQ(grupos.mnuGrupo.Count(), 3);
+  EXPECT_EQ(grupos.grlUsGrupo.Rows(), 1);
+  EXPECT_TRUE(guion.Mostrados().empty());
+  CerrarOpciones();
 }
 
 }  // namespace

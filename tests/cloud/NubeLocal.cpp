@@ -62,10 +62,10 @@ void PublicarModPrueba(int32_t id, int version, const std::wstring& variante) {
               variante + L"\"}");
 }
 
-void PublicarModPruebaPara(int32_t id, int version, long idUsuario) {
+void PublicarModPruebaPara(int32_t id, int version, long idUsuario, const std::wstring& programa) {
   Control(L"POST", L"/modprueba/publicar",
           L"{\"id\":" + std::to_wstring(id) + L",\"version\":" + std::to_wstring(version) + L",\"usuario\":" +
-              std::to_wstring(idUsuario) + L"}");
+              std::to_wstring(idUsuario) + L",\"programa\":\"" + programa + L"\"}");
 }
 
 std::wstring RutaArchivoModPrueba(int32_t id, int version) {

@@ -39,8 +39,9 @@ std::wstring Registro(const std::wstring& ruta);
 // application id (its COM library under id + 1); variante names a damaged form (see
 // tests/cloud/nube/modulos.py), empty for the module as built. Needs the fixture modpruebanube.
 void PublicarModPrueba(int32_t id, int version, const std::wstring& variante = L"");
-// The same, also giving user idUsuario the module in the dock.
-void PublicarModPruebaPara(int32_t id, int version, long idUsuario);
+// The same, also giving user idUsuario the module in the dock; programa names one of the
+// copies under another file name ("ModPruebaB.exe", "ModPruebaC.exe"), empty for ModPrueba.exe.
+void PublicarModPruebaPara(int32_t id, int version, long idUsuario, const std::wstring& programa = L"");
 // The path of that module's archive on the update host, for faults and the request log.
 std::wstring RutaArchivoModPrueba(int32_t id, int version);
 

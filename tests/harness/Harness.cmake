@@ -32,6 +32,11 @@ target_link_libraries(principalpruebas PUBLIC runtime GTest::gtest)
 function(quenvaro_add_test name)
   cmake_parse_arguments(ARG "GUI" "" "SOURCES;LIBS;FIXTURES;ENVIRONMENT" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
+  # Listed at build time and run by CTest under Wine of this build's bitness, whichever
+  # emulator the caller set.
+  get_target_property(emulador ${name} CROSSCOMPILING_EMULATOR)
+  set_target_properties(${name} PROPERTIES
+    CROSSCOMPILING_EMULATOR "${CMAKE_COMMAND};-E;env;QUENVARO_ARQ=${CMAKE_SYSTEM_PROCESSOR};${emulador}")
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} principalpruebas GTest::gmock)
   set(fixtures wine ${ARG_FIXTURES})
   set(labels unit)

@@ -87,8 +87,8 @@ void DockPrueba::Olvidar(int16_t) {
   insignia = 0;
 }
 
-std::wstring LogModPrueba(const std::wstring& carpeta) {
-  const std::wstring ruta = carpeta + L"\\ModPrueba.log";
+std::wstring LogModPrueba(const std::wstring& carpeta, const std::wstring& modulo) {
+  const std::wstring ruta = carpeta + L"\\" + modulo + L".log";
   if (!ExisteRuta(ruta)) return L"";
   const std::vector<char> bytes = LeerArchivo(ruta);
   const int n = MultiByteToWideChar(CP_UTF8, 0, bytes.data(), static_cast<int>(bytes.size()), nullptr, 0);
@@ -97,8 +97,10 @@ std::wstring LogModPrueba(const std::wstring& carpeta) {
   return texto;
 }
 
-bool EsperarEnLog(const std::wstring& carpeta, const std::wstring& linea, DWORD milisegundos) {
-  return EsperarA([&] { return LogModPrueba(carpeta).find(linea + L"\r\n") != std::wstring::npos; }, milisegundos);
+bool EsperarEnLog(const std::wstring& carpeta, const std::wstring& linea, DWORD milisegundos,
+                  const std::wstring& modulo) {
+  return EsperarA([&] { return LogModPrueba(carpeta, modulo).find(linea + L"\r\n") != std::wstring::npos; },
+                  milisegundos);
 }
 
 bool EsperarSinModPrueba(DWORD milisegundos) {

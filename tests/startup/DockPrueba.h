@@ -69,9 +69,10 @@ class DockPrueba : public DockModulos {
   HWND ventana_ = nullptr;
 };
 
-// The test module's log beside it ("ModPrueba.log"), as text.
-std::wstring LogModPrueba(const std::wstring& carpeta);
+// The test module's log beside it ("<modulo>.log"), as text.
+std::wstring LogModPrueba(const std::wstring& carpeta, const std::wstring& modulo = L"ModPrueba");
 // Lets messages run until the log holds linea (true) or milisegundos pass (false).
-bool EsperarEnLog(const std::wstring& carpeta, const std::wstring& linea, DWORD milisegundos);
+bool EsperarEnLog(const std::wstring& carpeta, const std::wstring& linea, DWORD milisegundos,
+                  const std::wstring& modulo = L"ModPrueba");
 // Lets messages run until no ModPrueba.exe runs (true) or milisegundos pass.
 bool EsperarSinModPrueba(DWORD milisegundos);

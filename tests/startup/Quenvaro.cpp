@@ -1,6 +1,7 @@
 #include "Quenvaro.h"
 
 #include <cstdlib>
+#include <utility>
 #include <vector>
 
 #include "App.h"
@@ -62,11 +63,32 @@ Quenvaro::~Quenvaro() {
   if (info_.hProcess) {
     TerminateProcess(info_.hProcess, 0);
     WaitForSingleObject(info_.hProcess, 5000);
-    CloseHandle(info_.hProcess);
-    CloseHandle(info_.hThread);
   }
-  MatarProceso(L"ModPrueba.exe", carpeta_.Ruta());
+  Soltar();
+  MatarProceso(L"ModPrueba.exe", Carpeta());
   EsperarSinModPrueba(5000);
+}
+
+void Quenvaro::Soltar() {
+  if (info_.hProcess) CloseHandle(info_.hProcess);
+  if (info_.hThread) CloseHandle(info_.hThread);
+  info_ = PROCESS_INFORMATION{};
+  dock_ = nullptr;
+}
+
+bool Quenvaro::Adoptar(const std::wstring& carpeta, DWORD milisegundos) {
+  Soltar();
+  adoptada_ = carpeta;
+  HWND login = nullptr;
+  PruebaVentanas::BombearHasta([&] {
+    login = FindWindowW(nullptr, L"Iniciar sesión en Quenvaro");
+    return login && IsWindowVisible(login);
+  }, milisegundos);
+  if (!login) return false;
+  GetWindowThreadProcessId(login, &info_.dwProcessId);
+  info_.hProcess = OpenProcess(SYNCHRONIZE | PROCESS_TERMINATE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE,
+                               info_.dwProcessId);
+  return info_.hProcess != nullptr;
 }
 
 void Quenvaro::Preparar(const std::wstring& usuario, const std::wstring& clave) {
@@ -99,7 +121,7 @@ bool Quenvaro::Iniciar() {
                         &info_);
 }
 
-bool Quenvaro::IniciarSesion() {
+bool Quenvaro::Entrar(const std::wstring& usuario, const std::wstring& clave) {
   HWND login = nullptr;
   PruebaVentanas::BombearHasta([&] {
     for (HWND v : Ventanas(Pid())) {
@@ -108,7 +130,25 @@ bool Quenvaro::IniciarSesion() {
     return login != nullptr;
   }, 30000);
   if (!login) return false;
+  if (!usuario.empty()) {
+    // The two boxes in the order of the design: the user's, then the password's.
+    HWND cajaUsuario = FindWindowExW(login, nullptr, L"Edit", nullptr);
+    HWND cajaClave = cajaUsuario ? FindWindowExW(login, cajaUsuario, L"Edit", nullptr) : nullptr;
+    if (!cajaClave) return false;
+    RECT a, b;
+    GetWindowRect(cajaUsuario, &a);
+    GetWindowRect(cajaClave, &b);
+    if (a.top > b.top) std::swap(cajaUsuario, cajaClave);
+    SendMessageW(cajaUsuario, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(usuario.c_str()));
+    SendMessageW(cajaClave, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(clave.c_str()));
+    PruebaVentanas::GuardarCaptura(login, L"camino_inicio_de_sesion");
+  }
   PostMessageW(login, WM_KEYDOWN, VK_RETURN, 0);
+  return true;
+}
+
+bool Quenvaro::IniciarSesion(const std::wstring& usuario, const std::wstring& clave) {
+  if (!Entrar(usuario, clave)) return false;
   PruebaVentanas::BombearHasta([&] {
     for (HWND v : Ventanas(Pid())) {
       RECT r;

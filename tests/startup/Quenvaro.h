@@ -21,10 +21,15 @@ class Quenvaro {
   // sign-in's self-check finds it current) and remembers usuario with its password.
   void Preparar(const std::wstring& usuario, const std::wstring& clave);
   bool Iniciar();
-  // Presses Enter on the sign-in window and waits for the dock.
-  bool IniciarSesion();
+  // Takes over the copy in carpeta that another program started (an installed one, started
+  // by its installer) once its sign-in window shows; the copy driven before is let go.
+  bool Adoptar(const std::wstring& carpeta, DWORD milisegundos);
+  // Types usuario and clave when given and presses Enter on the sign-in window.
+  bool Entrar(const std::wstring& usuario = L"", const std::wstring& clave = L"");
+  // Entrar, then waits for the dock.
+  bool IniciarSesion(const std::wstring& usuario = L"", const std::wstring& clave = L"");
 
-  const std::wstring& Carpeta() const { return carpeta_.Ruta(); }
+  const std::wstring& Carpeta() const { return adoptada_.empty() ? carpeta_.Ruta() : adoptada_; }
   HWND Dock() const { return dock_; }
   DWORD Pid() const { return info_.dwProcessId; }
   HANDLE Proceso() const { return info_.hProcess; }
@@ -48,7 +53,10 @@ class Quenvaro {
  private:
   POINT PuntoDeItem(int item) const;
 
+  void Soltar();
+
   CarpetaTemporal carpeta_;
+  std::wstring adoptada_;
   PROCESS_INFORMATION info_{};
   HWND dock_ = nullptr;
 };

@@ -29,33 +29,6 @@ namespace {
 
 constexpr int32_t kId = 5902;
 
-class Enrutador {
- public:
-  explicit Enrutador(cWebSocket& cliente) : cliente_(cliente) {
-    WNDCLASSW clase{};
-    clase.lpfnWndProc = &Enrutador::Procedimiento;
-    clase.hInstance = GetModuleHandleW(nullptr);
-    clase.lpszClassName = L"PruebaCanalDock";
-    RegisterClassW(&clase);
-    hwnd_ = CreateWindowExW(0, clase.lpszClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, clase.hInstance, nullptr);
-    SetWindowLongPtrW(hwnd_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-  }
-  ~Enrutador() { DestroyWindow(hwnd_); }
-  HWND hwnd() const { return hwnd_; }
-
- private:
-  static LRESULT CALLBACK Procedimiento(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
-    auto* e = reinterpret_cast<Enrutador*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-    if (e && msg == WM_WS_MENSAJE) return e->cliente_.TomarMensaje(wp, lp), 0;
-    if (e && msg == WM_WS_CERRADO) return e->cliente_.AvisarCierre(wp, lp), 0;
-    if (e && msg == WM_TIMER) return e->cliente_.EnviarPing(wp), 0;
-    return DefWindowProcW(hwnd, msg, wp, lp);
-  }
-
-  cWebSocket& cliente_;
-  HWND hwnd_ = nullptr;
-};
-
 bool Esperar(const std::function<bool()>& listo, DWORD ms = 20000) {
   const ULONGLONG fin = GetTickCount64() + ms;
   for (;;) {
@@ -109,7 +82,7 @@ class CanalDock : public testing::Test {
   CarpetaTemporal carpeta_;
   std::unique_ptr<DockPrueba> dock_;
   cWebSocket cliente_;
-  Enrutador enrutador_{cliente_};
+  CanalLocal::VentanaCanal enrutador_{[this] { return &cliente_; }};
   Conexion mensaje_;
   int manejados_ = 0;
   std::vector<std::wstring> mensajes_;

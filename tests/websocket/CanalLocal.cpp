@@ -1,6 +1,7 @@
 #include "CanalLocal.h"
 
 #include <stdexcept>
+#include <utility>
 
 #include "CarpetaTemporal.h"
 #include "Collection.h"
@@ -8,6 +9,7 @@
 #include "HostsNube.h"
 #include "JSONConverter.h"
 #include "NubeLocal.h"
+#include "cWebSocket.h"
 #include "Settings.h"
 #include "Texto.h"
 #include "cInternet.h"
@@ -50,6 +52,27 @@ std::wstring TextoGrande(long largo) {
   std::wstring texto;
   for (long i = 0; i < largo / 6; ++i) texto += L"a\u00f1\u2014";
   return texto + std::wstring(largo - (largo / 6) * 6, L'b');
+}
+
+VentanaCanal::VentanaCanal(std::function<cWebSocket*()> actual) : actual_(std::move(actual)) {
+  WNDCLASSW clase{};
+  clase.lpfnWndProc = &VentanaCanal::Procedimiento;
+  clase.hInstance = GetModuleHandleW(nullptr);
+  clase.lpszClassName = L"PruebaCanal";
+  RegisterClassW(&clase);
+  hwnd_ = CreateWindowExW(0, clase.lpszClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, clase.hInstance, nullptr);
+  SetWindowLongPtrW(hwnd_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+}
+
+VentanaCanal::~VentanaCanal() { DestroyWindow(hwnd_); }
+
+LRESULT CALLBACK VentanaCanal::Procedimiento(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+  auto* v = reinterpret_cast<VentanaCanal*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+  cWebSocket* c = v ? v->actual_() : nullptr;
+  if (c && msg == WM_WS_MENSAJE) return c->TomarMensaje(wp, lp), 0;
+  if (c && msg == WM_WS_CERRADO) return c->AvisarCierre(wp, lp), 0;
+  if (c && msg == WM_TIMER) return c->EnviarPing(wp), 0;
+  return DefWindowProcW(hwnd, msg, wp, lp);
 }
 
 }  // namespace CanalLocal

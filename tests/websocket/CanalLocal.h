@@ -1,11 +1,16 @@
 #pragma once
 
+#include <windows.h>
+
+#include <functional>
 #include <string>
 #include <vector>
 
 // The local cloud's notification channel (tests/cloud/nube/canal.py): its host, and the
 // control endpoints that push messages to a client and read what the client sent. Each test
 // names its connections with the header "X-Canal", so tests that run at the same time stay apart.
+class cWebSocket;
+
 namespace CanalLocal {
 
 inline constexpr wchar_t kHost[] = L"canal.quenvaro.test";
@@ -29,6 +34,24 @@ struct Registro {
   std::vector<long> cierres;            // close codes of the connections that ended
 };
 Registro LeerRegistro(const std::wstring& canal);
+
+// A message-only window that hands the channel's notices and keep-alive timer to the client
+// that actual gives at that moment, as the dock's window does (also after it replaced its
+// client); none while actual gives nullptr.
+class VentanaCanal {
+ public:
+  explicit VentanaCanal(std::function<cWebSocket*()> actual);
+  ~VentanaCanal();
+  VentanaCanal(const VentanaCanal&) = delete;
+  VentanaCanal& operator=(const VentanaCanal&) = delete;
+  HWND hwnd() const { return hwnd_; }
+
+ private:
+  static LRESULT CALLBACK Procedimiento(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
+
+  std::function<cWebSocket*()> actual_;
+  HWND hwnd_ = nullptr;
+};
 
 // The text that the order "grande" pushes: exactly Largo UTF-8 bytes.
 std::wstring TextoGrande(long largo);

@@ -26,36 +26,6 @@ struct Fallo {
   std::wstring mensaje;
 };
 
-// A message-only window that hands the channel's notices and timer to whatever client is
-// current, as the dock does after it replaced its client.
-class Ventana {
- public:
-  explicit Ventana(std::unique_ptr<cWebSocket>& cliente) : cliente_(cliente) {
-    WNDCLASSW clase{};
-    clase.lpfnWndProc = &Ventana::Procedimiento;
-    clase.hInstance = GetModuleHandleW(nullptr);
-    clase.lpszClassName = L"PruebaCanal";
-    RegisterClassW(&clase);
-    hwnd_ = CreateWindowExW(0, L"PruebaCanal", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, clase.hInstance, nullptr);
-    SetWindowLongPtrW(hwnd_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-  }
-  ~Ventana() { DestroyWindow(hwnd_); }
-  HWND hwnd() const { return hwnd_; }
-
- private:
-  static LRESULT CALLBACK Procedimiento(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
-    auto* v = reinterpret_cast<Ventana*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-    cWebSocket* c = v ? v->cliente_.get() : nullptr;
-    if (c && msg == WM_WS_MENSAJE) return c->TomarMensaje(wp, lp), 0;
-    if (c && msg == WM_WS_CERRADO) return c->AvisarCierre(wp, lp), 0;
-    if (c && msg == WM_TIMER) return c->EnviarPing(wp), 0;
-    return DefWindowProcW(hwnd, msg, wp, lp);
-  }
-
-  std::unique_ptr<cWebSocket>& cliente_;
-  HWND hwnd_ = nullptr;
-};
-
 // Pumps the thread's messages until Listo holds or Ms pass; gives Listo's last answer.
 bool Esperar(const std::function<bool()>& listo, DWORD ms = 15000) {
   const ULONGLONG fin = GetTickCount64() + ms;
@@ -144,7 +114,7 @@ class CanalTest : public ::testing::Test {
   std::wstring canal_;
   DWORD hiloUI_ = 0;
   std::unique_ptr<cWebSocket> cliente_;
-  Ventana ventana_{cliente_};
+  CanalLocal::VentanaCanal ventana_{[this] { return cliente_.get(); }};
   std::vector<ConexionConAmbito> conexiones_;
   int conectados_ = 0;
   std::vector<std::wstring> mensajes_;

@@ -12,6 +12,7 @@ Fault types: "estado" (status "estado", default 500, JSON error body), "error-bd
 the database's error text "mensaje"), "sin-marca" (status 200, an HTML page), "cuerpo" (status
 "estado", default 200, the text "cuerpo" as it is), "corte" (announces "largo" bytes, sends
 "enviar" bytes of the download pattern and closes), "reinicio" (resets the connection).
+With "veces": N a fault is served to the next N requests only, then removed.
 """
 import asyncio
 import json
@@ -85,6 +86,10 @@ def middleware(bd, fallas):
         _registrar(bd, request, cuerpo)
         falla = fallas.get(request.path)
         if falla is not None and request.host.split(":")[0].lower() != "control.quenvaro.test":
+            if "veces" in falla:
+                falla["veces"] = int(falla["veces"]) - 1
+                if falla["veces"] <= 0:
+                    fallas.pop(request.path, None)
             return await _servir_falla(request, falla)
         return await handler(request)
     return registrar_y_fallar

@@ -6,14 +6,18 @@ Each test publishes the module under ids of its own, so runs at the same time st
 a fault armed on one test's archive path touches no other test:
 
     GET  /modprueba/<id>/v<n>/<name>        (update host) the archives of version n
-    POST /modprueba/publicar {"id": N, "version": n, "variante": V, "usuario": U}   (control host)
+    POST /modprueba/publicar {"id": N, "version": n, "variante": V, "usuario": U, "programa": P}
+        (control host)
 
 "publicar" writes catalogue N ({"m", "c": [program N at version n, COM library N+1 with "r": 1],
 "e": N}), manifest N (the program) and manifest N+1 (the library); with "usuario", user U
-also gets the module in the dock (application N "Módulo de prueba", group "Pruebas"). Variants, for the faults
+also gets the module in the dock (application N "Módulo de prueba", group "Pruebas"); with
+"programa" ("ModPruebaB.exe" or "ModPruebaC.exe"), the same program under that name. Variants, for the faults
 the launcher must survive: "" as built; "sin-c" (catalogue without "c"); "id-texto" (the
 program's entry id is a text); "version-texto" (the manifest's "version" is a text);
-"sin-nombre" (the manifest lacks "nombre"); "archivo-malo" (the archive's digest differs);
+"sin-nombre" (the manifest lacks "nombre"); "tamzip-texto" (the archive's size is a text,
+under the installer's spelling "tamZip"); "sin-shazip" (no archive digest); "version-distinta" (the manifest's version is not the
+catalogue's); "archivo-malo" (the archive's digest differs);
 "contenido-malo" (the unpacked file's digest differs); "sin-programa" (catalogue "e" names an
 id that nothing installs).
 """
@@ -40,9 +44,10 @@ async def archivo(request):
     return web.FileResponse(ruta)
 
 
-def documentos(ficha, id_, version, variante):
+def documentos(ficha, id_, version, variante, nombre=""):
     url = f"/modprueba/{id_}/v{version}"
-    programa = dict(ficha[str(version)]["programa"], url=url, version=version)
+    datos = ficha[str(version)]["otros"][nombre] if nombre else ficha[str(version)]["programa"]
+    programa = dict(datos, url=url, version=version)
     componente = dict(ficha[str(version)]["componente"], url=url, version=1)
     catalogo = {"m": "Módulo de prueba", "c": [{"i": id_, "v": version}, {"i": id_ + 1, "v": 1, "r": 1}], "e": id_}
     if variante == "sin-c":
@@ -51,6 +56,12 @@ def documentos(ficha, id_, version, variante):
         catalogo["c"][0]["i"] = "uno"
     elif variante == "version-texto":
         programa["version"] = "dos"
+    elif variante == "tamzip-texto":
+        programa["tamZip"] = str(programa.pop("tamzip"))
+    elif variante == "version-distinta":
+        programa["version"] = version + 1
+    elif variante == "sin-shazip":
+        del programa["shazip"]
     elif variante == "sin-nombre":
         del programa["nombre"]
     elif variante == "archivo-malo":
@@ -68,8 +79,9 @@ async def publicar(request):
     orden = json.loads(await request.text())
     id_, version = int(orden["id"]), int(orden.get("version", 1))
     try:
-        catalogo, programa, componente = documentos(_ficha(request.app), id_, version, orden.get("variante", ""))
-    except ValueError as e:
+        catalogo, programa, componente = documentos(_ficha(request.app), id_, version, orden.get("variante", ""),
+                                                    orden.get("programa", ""))
+    except (ValueError, KeyError) as e:
         return web.json_response({"error": f"variante desconocida: {e}"}, status=400)
     bd = request.app["bd"]
     with bd:

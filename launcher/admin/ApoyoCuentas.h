@@ -41,11 +41,3 @@ void ConectarBusqueda(TextBox& caja, Timer& pausa, Boton& limpiar, Boton& buscar
 
 // The design of the small icon-only button that empties a search or name box.
 std::vector<Propiedad> EstiloLimpiar();
-
-// The selected rows that the grid shows, last first: a walk that removes each deleted row
-// leaves the rows still to visit where they were, and rows a search filter hides are never
-// touched.
-std::vector<long> FilasAEliminar(const Grilla& grilla);
-// Sends every row of FilasAEliminar with `eliminar` and removes the row when it succeeds; a
-// failing row stays and the walk goes on. Returns the number of failures.
-long EliminarFilas(Grilla& grilla, const std::function<bool(long fila)>& eliminar);

@@ -1,4 +1,4 @@
-#include "ApoyoPaginas.h"
+#include "ApoyoCuentas.h"
 
 #include "Texto.h"
 
@@ -63,24 +63,4 @@ std::vector<Propiedad> EstiloLimpiar() {
   return {{L"Caption", std::wstring(L"\u00D7")}, {L"FontSize", 12.0f},         {L"BorderWidth", 0L},
           {L"BackColor", 0xFFFFFFL},             {L"ForeColor", 0x6B6B6BL},     {L"BackColorHover", 0xF3EEE9L},
           {L"BackColorPressed", 0xE6DDD3L}};
-}
-
-std::vector<long> FilasAEliminar(const Grilla& grilla) {
-  std::vector<long> filas;
-  for (long i = grilla.SelectedRows() - 1; i >= 0; --i) {
-    const long f = grilla.SelectedRow(i);
-    if (f > 0 && !grilla.RowHidden(f)) filas.push_back(f);
-  }
-  return filas;
-}
-
-long EliminarFilas(Grilla& grilla, const std::function<bool(long fila)>& eliminar) {
-  long fallidas = 0;
-  for (long f : FilasAEliminar(grilla)) {
-    if (eliminar(f))
-      grilla.RemoveItem(f);
-    else
-      ++fallidas;
-  }
-  return fallidas;
 }

@@ -1,0 +1,124 @@
+// frmPrincipal: the window itself and the window install.
+#include "frmPrincipal.h"
+
+#include "App.h"
+#include "BaseConfig.h"
+#include "Err.h"
+#include "Instalacion.h"
+#include "InstalacionArchivos.h"
+#include "Traza.h"
+#include "cInternet.h"
+#include "HostsNube.h"
+#include "modInstalador.h"
+
+namespace {
+
+constexpr wchar_t kProducto[] = L"Quenvaro";
+constexpr int32_t kCarpetaLocal = 0x1C;  // CSIDL_LOCAL_APPDATA
+
+}  // namespace
+
+frmPrincipal::frmPrincipal()
+    : Form({.nombre = L"frmPrincipal", .caption = L"Instalador de Quenvaro", .ancho = 560, .alto = 345,
+            .borde = EstiloBorde::FijoSimple}),
+      carpeta_(App::Path()) {
+  btnInstalar.Click.Conectar([this] { btnInstalar_Click(); });
+  btnCarpeta.Click.Conectar([this] { btnCarpeta_Click(); });
+  btnEjecutar.Click.Conectar([this] { btnEjecutar_Click(); });
+  btnCancel.Click.Conectar([this] { btnCancel_Click(); });
+}
+
+frmPrincipal::~frmPrincipal() = default;
+
+void frmPrincipal::Form_Load() {
+  ClienteDescargas = std::make_unique<cInternet>();
+  try {
+    ClienteDescargas->Iniciar(HostsNube::Actualizaciones(), L"");
+  } catch (const ErrorVB& e) {
+    // Without a connection every download fails and the manual window takes over.
+    Traza({L"frmPrincipal", L"ClienteDescargas", e.Description()});
+  }
+  progreso_ = ClienteDescargas->Progreso.Conectar(
+      [this](long&, long&, short& porcentaje, bool&) { ProgresoDescarga(porcentaje); });
+}
+
+void frmPrincipal::Form_Unload(int&) { CerrarBase(); }
+
+void frmPrincipal::Repintar() {
+  Refresh();
+  DoEvents();
+}
+
+void frmPrincipal::btnInstalar_Click() {
+  const std::wstring carpeta = CarpetaEspecial(kCarpetaLocal);
+  pnlInstalar.Visible(false);
+  Repintar();
+  Instalar(carpeta, chkAcceso.Value() == 1);
+}
+
+void frmPrincipal::btnCarpeta_Click() {
+  pnlInstalar.Visible(false);
+  const std::wstring carpeta = ElegirCarpeta(hWnd(), L"Seleccione la carpeta donde desea instalar Quenvaro");
+  Repintar();
+  Instalar(carpeta, false);
+}
+
+void frmPrincipal::btnEjecutar_Click() {
+  pnlInstalar.Visible(false);
+  const std::wstring carpeta = UnirRuta(CarpetaEspecial(kCarpetaLocal), L"Temp");
+  Repintar();
+  Instalar(carpeta, false);
+}
+
+void frmPrincipal::btnCancel_Click() {
+  if (pnlInstalar.Visible()) {
+    Unload();
+    return;
+  }
+  pnlInstalar.Visible(true);
+}
+
+void frmPrincipal::Instalar(const std::wstring& carpeta, bool escritorio) {
+  try {
+    InstalarEn(carpeta, escritorio);
+  } catch (const ErrorVB& e) {
+    Traza({L"Instalar", std::to_wstring(e.Number()), e.Description()});
+    lblMensaje.Caption(L"Error inesperado");
+  }
+}
+
+void frmPrincipal::InstalarEn(const std::wstring& elegida, bool escritorio) {
+  // A cancelled picker gives no folder: nothing is created from an empty path.
+  if (elegida.empty()) Err::Raise(76, L"", L"Path not found");
+  if (!ExisteCarpeta(elegida)) CreateDirectoryW(elegida.c_str(), nullptr);
+  if (!ExisteCarpeta(elegida) || !ProbarEscritura(elegida)) {
+    lblMensaje.Caption(L"Error de acceso a la carpeta");
+    return;
+  }
+  std::wstring carpeta = UnirRuta(elegida, kProducto);
+  if (carpeta.empty()) Err::Raise(76, L"", L"Path not found");
+  if (!ExisteCarpeta(carpeta)) CreateDirectoryW(carpeta.c_str(), nullptr);
+  if (!CopiarInstalador(kProducto, carpeta)) {
+    lblMensaje.Caption(L"Error de acceso a la carpeta");
+    return;
+  }
+  Progreso.Value(15);
+  Repintar();
+  const std::wstring error = InstalarArchivos(carpeta, false);
+  if (!error.empty()) {
+    lblMensaje.Caption(error);
+    return;
+  }
+  Progreso.Value(60);
+  Repintar();
+  if (escritorio) {
+    CrearAccesosDirectos(carpeta + L"Quenvaro.exe", kProducto);
+    RegistrarDesinstalacion(kProducto, VersionApp(), carpeta + L"Instalador.exe");
+  }
+  CerrarBase();
+  if (!Lanzar(carpeta + L"Instalador.exe")) {
+    lblMensaje.Caption(L"No se pudo ejecutar la aplicacion por favor valide bloqueos del antivirus");
+    return;
+  }
+  FinalizarInstalador();
+}

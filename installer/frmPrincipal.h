@@ -1,0 +1,87 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "App.h"
+#include "Boton.h"
+#include "Forms.h"
+#include "Variant.h"
+
+class cInternet;
+
+// The installer's main window: the welcome panel with the three ways to install (install
+// mode) and, over it, the progress panel of an installation or an update (update mode).
+class frmPrincipal : public Form {
+ public:
+  frmPrincipal();
+  ~frmPrincipal() override;
+
+  // The window install into carpeta (then the installer moves to <LOCALAPPDATA>\Quenvaro\);
+  // escritorio adds the shortcuts and the uninstall entry. Starts the installed copy and ends
+  // the installer on success; otherwise the message stays in lblMensaje.
+  void Instalar(const std::wstring& carpeta, bool escritorio);
+
+  // Brings every component of catalogue ID up to date, in order, then starts the catalogue's
+  // program and unloads the window. The first component that fails stops it with a message.
+  void ActualizarYLanzar(int32_t ID);
+  // Installs the current version of application ID from its manifest into the own folder;
+  // true on success or when the user chose to go on without it. motivo() tells why not.
+  bool InstalarApp(int32_t ID);
+  const std::wstring& Motivo() const { return motivo_; }
+  // The folder that the update fills: the installer's own (tests give another).
+  void CarpetaPrograma(const std::wstring& carpeta) { carpeta_ = carpeta; }
+
+  PictureBox pnlLogo{this, {.nombre = L"pnlLogo", .x = 7, .y = 3, .ancho = 81, .alto = 340,
+                            .colorFondo = 0x5C3216, .banderas = SinBorde}};
+  Shape Shape1{this, {.nombre = L"Shape1", .x = -73, .y = -10, .ancho = 172, .alto = 375}};
+  PictureBox pnlInstalar{this, {.nombre = L"pnlInstalar", .x = 110, .y = 9, .ancho = 443, .alto = 283,
+                                .banderas = SinBorde}};
+  Label lblBienve{this, {.nombre = L"lblBienve", .contenedor = &pnlInstalar, .x = 20, .y = 11, .ancho = 408, .alto = 89,
+                         .texto = L"Bienvenido a la instalacion de Quenvaro", .fuente = {L"Arial", 16},
+                         .colorTexto = 0x5C3216, .banderas = Centrado}};
+  Boton btnEjecutar{this, {.nombre = L"btnEjecutar", .contenedor = &pnlInstalar, .x = 110, .y = 100, .ancho = 226,
+                           .alto = 37, .propiedades = {{L"Caption", std::wstring(L"Ejecutar una sola vez")},
+                                                       {L"FontName", std::wstring(L"Arial")}}}};
+  Boton btnCarpeta{this, {.nombre = L"btnCarpeta", .contenedor = &pnlInstalar, .x = 110, .y = 150, .ancho = 226,
+                          .alto = 37, .propiedades = {{L"Caption", std::wstring(L"Instalar en una Carpeta")},
+                                                      {L"FontName", std::wstring(L"Arial")}}}};
+  Boton btnInstalar{this, {.nombre = L"btnInstalar", .contenedor = &pnlInstalar, .x = 110, .y = 201, .ancho = 226,
+                           .alto = 37, .propiedades = {{L"Caption", std::wstring(L"Instalar en este computador")},
+                                                       {L"FontName", std::wstring(L"Arial")}}}};
+  CheckBox chkAcceso{this, {.nombre = L"chkAcceso", .contenedor = &pnlInstalar, .x = 120, .y = 242, .ancho = 210,
+                            .alto = 20, .texto = L"Agregar acceso directo al escritorio"}};
+  PictureBox pnlActualizar{this, {.nombre = L"pnlActualizar", .x = 100, .y = 0, .ancho = 460, .alto = 290,
+                                  .banderas = SinBorde}};
+  Label lblMensaje{this, {.nombre = L"lblMensaje", .contenedor = &pnlActualizar, .x = 26, .y = 58, .ancho = 408,
+                          .alto = 89, .texto = L"Actualizando", .fuente = {L"Arial", 14}, .banderas = Centrado}};
+  ProgressBar Progreso{this, {.nombre = L"Progreso", .contenedor = &pnlActualizar, .x = 87, .y = 194, .ancho = 291,
+                              .alto = 41}};
+  Boton btnCancel{this, {.nombre = L"btnCancel", .x = 431, .y = 301, .ancho = 117, .alto = 31,
+                         .propiedades = {{L"Caption", std::wstring(L"Cancelar")}, {L"FontName", std::wstring(L"Arial")}}}};
+
+ protected:
+  void Form_Load() override;
+  void Form_Unload(int& Cancel) override;
+
+ private:
+  void btnInstalar_Click();
+  void btnCarpeta_Click();
+  void btnEjecutar_Click();
+  void btnCancel_Click();
+  void InstalarEn(const std::wstring& carpeta, bool escritorio);
+  void Repintar();
+  void ProgresoDescarga(short porcentaje);
+  bool AppAlDia(int32_t id, const Variant& version) const;
+  int16_t DescargaManual(const std::wstring& archivo, const std::wstring& url);
+  bool FallaDeManifiesto(int32_t ID, const std::wstring& texto);
+
+  std::unique_ptr<cInternet> ClienteDescargas;
+  ConexionConAmbito progreso_;
+  int16_t TotalElementos = 0;
+  int16_t IndiceElemento = 0;
+  std::wstring motivo_;
+  std::wstring carpeta_;
+  bool omitido_ = false;  // the user went on without the component
+};

@@ -1,0 +1,221 @@
+// The whole road, in a Wine prefix and user profile of their own (prefijo-nuevo), driven from
+// this process: Quenvaro_Setup.exe installs through its window, "Instalador.exe" brings the
+// catalogue's components up to date and starts Quenvaro.exe, the user signs in, opens the test
+// work module and gets a notification; a new launcher version is published, the launcher hands
+// over to the installer once and comes back current; then the user leaves and the installation
+// is removed silently.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "Apoyo.h"
+#include "App.h"
+#include "BaseConfig.h"
+#include "CanalLocal.h"
+#include "CarpetaTemporal.h"
+#include "DockPrueba.h"
+#include "Entorno.h"
+#include "HostsNube.h"
+#include "NubeLocal.h"
+#include "Proceso.h"
+#include "PruebaVentanas.h"
+#include "Quenvaro.h"
+#include "SHA256.h"
+#include "Settings.h"
+#include "Texto.h"
+#include "modApps.h"
+
+using namespace PruebaVentanas;
+
+namespace {
+
+constexpr DWORD kEspera = 90000;
+constexpr int32_t kModulo = 5980;
+constexpr int32_t kVirtual = 5990;
+constexpr int32_t kVersionNueva = 30;
+
+std::wstring Datos(const std::wstring& nombre) { return App::Path() + L"\\testdata\\camino\\" + nombre; }
+
+std::wstring Texto(const std::wstring& ruta) {
+  const std::vector<char> bytes = LeerArchivo(ruta);
+  return Utf8ATexto(std::string_view(bytes.data(), bytes.size()));
+}
+
+// Serves the road's documents in place of the seed's while it lives.
+class DocumentosDelCamino {
+ public:
+  DocumentosDelCamino() {
+    NubeLocal::ArmarFalla(L"/1/l", Texto(Datos(L"catalogo-actual.txt")));
+    NubeLocal::ArmarFalla(L"/1/v", Texto(Datos(L"manifiesto-1.txt")));
+    NubeLocal::ArmarFalla(L"/" + std::to_wstring(kVirtual) + L"/v", Texto(Datos(L"manifiesto-virtual.txt")));
+  }
+  ~DocumentosDelCamino() {
+    NubeLocal::QuitarFalla(L"/1/l");
+    NubeLocal::QuitarFalla(L"/1/v");
+    NubeLocal::QuitarFalla(L"/" + std::to_wstring(kVirtual) + L"/v");
+  }
+  void PublicarVersionNueva() { NubeLocal::ArmarFalla(L"/1/l", Texto(Datos(L"catalogo-nuevo.txt"))); }
+};
+
+HWND EsperarTitulo(const wchar_t* titulo, DWORD milisegundos) {
+  HWND ventana = nullptr;
+  BombearHasta([&] {
+    ventana = FindWindowW(nullptr, titulo);
+    return ventana && IsWindowVisible(ventana);
+  }, milisegundos);
+  return ventana;
+}
+
+// The deepest visible child of ventana at a point of its client area, with the point in that
+// child's client coordinates.
+HWND HijaEn(HWND ventana, POINT& p) {
+  for (;;) {
+    HWND hija = ChildWindowFromPointEx(ventana, p, CWP_SKIPINVISIBLE | CWP_SKIPTRANSPARENT);
+    if (!hija || hija == ventana) return ventana;
+    MapWindowPoints(ventana, hija, &p, 1);
+    ventana = hija;
+  }
+}
+
+// A click at a point of the window's design (the test display has 96 DPI).
+void ClicEn(HWND ventana, int x, int y) {
+  POINT p{x, y};
+  HWND hija = HijaEn(ventana, p);
+  Clic(hija, p.x, p.y);
+}
+
+std::wstring Instalacion() { return Environ(L"LOCALAPPDATA") + L"\\Quenvaro"; }
+
+size_t Descargas(const std::wstring& archivo) {
+  const std::wstring r = NubeLocal::Registro(L"/descargas/" + archivo);
+  size_t n = 0;
+  for (size_t p = r.find(L"\"metodo\""); p != std::wstring::npos; p = r.find(L"\"metodo\"", p + 1)) ++n;
+  return n;
+}
+
+bool AlDia(int32_t id, int32_t version) {
+  AbrirBaseConfig(Instalacion());
+  std::wstring nombre;
+  const bool al = AppAlDia(id, version, nombre, Instalacion());
+  BaseConfig->Cerrar();
+  return al;
+}
+
+bool Iniciar(const std::wstring& programa) {
+  std::wstring linea = L"\"" + programa + L"\"";
+  STARTUPINFOW inicio{};
+  inicio.cb = sizeof inicio;
+  PROCESS_INFORMATION info{};
+  if (!CreateProcessW(nullptr, linea.data(), nullptr, nullptr, FALSE, 0, nullptr, Instalacion().c_str(), &inicio, &info))
+    return false;
+  CloseHandle(info.hThread);
+  CloseHandle(info.hProcess);
+  return true;
+}
+
+TEST(Camino, FromTheInstallerWindowToAWorkingModuleAndBack) {
+  SaveSetting(HostsNube::kAplicacion, HostsNube::kSeccion, HostsNube::kPasarela.clave, NubeLocal::kPasarela);
+  SaveSetting(HostsNube::kAplicacion, HostsNube::kSeccion, HostsNube::kActualizaciones.clave,
+              NubeLocal::kActualizaciones);
+  CanalLocal::ApuntarHost();
+  const std::wstring usuario = NombreUnico(L"camino");
+  const long idUsuario = NubeLocal::CrearUsuario(usuario, L"clave123", L"");
+  NubeLocal::PublicarModPruebaPara(kModulo, 1, idUsuario);
+  DocumentosDelCamino documentos;
+
+  // The installer's window, run from a folder of its own as a downloaded setup is (beside
+  // "base.dll" it would update that folder): "Instalar en este computador" with the shortcut.
+  CarpetaTemporal descargas;
+  ASSERT_TRUE(CopyFileW((App::Path() + L"\\Quenvaro_Setup.exe").c_str(), (descargas / L"Quenvaro_Setup.exe").c_str(), FALSE));
+  std::wstring linea = L"\"" + (descargas / L"Quenvaro_Setup.exe") + L"\"";
+  STARTUPINFOW inicio{};
+  inicio.cb = sizeof inicio;
+  PROCESS_INFORMATION setup{};
+  ASSERT_TRUE(CreateProcessW(nullptr, linea.data(), nullptr, nullptr, FALSE, 0, nullptr, descargas.Ruta().c_str(), &inicio, &setup));
+  CloseHandle(setup.hThread);
+  const HWND instalando = EsperarTitulo(L"Instalando Quenvaro", kEspera);
+  ASSERT_TRUE(instalando) << "the installer's window in install mode";
+  Bombear(300);
+  GuardarCaptura(instalando, L"camino_instalador_bienvenida");
+  POINT casilla{240, 261};
+  HWND chk = HijaEn(instalando, casilla);
+  SendMessageW(chk, BM_CLICK, 0, 0);
+  ASSERT_EQ(SendMessageW(chk, BM_GETCHECK, 0, 0), BST_CHECKED) << "the desktop-shortcut box";
+  ClicEn(instalando, 333, 228);
+  ASSERT_EQ(WaitForSingleObject(setup.hProcess, kEspera), WAIT_OBJECT_0) << "the setup ends once the copy runs";
+  CloseHandle(setup.hProcess);
+
+  // The installed copy in update mode brings virtual.dll and starts the main program.
+  const HWND actualizando = EsperarTitulo(L"Actualizando Quenvaro", kEspera);
+  if (actualizando) GuardarCaptura(actualizando, L"camino_instalador_actualizando");
+  Quenvaro q;
+  ASSERT_TRUE(q.Adoptar(Instalacion(), kEspera)) << "Quenvaro.exe started by Instalador.exe";
+  EXPECT_TRUE(ExisteArchivo(Instalacion() + L"\\virtual.dll"));
+  EXPECT_EQ(Descargas(L"virtual.dll.7z"), 1u);
+  EXPECT_TRUE(AlDia(kVirtual, 1));
+  EXPECT_TRUE(ExisteArchivo(Environ(L"USERPROFILE") + L"\\Desktop\\Quenvaro.lnk"));
+
+  // Sign in, open the test module, a notification.
+  ASSERT_TRUE(q.IniciarSesion(usuario, L"clave123")) << "the dock appeared";
+  GuardarCaptura(q.Dock(), L"camino_dock");
+  HWND tarjeta = nullptr;
+  BombearHasta([&] {
+    q.Apuntar(0);
+    tarjeta = q.EsperarVentana([](const RECT& r) { return r.right - r.left == 208; }, 500);
+    return tarjeta != nullptr;
+  }, 30000);
+  ASSERT_TRUE(tarjeta);
+  q.Pulsar(0);
+  const std::wstring cmd = L"RECIBIDO CMD|ModPrueba|0|" + std::to_wstring(idUsuario) + L"|7|2|0";
+  ASSERT_TRUE(EsperarEnLog(q.Carpeta(), cmd, kEspera)) << Estrecho(LogModPrueba(q.Carpeta()));
+  CanalLocal::Empujar(L"", L"\"tipo\":\"texto\",\"texto\":\"{\\\"Tipo\\\":\\\"noti\\\",\\\"titulo\\\":\\\"Declaración aceptada\\\",\\\"mensaje\\\":\\\"DIAN aceptó la 1234\\\"}\"");
+  const HWND toast = q.EsperarVentana([](const RECT& r) { return r.right - r.left == 300; }, 30000);
+  ASSERT_TRUE(toast) << "the notification's toast";
+  Bombear(500);
+  GuardarCaptura(toast, L"camino_notificacion");
+
+  // A new launcher version: leaving and starting again, the sign-in's check hands over to the
+  // installer once, which replaces the program and starts it; it then finds itself current.
+  q.Salir();
+  ASSERT_TRUE(q.Responder(IDYES, kEspera)) << "the exit question";
+  ASSERT_TRUE(q.Termino(kEspera));
+  ASSERT_TRUE(EsperarSinModPrueba(kEspera));
+  documentos.PublicarVersionNueva();
+  ASSERT_TRUE(Iniciar(Instalacion() + L"\\Quenvaro.exe"));
+  ASSERT_TRUE(q.Adoptar(Instalacion(), kEspera));
+  const HWND login = FindWindowW(nullptr, L"Iniciar sesión en Quenvaro");
+  ASSERT_TRUE(q.Entrar(usuario, L"clave123"));
+  ASSERT_TRUE(q.Termino(kEspera)) << "the outdated launcher ended for its update";
+  const HWND entrega = EsperarTitulo(L"Actualizando Quenvaro", kEspera);
+  if (entrega) GuardarCaptura(entrega, L"camino_entrega_al_instalador");
+  ASSERT_TRUE(BombearHasta([&] {
+    const HWND nuevo = FindWindowW(nullptr, L"Iniciar sesión en Quenvaro");
+    return nuevo && nuevo != login && IsWindowVisible(nuevo);
+  }, kEspera)) << "the installer started the new launcher";
+  ASSERT_TRUE(q.Adoptar(Instalacion(), kEspera));
+  EXPECT_EQ(CalcularSHA256(Instalacion() + L"\\Quenvaro.exe"), CalcularSHA256(Datos(L"programa-nuevo.exe")));
+  EXPECT_TRUE(AlDia(1, kVersionNueva));
+  ASSERT_TRUE(q.IniciarSesion(usuario, L"clave123")) << "the new launcher found itself current";
+  EXPECT_EQ(Descargas(L"Quenvaro.exe.7z"), 1u) << "one hand-over";
+  GuardarCaptura(q.Dock(), L"camino_dock_tras_actualizar");
+
+  // Leaving; the installer started again finds everything current and downloads nothing.
+  q.Salir();
+  ASSERT_TRUE(q.Responder(IDYES, kEspera));
+  ASSERT_TRUE(q.Termino(kEspera));
+  ASSERT_TRUE(Iniciar(Instalacion() + L"\\Instalador.exe"));
+  ASSERT_TRUE(q.Adoptar(Instalacion(), kEspera)) << "the installer started the launcher at once";
+  EXPECT_EQ(Descargas(L"Quenvaro.exe.7z"), 1u);
+  EXPECT_EQ(Descargas(L"virtual.dll.7z"), 1u);
+  PostMessageW(FindWindowW(nullptr, L"Iniciar sesión en Quenvaro"), WM_KEYDOWN, VK_ESCAPE, 0);
+  ASSERT_TRUE(q.Termino(kEspera));
+
+  // The silent uninstall removes it all.
+  EXPECT_EQ(EjecutarYEsperar(L"\"" + Instalacion() + L"\\Instalador.exe\" /uninstall /S", App::Path(), kEspera), 0);
+  EXPECT_TRUE(BombearHasta([] { return !ExisteArchivo(Instalacion()); }, 30000)) << "the install folder went";
+  EXPECT_FALSE(ExisteArchivo(Environ(L"USERPROFILE") + L"\\Desktop\\Quenvaro.lnk"));
+}
+
+}  // namespace

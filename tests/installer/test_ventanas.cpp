@@ -1,0 +1,418 @@
+// The installer's windows with their real controls, and the update against the local cloud:
+// the test work module is published under ids of this test's own and brought up to date into
+// a program folder of the test's own. Runs in a Wine prefix and user profile of its own
+// (prefijo-nuevo), so the install's shortcuts and uninstall entry land in that profile.
+#include <windows.h>
+#include <objbase.h>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Apoyo.h"
+#include "App.h"
+#include "BaseConfig.h"
+#include "CarpetaTemporal.h"
+#include "CarpetasShell.h"
+#include "Entorno.h"
+#include "HostsNube.h"
+#include "InstalacionArchivos.h"
+#include "NubeLocal.h"
+#include "InstalacionProcesos.h"
+#include "PruebaVentanas.h"
+#include "SHA256.h"
+#include "Settings.h"
+#include "Texto.h"
+#include "cInternet.h"
+#include "frmPrincipal.h"
+#include "frmWeb.h"
+#include "modInstalador.h"
+
+using namespace PruebaVentanas;
+
+namespace {
+
+constexpr wchar_t kDesinstalar[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Quenvaro";
+
+size_t Solicitudes(const std::wstring& ruta) {
+  const std::wstring r = NubeLocal::Registro(ruta);
+  size_t n = 0;
+  for (size_t p = r.find(L"\"metodo\""); p != std::wstring::npos; p = r.find(L"\"metodo\"", p + 1)) ++n;
+  return n;
+}
+
+bool ExisteClaveDesinstalar() {
+  HKEY clave = nullptr;
+  if (RegOpenKeyExW(HKEY_CURRENT_USER, kDesinstalar, 0, KEY_READ, &clave) != ERROR_SUCCESS) return false;
+  RegCloseKey(clave);
+  return true;
+}
+
+// A timer callback of the thread's message loop: runs `accion` on the first frmWeb it finds
+// loaded and visible (the modal window's own loop runs it).
+std::function<void(frmWeb&)> AccionEnVentanaManual;
+std::vector<std::wstring> VentanasManuales;  // the URL each manual window was opened for
+
+void CALLBACK BuscarVentanaManual(HWND, UINT, UINT_PTR id, DWORD) {
+  for (Form* f : Formularios::Cargados()) {
+    auto* web = dynamic_cast<frmWeb*>(f);
+    if (!web || !web->Visible()) continue;
+    KillTimer(nullptr, id);
+    VentanasManuales.push_back(web->URL());
+    GuardarCaptura(web->hWnd(), L"instalador_descarga_manual");
+    AccionEnVentanaManual(*web);
+    return;
+  }
+}
+
+// Each test publishes the module under ids of its own and updates a program folder of its own.
+class Actualizacion : public testing::Test {
+ protected:
+  void SetUp() override {
+    const testing::TestInfo* info = testing::UnitTest::GetInstance()->current_test_info();
+    const std::string nombre = std::string(info->test_suite_name()) + "." + info->name();
+    id_ = 16000 + 2 * static_cast<int32_t>(std::hash<std::string>{}(nombre) % 4000);
+    SaveSetting(HostsNube::kAplicacion, HostsNube::kSeccion, HostsNube::kActualizaciones.clave,
+                NubeLocal::kActualizaciones);
+    AbrirBaseConfig(carpeta_.Ruta());
+    ClienteActualizacion = std::make_unique<cInternet>();
+    ClienteActualizacion->Iniciar(NubeLocal::kActualizaciones, L"");
+    Lanzar = [this](const std::wstring& ruta) {
+      lanzados_.push_back(ruta);
+      return true;
+    };
+    VentanasManuales.clear();
+    NuevaVentana();
+  }
+  void TearDown() override {
+    if (ventana_->Loaded()) ventana_->Unload();
+    ventana_.reset();
+    ClienteActualizacion.reset();
+    CerrarBase();
+  }
+
+  // A window in update mode as Main shows it, with the database open (unloading the window
+  // closes it).
+  void NuevaVentana() {
+    if (!BaseConfig) AbrirBaseConfig(carpeta_.Ruta());
+    ventana_ = std::make_unique<frmPrincipal>();
+    ventana_->CarpetaPrograma(carpeta_.Ruta());
+    ventana_->Load();
+    ventana_->pnlActualizar.ZOrder(0);
+    ventana_->Show();
+    lanzados_.clear();
+  }
+
+  std::wstring Programa() const { return carpeta_ / L"ModPrueba.exe"; }
+  Variant Fila(int32_t id, const wchar_t* columna) {
+    if (!BaseConfig) AbrirBaseConfig(carpeta_.Ruta());
+    return BaseConfig->Escalar(std::wstring(L"SELECT ") + columna + L" FROM Apps WHERE ID_App = ?;", Variant(id));
+  }
+  // Runs the update; true when the window unloaded after starting the catalogue's program.
+  bool Actualizar() {
+    ventana_->ActualizarYLanzar(id_);
+    return !ventana_->Loaded();
+  }
+  // The scripted manual window: acts when it shows.
+  void AlAbrirVentanaManual(std::function<void(frmWeb&)> accion) {
+    AccionEnVentanaManual = std::move(accion);
+    SetTimer(nullptr, 0, 100, BuscarVentanaManual);
+  }
+
+  CarpetaTemporal carpeta_;
+  int32_t id_ = 0;
+  std::unique_ptr<frmPrincipal> ventana_;
+  std::vector<std::wstring> lanzados_;
+};
+
+TEST_F(Actualizacion, OutdatedComponentsAreInstalledInOrderThenTheProgramStarts) {
+  NubeLocal::PublicarModPrueba(id_, 1);
+  ASSERT_TRUE(Actualizar()) << Estrecho(ventana_->lblMensaje.Caption());
+  EXPECT_EQ(ventana_->Progreso.Value(), 100);
+  ASSERT_EQ(lanzados_, std::vector<std::wstring>{Programa()});
+  EXPECT_EQ(CStr(Fila(id_, L"Nombre")), L"ModPrueba.exe");
+  EXPECT_EQ(CLng(Fila(id_, L"Version")), 1);
+  EXPECT_EQ(CStr(Fila(id_, L"Sha")), CalcularSHA256(Programa()));
+  EXPECT_EQ(CStr(Fila(id_ + 1, L"Nombre")), L"ComPrueba.dll");
+  EXPECT_FALSE(ExisteArchivo(carpeta_ / L"ModPrueba.exe.7z")) << "the archive goes once unpacked";
+}
+
+TEST_F(Actualizacion, NothingOutdatedDownloadsNothingAndStartsTheProgram) {
+  NubeLocal::PublicarModPrueba(id_, 1);
+  ASSERT_TRUE(Actualizar());
+  const size_t descargas = Solicitudes(NubeLocal::RutaArchivoModPrueba(id_, 1));
+  NuevaVentana();
+  ASSERT_TRUE(Actualizar());
+  EXPECT_EQ(Solicitudes(NubeLocal::RutaArchivoModPrueba(id_, 1)), descargas);
+  EXPECT_EQ(lanzados_, std::vector<std::wstring>{Programa()});
+}
+
+TEST_F(Actualizacion, OneOutdatedComponentIsTheOnlyOneDownloaded) {
+  NubeLocal::PublicarModPrueba(id_, 1);
+  ASSERT_TRUE(Actualizar());
+  const std::wstring componente = L"/modprueba/" + std::to_wstring(id_) + L"/v2/ComPrueba.dll.7z";
+  NubeLocal::PublicarModPrueba(id_, 2);
+  NuevaVentana();
+  ASSERT_TRUE(Actualizar()) << Estrecho(ventana_->lblMensaje.Caption());
+  EXPECT_EQ(Solicitudes(NubeLocal::RutaArchivoModPrueba(id_, 2)), 1u);
+  EXPECT_EQ(Solicitudes(componente), 0u) << "the library is current at version 1";
+  EXPECT_EQ(CLng(Fila(id_, L"Version")), 2);
+}
+
+TEST_F(Actualizacion, ARunningProgramIsEndedBeforeItsFileIsReplaced) {
+  NubeLocal::PublicarModPrueba(id_, 1);
+  ASSERT_TRUE(Actualizar());
+  STARTUPINFOW inicio{};
+  inicio.cb = sizeof(inicio);
+  PROCESS_INFORMATION info{};
+  std::wstring linea = L"\"" + Programa() + L"\"";
+  ASSERT_TRUE(CreateProcessW(nullptr, linea.data(), nullptr, nullptr, FALSE, 0, nullptr, carpeta_.Ruta().c_str(),
+                             &inicio, &info));
+  CloseHandle(info.hThread);
+  ASSERT_TRUE(BombearHasta([] { return ProcesoCorriendo(L"ModPrueba.exe", false); }, 10000));
+  NubeLocal::PublicarModPrueba(id_, 2);
+  NuevaVentana();
+  ASSERT_TRUE(Actualizar()) << Estrecho(ventana_->lblMensaje.Caption());
+  EXPECT_EQ(WaitForSingleObject(info.hProcess, 10000), WAIT_OBJECT_0) << "the running copy was ended";
+  CloseHandle(info.hProcess);
+  EXPECT_EQ(CLng(Fila(id_, L"Version")), 2);
+}
+
+TEST_F(Actualizacion, ABadArchiveDigestStopsWithItsMessageAndLeavesNoArchive) {
+  NubeLocal::PublicarModPrueba(id_, 1, L"archivo-malo");
+  TrazaCapturada traza;
+  EXPECT_FALSE(Actualizar());
+  EXPECT_EQ(ventana_->lblMensaje.Caption(),
+            L"Error actualizando control " + std::to_wstring(id_) + L": el archivo descargado no coincide con el manifiesto");
+  EXPECT_NE(traza.Texto().find(L"shazip: "), std::wstring::npos) << "the digest and length are traced";
+  EXPECT_FALSE(ExisteArchivo(carpeta_ / L"ModPrueba.exe.7z"));
+  EXPECT_FALSE(ExisteArchivo(Programa()));
+  EXPECT_TRUE(Fila(id_, L"Nombre").IsNull());
+  EXPECT_TRUE(lanzados_.empty());
+  GuardarCaptura(ventana_->hWnd(), L"instalador_error_actualizando");
+}
+
+TEST_F(Actualizacion, ABadUnpackedDigestLeavesNoFileAndNoRow) {
+  NubeLocal::PublicarModPrueba(id_, 1, L"contenido-malo");
+  EXPECT_FALSE(Actualizar());
+  EXPECT_FALSE(ExisteArchivo(Programa()));
+  EXPECT_TRUE(Fila(id_, L"Nombre").IsNull());
+}
+
+TEST_F(Actualizacion, AManifestVersionOtherThanTheCataloguesFailsRatherThanHandingItBackLater) {
+  NubeLocal::PublicarModPrueba(id_, 1, L"version-distinta");
+  EXPECT_FALSE(Actualizar());
+  EXPECT_EQ(ventana_->lblMensaje.Caption(), L"Error actualizando control " + std::to_wstring(id_) +
+                                                L": la versión publicada no es la del catálogo (1)");
+  EXPECT_TRUE(lanzados_.empty());
+}
+
+struct ManifiestoMalo {
+  const wchar_t* variante;
+  const wchar_t* motivo;
+};
+
+class ManifiestoDanado : public Actualizacion, public testing::WithParamInterface<ManifiestoMalo> {};
+
+TEST_P(ManifiestoDanado, FailsTheComponentWithAClearMessageBeforeAnyDownload) {
+  NubeLocal::PublicarModPrueba(id_, 1, GetParam().variante);
+  EXPECT_FALSE(Actualizar());
+  EXPECT_EQ(ventana_->lblMensaje.Caption(), L"Error actualizando control " + std::to_wstring(id_) + L": " + GetParam().motivo);
+  EXPECT_EQ(Solicitudes(NubeLocal::RutaArchivoModPrueba(id_, 1)), 0u);
+  EXPECT_TRUE(lanzados_.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Claves, ManifiestoDanado,
+    testing::Values(ManifiestoMalo{L"tamzip-texto", L"falta \"tamZip\" o no es un número entero"},
+                    ManifiestoMalo{L"sin-shazip", L"falta \"shaZip\" o no es un texto"},
+                    ManifiestoMalo{L"version-texto", L"falta \"version\" o no es un número entero"}));
+
+TEST_F(Actualizacion, AFailedDownloadOpensTheManualWindowAndGoingOnKeepsTheOldCopy) {
+  NubeLocal::PublicarModPrueba(id_, 1);
+  ASSERT_TRUE(Actualizar());
+  const std::wstring sha = CalcularSHA256(Programa());
+  NubeLocal::PublicarModPrueba(id_, 2);
+  const std::wstring ruta = NubeLocal::RutaArchivoModPrueba(id_, 2);
+  NubeLocal::ArmarFalla(ruta, L"\"tipo\":\"estado\",\"estado\":500");
+  NuevaVentana();
+  AlAbrirVentanaManual([](frmWeb& web) { Clic(web.btnInstalar); });
+  const bool lanzado = Actualizar();
+  NubeLocal::QuitarFalla(ruta);
+  ASSERT_EQ(VentanasManuales.size(), 1u);
+  EXPECT_EQ(VentanasManuales[0], L"https://" + std::wstring(NubeLocal::kActualizaciones) + ruta);
+  EXPECT_TRUE(lanzado) << "the program is started with the old copy";
+  EXPECT_EQ(CLng(Fila(id_, L"Version")), 1) << "the skipped component's row is untouched";
+  EXPECT_EQ(CalcularSHA256(Programa()), sha);
+}
+
+TEST_F(Actualizacion, TheManualWindowDownloadsItsOwnAddressThroughTheVerifiedPath) {
+  NubeLocal::PublicarModPrueba(id_, 1);
+  const std::wstring ruta = NubeLocal::RutaArchivoModPrueba(id_, 1);
+  // The first request fails; the window's own download of the same address then succeeds.
+  NubeLocal::ArmarFalla(ruta, L"\"tipo\":\"estado\",\"estado\":500,\"veces\":1");
+  AlAbrirVentanaManual([](frmWeb& web) { Clic(web.btnDescargar); });
+  ASSERT_TRUE(Actualizar()) << Estrecho(ventana_->lblMensaje.Caption());
+  NubeLocal::QuitarFalla(ruta);
+  EXPECT_EQ(VentanasManuales.size(), 1u);
+  EXPECT_EQ(CStr(Fila(id_, L"Sha")), CalcularSHA256(Programa()));
+}
+
+TEST_F(Actualizacion, AnUnverifiedManualDownloadIsDeletedAndFailsTheComponent) {
+  NubeLocal::PublicarModPrueba(id_, 1, L"archivo-malo");
+  const std::wstring ruta = NubeLocal::RutaArchivoModPrueba(id_, 1);
+  NubeLocal::ArmarFalla(ruta, L"\"tipo\":\"estado\",\"estado\":500,\"veces\":1");
+  AlAbrirVentanaManual([](frmWeb& web) { Clic(web.btnDescargar); });
+  EXPECT_FALSE(Actualizar());
+  NubeLocal::QuitarFalla(ruta);
+  EXPECT_EQ(VentanasManuales.size(), 1u);
+  EXPECT_FALSE(ExisteArchivo(carpeta_ / L"ModPrueba.exe.7z"));
+  EXPECT_TRUE(Fila(id_, L"Nombre").IsNull());
+}
+
+TEST_F(Actualizacion, ClosingTheManualWindowFailsTheComponent) {
+  NubeLocal::PublicarModPrueba(id_, 1);
+  const std::wstring ruta = NubeLocal::RutaArchivoModPrueba(id_, 1);
+  NubeLocal::ArmarFalla(ruta, L"\"tipo\":\"estado\",\"estado\":500");
+  AlAbrirVentanaManual([](frmWeb& web) { web.Unload(); });
+  EXPECT_FALSE(Actualizar());
+  NubeLocal::QuitarFalla(ruta);
+  EXPECT_EQ(ventana_->lblMensaje.Caption(), L"Error actualizando control " + std::to_wstring(id_));
+}
+
+// The manual window on its own: its navigation events.
+class VentanaManual : public testing::Test {
+ protected:
+  void SetUp() override {
+    web_.Destino(carpeta_ / L"ModPrueba.exe.7z");
+    web_.URL(L"https://" + std::wstring(NubeLocal::kActualizaciones) + L"/pruebas/bytes/10");
+    web_.Show();
+    ASSERT_TRUE(BombearHasta([&] { return !web_.Navegador.LocationURL().empty(); }, 15000));
+  }
+  void TearDown() override { web_.Unload(); }
+
+  CarpetaTemporal carpeta_;
+  frmWeb web_;
+};
+
+TEST_F(VentanaManual, OpensItsAddressAndLetsThatNavigationHappen) {
+  EXPECT_EQ(web_.Navegador.LocationURL(), web_.URL());
+  EXPECT_EQ(web_.Resultado(), frmWeb::kCerrada);
+  EXPECT_TRUE(web_.Visible());
+}
+
+TEST_F(VentanaManual, ATopLevelLinkIsInterceptedAndDownloaded) {
+  const std::wstring enlace = L"https://" + std::wstring(NubeLocal::kActualizaciones) + L"/pruebas/bytes/300";
+  TrazaCapturada traza;
+  web_.Navegador.Navigate(enlace);
+  ASSERT_TRUE(BombearHasta([&] { return !web_.Visible(); }, 15000)) << Estrecho(traza.Texto());
+  EXPECT_EQ(web_.Resultado(), frmWeb::kDescargado);
+  EXPECT_EQ(web_.lblEstado.Caption(), L"Descargado: " + web_.Destino());
+  EXPECT_EQ(LeerArchivo(web_.Destino()).size(), 300u);
+  EXPECT_TRUE(traza.Contiene(L"Interceptado top-level: " + enlace));
+}
+
+TEST_F(VentanaManual, FramesNavigateFreely) {
+  bool cancelar = false;
+  web_.Navegador.BeforeNavigate2(nullptr, L"https://otro.quenvaro.test/marco", 0, L"marco", cancelar);
+  EXPECT_FALSE(cancelar);
+  EXPECT_TRUE(web_.Visible());
+  EXPECT_FALSE(ExisteArchivo(web_.Destino()));
+}
+
+TEST_F(VentanaManual, AFailedDownloadWritesNothingAndKeepsTheWindow) {
+  EXPECT_FALSE(web_.DescargarConEstado(L"https://" + std::wstring(NubeLocal::kActualizaciones) + L"/no/existe.7z"));
+  EXPECT_EQ(web_.lblEstado.Caption(), L"Error en la descarga");
+  EXPECT_TRUE(web_.Visible());
+  EXPECT_EQ(web_.Resultado(), frmWeb::kCerrada);
+  EXPECT_FALSE(ExisteArchivo(web_.Destino()));
+}
+
+TEST_F(VentanaManual, ABrowserSaveIsAlwaysCancelledAndWithoutAnAddressDoesNothingElse) {
+  bool cancelar = false;
+  web_.Navegador.FileDownload(true, cancelar);
+  EXPECT_TRUE(cancelar);
+  EXPECT_TRUE(web_.Visible());
+  EXPECT_FALSE(ExisteArchivo(web_.Destino()));
+}
+
+TEST_F(VentanaManual, GoingOnWithoutTheFileClosesWithResultTwo) {
+  Clic(web_.btnInstalar);
+  EXPECT_FALSE(web_.Visible());
+  EXPECT_EQ(web_.Resultado(), frmWeb::kSinActualizar);
+}
+
+// Install mode: the three ways, through the welcome panel's buttons.
+class ModoInstalacion : public testing::Test {
+ protected:
+  void SetUp() override {
+    Lanzar = [this](const std::wstring& ruta) {
+      lanzados_.push_back(ruta);
+      return true;
+    };
+    FinalizarInstalador = [this] { ++finales_; };
+    ventana_.Load();
+    ventana_.pnlInstalar.ZOrder(0);
+    ventana_.Show();
+    ventana_.Caption(L"Instalando Quenvaro");
+  }
+  void TearDown() override {
+    if (ventana_.Loaded()) ventana_.Unload();
+    CerrarBase();
+  }
+
+  std::wstring Instalacion() const { return Environ(L"LOCALAPPDATA") + L"\\Quenvaro\\"; }
+
+  frmPrincipal ventana_;
+  std::vector<std::wstring> lanzados_;
+  int finales_ = 0;
+};
+
+TEST_F(ModoInstalacion, CancelOnTheWelcomePanelEndsTheInstaller) {
+  GuardarCaptura(ventana_.hWnd(), L"instalador_bienvenida");
+  Clic(ventana_.btnCancel);
+  EXPECT_FALSE(ventana_.Loaded());
+}
+
+TEST_F(ModoInstalacion, RunOnceInstallsWithoutShortcutsAndStartsTheInstalledCopy) {
+  Clic(ventana_.btnEjecutar);
+  EXPECT_FALSE(ventana_.pnlInstalar.Visible());
+  ASSERT_EQ(lanzados_, std::vector<std::wstring>{Instalacion() + L"Instalador.exe"}) << Estrecho(ventana_.lblMensaje.Caption());
+  EXPECT_EQ(finales_, 1);
+  EXPECT_EQ(ventana_.Progreso.Value(), 60);
+  EXPECT_TRUE(ExisteCarpeta(CarpetaEspecial(0x1C) + L"\\Temp\\Quenvaro"));
+  EXPECT_TRUE(ExisteArchivo(Instalacion() + L"Quenvaro.exe"));
+  EXPECT_FALSE(ExisteArchivo(CarpetaEscritorio() + L"\\Quenvaro.lnk"));
+  EXPECT_FALSE(ExisteClaveDesinstalar());
+}
+
+TEST_F(ModoInstalacion, ThisComputerWithTheBoxTickedAddsTheShortcutsAndTheUninstallEntry) {
+  Clic(ventana_.chkAcceso);
+  ASSERT_EQ(ventana_.chkAcceso.Value(), 1);
+  Clic(ventana_.btnInstalar);
+  ASSERT_EQ(lanzados_.size(), 1u) << Estrecho(ventana_.lblMensaje.Caption());
+  GuardarCaptura(ventana_.hWnd(), L"instalador_instalando");
+  EXPECT_TRUE(ExisteArchivo(CarpetaEscritorio() + L"\\Quenvaro.lnk"));
+  EXPECT_TRUE(ExisteClaveDesinstalar());
+}
+
+TEST_F(ModoInstalacion, AFolderThatCannotBeWrittenShowsItsMessageAndCancelReturnsToTheChoice) {
+  ventana_.pnlInstalar.Visible(false);
+  ventana_.Instalar(L"Z:\\no\\existe\\nunca", false);
+  EXPECT_EQ(ventana_.lblMensaje.Caption(), L"Error de acceso a la carpeta");
+  EXPECT_TRUE(lanzados_.empty());
+  Clic(ventana_.btnCancel);
+  EXPECT_TRUE(ventana_.pnlInstalar.Visible());
+  EXPECT_TRUE(ventana_.Loaded());
+}
+
+TEST_F(ModoInstalacion, ACancelledFolderPickerEndsInAnUnexpectedError) {
+  ventana_.pnlInstalar.Visible(false);
+  ventana_.Instalar(L"", false);
+  EXPECT_EQ(ventana_.lblMensaje.Caption(), L"Error inesperado");
+  EXPECT_TRUE(lanzados_.empty());
+}
+
+}  // namespace
