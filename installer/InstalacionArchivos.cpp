@@ -60,12 +60,6 @@ bool ExisteCarpeta(const std::wstring& ruta) {
   return atributos != INVALID_FILE_ATTRIBUTES && (atributos & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-long long LongitudArchivo(const std::wstring& ruta) {
-  WIN32_FILE_ATTRIBUTE_DATA datos;
-  if (!GetFileAttributesExW(ruta.c_str(), GetFileExInfoStandard, &datos)) return -1;
-  return (static_cast<long long>(datos.nFileSizeHigh) << 32) | datos.nFileSizeLow;
-}
-
 std::wstring UnirRuta(const std::wstring& carpeta, const std::wstring& nombre) {
   if (!ExisteCarpeta(carpeta) && !CreateDirectoryW(carpeta.c_str(), nullptr)) return L"";
   if (carpeta.back() == L'\\') return carpeta + nombre;

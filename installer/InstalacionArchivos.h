@@ -22,9 +22,6 @@ bool BorrarArchivo(const std::wstring& ruta, const std::wstring& exe);
 bool ExisteArchivo(const std::wstring& ruta);
 bool ExisteCarpeta(const std::wstring& ruta);
 
-// A file's length in bytes; -1 when it cannot be read.
-long long LongitudArchivo(const std::wstring& ruta);
-
 // carpeta joined with nombre by one backslash; carpeta is created (one level) when missing.
 // Empty when it cannot be.
 std::wstring UnirRuta(const std::wstring& carpeta, const std::wstring& nombre);

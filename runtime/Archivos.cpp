@@ -19,3 +19,9 @@ bool EsperarArchivo(const std::wstring& ruta, int16_t segundos, bool pausaExtra)
   Traza({L"EsperarArchivo", L"Timeout " + std::to_wstring(segundos) + L"s", ruta});
   return false;
 }
+
+long long LongitudArchivo(const std::wstring& ruta) {
+  WIN32_FILE_ATTRIBUTE_DATA datos;
+  if (!GetFileAttributesExW(ruta.c_str(), GetFileExInfoStandard, &datos)) return -1;
+  return (static_cast<long long>(datos.nFileSizeHigh) << 32) | datos.nFileSizeLow;
+}

@@ -8,3 +8,6 @@
 // antivirus becomes readable; tries every 500 ms for the given seconds. With pausaExtra, 200 ms
 // more after success.
 bool EsperarArchivo(const std::wstring& ruta, int16_t segundos, bool pausaExtra);
+
+// The file's length in bytes; -1 when it is missing or cannot be read.
+long long LongitudArchivo(const std::wstring& ruta);

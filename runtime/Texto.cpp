@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <algorithm>
+
 #include "Err.h"
 
 namespace {
@@ -147,6 +149,15 @@ std::wstring Utf8ATexto(std::string_view utf8) {
   std::wstring r(static_cast<size_t>(n), L'\0');
   MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), r.data(), n);
   return r;
+}
+
+std::string TextoAAnsi(std::wstring_view texto) {
+  if (texto.empty()) return {};
+  const int largo = static_cast<int>(texto.size());
+  const int n = WideCharToMultiByte(CP_ACP, 0, texto.data(), largo, nullptr, 0, nullptr, nullptr);
+  std::string ansi(static_cast<size_t>(std::max(n, 0)), '\0');
+  WideCharToMultiByte(CP_ACP, 0, texto.data(), largo, ansi.data(), n, nullptr, nullptr);
+  return ansi;
 }
 
 std::string TextoAUtf8(std::wstring_view texto) {

@@ -50,6 +50,8 @@ long AscW(const std::wstring& texto);
 // UTF-8 <-> UTF-16; invalid UTF-8 sequences become U+FFFD.
 std::wstring Utf8ATexto(std::string_view utf8);
 std::string TextoAUtf8(std::wstring_view texto);
+// UTF-16 -> the ANSI code page, with the default flags of a text argument to an ANSI function.
+std::string TextoAAnsi(std::wstring_view texto);
 
 // Not in the library: a value for a URL's query, as UTF-8 with every byte other than
 // letters, digits and "-._~" written as %XX.

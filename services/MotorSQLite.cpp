@@ -2,7 +2,6 @@
 
 #include <windows.h>
 
-#include <algorithm>
 #include <atomic>
 
 #include "Err.h"
@@ -89,11 +88,8 @@ std::string ClaveFormaVieja(const std::wstring& clave) {
     empaquetada = clave + L'\0';
   }
   // Default flags, as the conversion of a text argument to an ANSI function has always used.
-  const int caracteres = static_cast<int>(empaquetada.size());
-  int m = WideCharToMultiByte(CP_ACP, 0, empaquetada.data(), caracteres, nullptr, 0, nullptr, nullptr);
-  std::string ansi(std::max(m, caracteres), '\0');
-  WideCharToMultiByte(CP_ACP, 0, empaquetada.data(), caracteres, ansi.data(), m, nullptr, nullptr);
-  ansi.resize(caracteres - 1);
+  std::string ansi = TextoAAnsi(empaquetada);
+  ansi.resize(empaquetada.size() - 1, '\0');
   SecureZeroMemory(empaquetada.data(), empaquetada.size() * sizeof(wchar_t));
   return ansi;
 }

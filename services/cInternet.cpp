@@ -8,6 +8,7 @@
 
 #include "Err.h"
 #include "MsgBox.h"
+#include "SesionProxy.h"
 #include "Texto.h"
 #include "Traza.h"
 
@@ -21,32 +22,6 @@ constexpr long kErrorConexion = static_cast<long>(0x80040002);
 bool EsHex(wchar_t c) { return (c >= L'0' && c <= L'9') || (c >= L'a' && c <= L'f') || (c >= L'A' && c <= L'F'); }
 
 std::wstring DosDigitos(int n) { return {static_cast<wchar_t>(L'0' + n / 10 % 10), static_cast<wchar_t>(L'0' + n % 10)}; }
-
-void LiberarTexto(wchar_t* p) {
-  if (p) GlobalFree(p);
-}
-
-// A session that goes through the given proxy. Wine 8 ignores WINHTTP_OPTION_PROXY on a
-// session handle, so the session is opened anew with the proxy named, which routes the same
-// way on Windows.
-HINTERNET SesionConProxy(HINTERNET sesion, const WINHTTP_PROXY_INFO& info) {
-  HINTERNET nueva = WinHttpOpen(kAgente, WINHTTP_ACCESS_TYPE_NAMED_PROXY, info.lpszProxy,
-                                info.lpszProxyBypass ? info.lpszProxyBypass : WINHTTP_NO_PROXY_BYPASS, 0);
-  if (!nueva) return sesion;
-  WinHttpCloseHandle(sesion);
-  return nueva;
-}
-
-// Uses the proxy that WinHttpGetProxyForUrl found, when it found one; frees its strings.
-HINTERNET AplicarProxyEncontrado(HINTERNET sesion, WINHTTP_PROXY_INFO& info, const wchar_t* etiqueta) {
-  if (info.lpszProxy && *info.lpszProxy) {
-    Traza({L"cInternet", std::wstring(etiqueta) + info.lpszProxy});
-    sesion = SesionConProxy(sesion, info);
-  }
-  LiberarTexto(info.lpszProxy);
-  LiberarTexto(info.lpszProxyBypass);
-  return sesion;
-}
 
 GanchosInternet::ProgresoModulo& GanchoProgreso() {
   static GanchosInternet::ProgresoModulo gancho;
@@ -119,48 +94,7 @@ void cInternet::Terminar() {
 }
 
 cInternet::Manejador cInternet::AbrirSesion() {
-  HINTERNET sesion = WinHttpOpen(kAgente, WINHTTP_ACCESS_TYPE_DEFAULT_PROXY, WINHTTP_NO_PROXY_NAME,
-                                 WINHTTP_NO_PROXY_BYPASS, 0);
-  if (!sesion) return Manejador();
-
-  WINHTTP_CURRENT_USER_IE_PROXY_CONFIG ie{};
-  if (!WinHttpGetIEProxyConfigForCurrentUser(&ie)) {
-    Traza({L"cInternet", L"No se pudo leer config proxy — conexión directa"});
-    return Manejador(sesion);
-  }
-  const std::wstring destino = L"https://" + host_;
-
-  if (ie.lpszProxy && *ie.lpszProxy) {
-    // The user's bypass list is not applied: the gateway hosts always go through the proxy.
-    Traza({L"cInternet", L"Proxy explícito: " + TextoDePuntero(ie.lpszProxy)});
-    sesion = SesionConProxy(sesion, WINHTTP_PROXY_INFO{WINHTTP_ACCESS_TYPE_NAMED_PROXY, ie.lpszProxy, nullptr});
-  } else if (ie.lpszAutoConfigUrl && *ie.lpszAutoConfigUrl) {
-    Traza({L"cInternet", L"Proxy PAC: " + TextoDePuntero(ie.lpszAutoConfigUrl)});
-    WINHTTP_AUTOPROXY_OPTIONS opciones{};
-    opciones.dwFlags = WINHTTP_AUTOPROXY_CONFIG_URL;
-    opciones.lpszAutoConfigUrl = ie.lpszAutoConfigUrl;
-    opciones.fAutoLogonIfChallenged = TRUE;
-    WINHTTP_PROXY_INFO info{};
-    if (WinHttpGetProxyForUrl(sesion, destino.c_str(), &opciones, &info)) {
-      sesion = AplicarProxyEncontrado(sesion, info, L"Proxy via PAC: ");
-    }
-  } else if (ie.fAutoDetect) {
-    WINHTTP_AUTOPROXY_OPTIONS opciones{};
-    opciones.dwFlags = WINHTTP_AUTOPROXY_AUTO_DETECT;
-    opciones.dwAutoDetectFlags = WINHTTP_AUTO_DETECT_TYPE_DHCP | WINHTTP_AUTO_DETECT_TYPE_DNS_A;
-    opciones.fAutoLogonIfChallenged = TRUE;
-    WINHTTP_PROXY_INFO info{};
-    if (WinHttpGetProxyForUrl(sesion, destino.c_str(), &opciones, &info)) {
-      sesion = AplicarProxyEncontrado(sesion, info, L"Proxy WPAD: ");
-    }
-  } else {
-    Traza({L"cInternet", L"Sin proxy — conexión directa"});
-  }
-
-  LiberarTexto(ie.lpszProxy);
-  LiberarTexto(ie.lpszProxyBypass);
-  LiberarTexto(ie.lpszAutoConfigUrl);
-  return Manejador(sesion);
+  return Manejador(AbrirSesionSegunProxy(kAgente, L"https://" + host_, L"cInternet"));
 }
 
 std::wstring cInternet::EnviarSolicitud(const std::wstring& metodo, const std::wstring& ruta,
@@ -227,11 +161,6 @@ std::wstring cInternet::LeerRespuesta(HINTERNET solicitud) {
 std::wstring cInternet::Utf8ATexto(const char* bytes, long largo) {
   if (largo <= 0) return L"";
   return ::Utf8ATexto(std::string_view(bytes, static_cast<size_t>(largo)));
-}
-
-std::wstring cInternet::TextoDePuntero(const wchar_t* p) {
-  if (!p) return L"";
-  return std::wstring(p, lstrlenW(p));
 }
 
 namespace GanchosInternet {

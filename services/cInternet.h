@@ -77,7 +77,6 @@ class cInternet {
   std::wstring ArmarCabeceras(const std::wstring& cuerpo, const std::wstring& cabecerasExtra) const;
   static std::wstring LeerRespuesta(HINTERNET solicitud);
   static std::wstring Utf8ATexto(const char* bytes, long largo);
-  static std::wstring TextoDePuntero(const wchar_t* p);
 
   Manejador hSesion_;
   Manejador hConexion_;

@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <utility>
 
+#include "Bombeo.h"
 #include "Dictionary.h"
 #include "Err.h"
-#include "Formularios.h"
 #include "MotorSQLite.h"
 #include "Texto.h"
 #include "Traza.h"
@@ -244,7 +244,7 @@ bool cSQLite::CargarTextoFilas(const std::wstring& tabla, const std::wstring& te
       ultimoError_ = L"Cancelado";
       return abandonar();
     }
-    DoEvents();
+    DejarCorrerMensajes();
   }
   // A COMMIT that fails (another connection reading, say) leaves the transaction open.
   if (!EjecutarDirecto(L"COMMIT")) return abandonar();

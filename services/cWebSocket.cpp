@@ -6,6 +6,7 @@
 #include <new>
 #include <utility>
 
+#include "SesionProxy.h"
 #include "Texto.h"
 #include "Traza.h"
 
@@ -35,23 +36,12 @@ class Cerrojo {
   bool exclusivo_;
 };
 
-void LiberarTexto(wchar_t* p) {
-  if (p) GlobalFree(p);
-}
-
 DWORD EstadoHttp(HINTERNET solicitud) {
   DWORD codigo = 0;
   DWORD tam = sizeof(codigo);
   WinHttpQueryHeaders(solicitud, WINHTTP_QUERY_STATUS_CODE | WINHTTP_QUERY_FLAG_NUMBER, WINHTTP_HEADER_NAME_BY_INDEX,
                       &codigo, &tam, WINHTTP_NO_HEADER_INDEX);
   return codigo;
-}
-
-// Applies the proxy that WinHttpGetProxyForUrl found, when it found one; frees its strings.
-void AplicarProxyEncontrado(HINTERNET sesion, WINHTTP_PROXY_INFO& info) {
-  if (info.lpszProxy && *info.lpszProxy) WinHttpSetOption(sesion, WINHTTP_OPTION_PROXY, &info, sizeof(info));
-  LiberarTexto(info.lpszProxy);
-  LiberarTexto(info.lpszProxyBypass);
 }
 
 }  // namespace
@@ -279,46 +269,7 @@ std::wstring cWebSocket::RecibirTexto() {
 }
 
 cWebSocket::Manejador cWebSocket::AbrirSesion() {
-  Manejador sesion(WinHttpOpen(kAgente, WINHTTP_ACCESS_TYPE_DEFAULT_PROXY, WINHTTP_NO_PROXY_NAME,
-                               WINHTTP_NO_PROXY_BYPASS, 0));
-  if (!sesion) return sesion;
-
-  WINHTTP_CURRENT_USER_IE_PROXY_CONFIG ie{};
-  if (!WinHttpGetIEProxyConfigForCurrentUser(&ie)) return sesion;
-  const std::wstring destino = L"wss://" + host_;
-
-  if (ie.lpszProxy && *ie.lpszProxy) {
-    Traza({kEtiqueta, L"Proxy explícito: " + TextoDePuntero(ie.lpszProxy)});
-    WINHTTP_PROXY_INFO info{WINHTTP_ACCESS_TYPE_NAMED_PROXY, ie.lpszProxy, nullptr};
-    WinHttpSetOption(sesion.get(), WINHTTP_OPTION_PROXY, &info, sizeof(info));
-  } else if (ie.lpszAutoConfigUrl && *ie.lpszAutoConfigUrl) {
-    Traza({kEtiqueta, L"Proxy PAC: " + TextoDePuntero(ie.lpszAutoConfigUrl)});
-    WINHTTP_AUTOPROXY_OPTIONS opciones{};
-    opciones.dwFlags = WINHTTP_AUTOPROXY_CONFIG_URL;
-    opciones.lpszAutoConfigUrl = ie.lpszAutoConfigUrl;
-    opciones.fAutoLogonIfChallenged = TRUE;
-    WINHTTP_PROXY_INFO info{};
-    if (WinHttpGetProxyForUrl(sesion.get(), destino.c_str(), &opciones, &info)) {
-      AplicarProxyEncontrado(sesion.get(), info);
-    }
-  } else if (ie.fAutoDetect) {
-    Traza({kEtiqueta, L"Proxy WPAD"});
-    WINHTTP_AUTOPROXY_OPTIONS opciones{};
-    opciones.dwFlags = WINHTTP_AUTOPROXY_AUTO_DETECT;
-    opciones.dwAutoDetectFlags = WINHTTP_AUTO_DETECT_TYPE_DHCP | WINHTTP_AUTO_DETECT_TYPE_DNS_A;
-    opciones.fAutoLogonIfChallenged = TRUE;
-    WINHTTP_PROXY_INFO info{};
-    if (WinHttpGetProxyForUrl(sesion.get(), destino.c_str(), &opciones, &info)) {
-      AplicarProxyEncontrado(sesion.get(), info);
-    }
-  } else {
-    Traza({kEtiqueta, L"Sin proxy — conexión directa"});
-  }
-
-  LiberarTexto(ie.lpszProxy);
-  LiberarTexto(ie.lpszProxyBypass);
-  LiberarTexto(ie.lpszAutoConfigUrl);
-  return sesion;
+  return Manejador(AbrirSesionSegunProxy(kAgente, L"wss://" + host_, kEtiqueta));
 }
 
 unsigned cWebSocket::EncolarMensaje(std::wstring texto) {
@@ -339,11 +290,6 @@ void cWebSocket::AgregarBytes(std::vector<char>& acumulado, const BYTE* datos, D
 std::wstring cWebSocket::Utf8ATexto(const char* bytes, long largo) {
   if (largo <= 0) return L"";
   return ::Utf8ATexto(std::string_view(bytes, static_cast<size_t>(largo)));
-}
-
-std::wstring cWebSocket::TextoDePuntero(const wchar_t* p) {
-  if (!p) return L"";
-  return std::wstring(p, lstrlenW(p));
 }
 
 void cWebSocket::Terminar() {

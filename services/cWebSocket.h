@@ -83,7 +83,6 @@ class cWebSocket {
   unsigned EncolarMensaje(std::wstring texto);
   void AgregarBytes(std::vector<char>& acumulado, const BYTE* datos, DWORD largo) const;
   static std::wstring Utf8ATexto(const char* bytes, long largo);
-  static std::wstring TextoDePuntero(const wchar_t* p);
   void Terminar();
   void Avisar(UINT mensaje, WPARAM valor) const;
 

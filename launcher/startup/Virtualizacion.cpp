@@ -7,6 +7,7 @@
 #include "App.h"
 #include "BibliotecaTardia.h"
 #include "Err.h"
+#include "Texto.h"
 #include "Traza.h"
 
 std::shared_ptr<Collection> ControlesRegistrados;
@@ -17,14 +18,6 @@ namespace {
 BibliotecaTardia& Biblioteca() {
   static BibliotecaTardia biblioteca(L"virtual.dll");
   return biblioteca;
-}
-
-std::string Ansi(const std::wstring& texto) {
-  const int n = WideCharToMultiByte(CP_ACP, 0, texto.c_str(), -1, nullptr, 0, nullptr, nullptr);
-  std::string salida(n, '\0');
-  WideCharToMultiByte(CP_ACP, 0, texto.c_str(), -1, salida.data(), n, nullptr, nullptr);
-  salida.resize(n > 0 ? n - 1 : 0);
-  return salida;
 }
 
 }  // namespace
@@ -41,7 +34,7 @@ void BoxedAppSDK_EnableOption(long opcion, bool activar) {
 
 long BoxedAppSDK_RegisterCOMLibraryInVirtualRegistryA(const std::wstring& ruta) {
   static EntradaTardia<HRESULT WINAPI(LPCSTR)> funcion(Biblioteca(), "BoxedAppSDK_RegisterCOMLibraryInVirtualRegistryA");
-  return funcion(Ansi(ruta).c_str());
+  return funcion(TextoAAnsi(ruta).c_str());
 }
 
 bool IniciarVirtualizacion() {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "App.h"
+#include "Archivos.h"
 #include "Err.h"
 #include "Formularios.h"
 #include "Traza.h"
@@ -20,12 +21,6 @@ constexpr DWORD kLimiteDecodificador = 10 * 60 * 1000;
 constexpr LCID kLocale = 0x240A;
 
 bool ExisteRuta(const std::wstring& ruta) { return GetFileAttributesW(ruta.c_str()) != INVALID_FILE_ATTRIBUTES; }
-
-long long Longitud(const std::wstring& ruta) {
-  WIN32_FILE_ATTRIBUTE_DATA datos;
-  if (!GetFileAttributesExW(ruta.c_str(), GetFileExInfoStandard, &datos)) return 0;
-  return (static_cast<long long>(datos.nFileSizeHigh) << 32) | datos.nFileSizeLow;
-}
 
 class PunteroEspera {
  public:
@@ -113,8 +108,8 @@ bool Descomprimir(const std::wstring& archivo7z, const std::wstring& carpeta) {
     Traza({L"Descomprimir", L"Timeout AV"});
     return false;
   }
-  const long long longitud = Longitud(destino);
-  if (longitud == 0) {
+  const long long longitud = LongitudArchivo(destino);
+  if (longitud <= 0) {
     Traza({L"Descomprimir", L"Archivo vacío"});
     return false;
   }

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "Archivos.h"
 #include "BaseConfig.h"
 #include "ClienteModulos.h"
 #include "Dictionary.h"
@@ -20,12 +21,6 @@ constexpr wchar_t kSufijoDescarga[] = L".descarga";
 // The folder, inside the program folder, where a new file is prepared: "<prefix><app id>".
 constexpr wchar_t kPrefijoPreparacion[] = L".preparacion_";
 
-long long Longitud(const std::wstring& ruta) {
-  WIN32_FILE_ATTRIBUTE_DATA datos;
-  if (!GetFileAttributesExW(ruta.c_str(), GetFileExInfoStandard, &datos)) return -1;
-  return (static_cast<long long>(datos.nFileSizeHigh) << 32) | datos.nFileSizeLow;
-}
-
 // A stored or published number; false when the value is not one (a damaged row counts as not current).
 bool Entero(const Variant& valor, long long& numero) {
   if (valor.IsNull() || valor.IsEmpty() || !IsNumeric(valor)) return false;
@@ -36,7 +31,7 @@ bool Entero(const Variant& valor, long long& numero) {
 // The file has the size and the digest (case ignored) that the manifest gives; the size is
 // checked first so that a wrong file is not read through.
 bool CoincideCon(const std::wstring& ruta, const std::wstring& sha, long long tam) {
-  if (!ExisteArchivo(ruta) || Longitud(ruta) != tam) return false;
+  if (!ExisteArchivo(ruta) || LongitudArchivo(ruta) != tam) return false;
   return IgualesSinMayusculas(CalcularSHA256(ruta), sha);
 }
 
@@ -72,7 +67,7 @@ bool AppAlDia(int32_t id, int32_t version, std::wstring& nombre, const std::wstr
   long long versionInstalada = 0;
   if (!Entero(fila->Item(L"Version"), versionInstalada) || versionInstalada != version) return false;
   long long tam = 0;
-  if (!Entero(fila->Item(L"Tam"), tam) || Longitud(ruta) != tam) return false;
+  if (!Entero(fila->Item(L"Tam"), tam) || LongitudArchivo(ruta) != tam) return false;
   const std::wstring* sha = fila->Item(L"Sha").Texto();
   return sha && IgualesSinMayusculas(CalcularSHA256(ruta), *sha);
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 
+#include "Bombeo.h"
 #include "Err.h"
 
 namespace {
@@ -140,6 +141,13 @@ int DoEvents() {
   Formularios::VaciarCementerio();
   return static_cast<int>(Lista().size());
 }
+
+namespace {
+
+// Code below the forms layer pumps through DoEvents once this layer is linked in.
+const bool bombeoEstablecido = (EstablecerBombeo(&DoEvents), true);
+
+}  // namespace
 
 namespace Screen {
 

@@ -7,6 +7,7 @@
 #include <new>
 #include <stdexcept>
 
+#include "Bombeo.h"
 #include "Err.h"
 #include "Forms.h"
 #include "PruebaVentanas.h"
@@ -523,6 +524,21 @@ TEST(ErrorNoControlado, MuestraElMensajeYCierraTodasLasVentanas) {
     EXPECT_EQ(otra.descargas, 1);
     EXPECT_FALSE(IsWindow(f.hWnd()));
   }
+}
+
+// Code below the forms layer pumps through DoEvents: the queued message runs and a request to
+// quit stays for the program's loop.
+TEST(Bombeo, DebajoDeLosFormulariosSeBombeaConDoEvents) {
+  frmPrueba f;
+  f.Show();
+  PostMessageW(f.hWnd(), WM_APP + 7, 0, 0);
+  DejarCorrerMensajes();
+  MSG m;
+  EXPECT_FALSE(PeekMessageW(&m, f.hWnd(), WM_APP + 7, WM_APP + 7, PM_NOREMOVE)) << "the queued message did not run";
+  PostQuitMessage(3);
+  DejarCorrerMensajes();
+  ASSERT_TRUE(PeekMessageW(&m, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) << "WM_QUIT was swallowed";
+  EXPECT_EQ(m.wParam, 3u);
 }
 
 TEST(UserControl, GuardaSusPropiedadesYTomaElFondoDeSuContenedor) {

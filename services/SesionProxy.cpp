@@ -1,0 +1,73 @@
+#include "SesionProxy.h"
+
+#include "Traza.h"
+
+namespace {
+
+void LiberarTexto(wchar_t* p) {
+  if (p) GlobalFree(p);
+}
+
+std::wstring TextoDePuntero(const wchar_t* p) { return p ? std::wstring(p) : std::wstring(); }
+
+// A session that goes through the given proxy. Wine 8 ignores WINHTTP_OPTION_PROXY on a
+// session handle, so the session is opened anew with the proxy named, which routes the same
+// way on Windows.
+HINTERNET SesionConProxy(const wchar_t* agente, HINTERNET sesion, const WINHTTP_PROXY_INFO& info) {
+  HINTERNET nueva = WinHttpOpen(agente, WINHTTP_ACCESS_TYPE_NAMED_PROXY, info.lpszProxy,
+                                info.lpszProxyBypass ? info.lpszProxyBypass : WINHTTP_NO_PROXY_BYPASS, 0);
+  if (!nueva) return sesion;
+  WinHttpCloseHandle(sesion);
+  return nueva;
+}
+
+// Asks WinHTTP for the proxy of `destino` and uses it when there is one; frees its strings.
+HINTERNET ProxyBuscado(const wchar_t* agente, HINTERNET sesion, const std::wstring& destino,
+                       WINHTTP_AUTOPROXY_OPTIONS opciones, const std::wstring& etiqueta, const wchar_t* como) {
+  opciones.fAutoLogonIfChallenged = TRUE;
+  WINHTTP_PROXY_INFO info{};
+  if (!WinHttpGetProxyForUrl(sesion, destino.c_str(), &opciones, &info)) return sesion;
+  if (info.lpszProxy && *info.lpszProxy) {
+    Traza({etiqueta, std::wstring(como) + info.lpszProxy});
+    sesion = SesionConProxy(agente, sesion, info);
+  }
+  LiberarTexto(info.lpszProxy);
+  LiberarTexto(info.lpszProxyBypass);
+  return sesion;
+}
+
+}  // namespace
+
+HINTERNET AbrirSesionSegunProxy(const wchar_t* agente, const std::wstring& destino, const std::wstring& etiqueta) {
+  HINTERNET sesion =
+      WinHttpOpen(agente, WINHTTP_ACCESS_TYPE_DEFAULT_PROXY, WINHTTP_NO_PROXY_NAME, WINHTTP_NO_PROXY_BYPASS, 0);
+  if (!sesion) return nullptr;
+
+  WINHTTP_CURRENT_USER_IE_PROXY_CONFIG ie{};
+  if (!WinHttpGetIEProxyConfigForCurrentUser(&ie)) {
+    Traza({etiqueta, L"No se pudo leer config proxy — conexión directa"});
+    return sesion;
+  }
+  if (ie.lpszProxy && *ie.lpszProxy) {
+    // The user's bypass list is not applied: the gateway hosts always go through the proxy.
+    Traza({etiqueta, L"Proxy explícito: " + TextoDePuntero(ie.lpszProxy)});
+    sesion = SesionConProxy(agente, sesion, WINHTTP_PROXY_INFO{WINHTTP_ACCESS_TYPE_NAMED_PROXY, ie.lpszProxy, nullptr});
+  } else if (ie.lpszAutoConfigUrl && *ie.lpszAutoConfigUrl) {
+    Traza({etiqueta, L"Proxy PAC: " + TextoDePuntero(ie.lpszAutoConfigUrl)});
+    WINHTTP_AUTOPROXY_OPTIONS opciones{};
+    opciones.dwFlags = WINHTTP_AUTOPROXY_CONFIG_URL;
+    opciones.lpszAutoConfigUrl = ie.lpszAutoConfigUrl;
+    sesion = ProxyBuscado(agente, sesion, destino, opciones, etiqueta, L"Proxy via PAC: ");
+  } else if (ie.fAutoDetect) {
+    WINHTTP_AUTOPROXY_OPTIONS opciones{};
+    opciones.dwFlags = WINHTTP_AUTOPROXY_AUTO_DETECT;
+    opciones.dwAutoDetectFlags = WINHTTP_AUTO_DETECT_TYPE_DHCP | WINHTTP_AUTO_DETECT_TYPE_DNS_A;
+    sesion = ProxyBuscado(agente, sesion, destino, opciones, etiqueta, L"Proxy WPAD: ");
+  } else {
+    Traza({etiqueta, L"Sin proxy — conexión directa"});
+  }
+  LiberarTexto(ie.lpszProxy);
+  LiberarTexto(ie.lpszProxyBypass);
+  LiberarTexto(ie.lpszAutoConfigUrl);
+  return sesion;
+}
