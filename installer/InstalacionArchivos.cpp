@@ -76,16 +76,3 @@ std::wstring CarpetaEspecial(int32_t csidl) {
   if (FAILED(SHGetFolderPathW(nullptr, csidl, nullptr, 0, ruta))) return L"";
   return ruta;
 }
-
-std::wstring ElegirCarpeta(HWND hwnd, const std::wstring& titulo) {
-  BROWSEINFOW info{};
-  info.hwndOwner = hwnd;
-  info.lpszTitle = titulo.c_str();
-  info.ulFlags = BIF_RETURNONLYFSDIRS | BIF_EDITBOX | BIF_NEWDIALOGSTYLE;
-  PIDLIST_ABSOLUTE lista = SHBrowseForFolderW(&info);
-  if (!lista) return L"";
-  wchar_t ruta[520] = {};
-  const bool hay = SHGetPathFromIDListW(lista, ruta);
-  CoTaskMemFree(lista);
-  return hay ? ruta : L"";
-}

@@ -32,6 +32,3 @@ std::wstring UnirURL(const std::wstring& base, const std::wstring& nombre);
 // A special folder of the system (CSIDL_LOCAL_APPDATA is 0x1C) without a trailing backslash;
 // empty when the system gives none.
 std::wstring CarpetaEspecial(int32_t csidl);
-
-// The system's folder picker owned by hwnd with the prompt titulo; empty when cancelled.
-std::wstring ElegirCarpeta(HWND hwnd, const std::wstring& titulo);

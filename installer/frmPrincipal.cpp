@@ -6,6 +6,7 @@
 #include "Err.h"
 #include "Instalacion.h"
 #include "InstalacionArchivos.h"
+#include "SelectorCarpeta.h"
 #include "Traza.h"
 #include "cInternet.h"
 #include "HostsNube.h"

@@ -40,8 +40,8 @@ std::wstring RutaLarga(const std::wstring& ruta) {
   return larga;
 }
 
-long EjecutarOculto(const std::wstring& exe, const std::wstring& argumentos, const std::wstring& carpeta,
-                    DWORD limiteMs) {
+CorridaOculta CorrerOculto(const std::wstring& exe, const std::wstring& argumentos, const std::wstring& carpeta,
+                           DWORD limiteMs) {
   std::wstring linea = L"\"" + exe + L"\" " + argumentos;
   const std::wstring directorio = carpeta.empty() ? exe.substr(0, exe.find_last_of(L'\\') + 1) : carpeta;
   STARTUPINFOW inicio{};
@@ -49,18 +49,25 @@ long EjecutarOculto(const std::wstring& exe, const std::wstring& argumentos, con
   inicio.dwFlags = STARTF_USESHOWWINDOW;
   inicio.wShowWindow = SW_HIDE;
   PROCESS_INFORMATION info{};
+  // The wide call: a path outside the ANSI code page (a user name in another script) stays whole.
   if (!CreateProcessW(nullptr, linea.data(), nullptr, nullptr, FALSE, 0, nullptr,
                       directorio.empty() ? nullptr : directorio.c_str(), &inicio, &info)) {
-    return -1;
+    return {};
   }
   Manija proceso(info.hProcess);
   Manija hilo(info.hThread);
   if (WaitForSingleObject(proceso.Get(), limiteMs) != WAIT_OBJECT_0) {
     TerminateProcess(proceso.Get(), 1);
     WaitForSingleObject(proceso.Get(), 5000);
-    return -1;
+    return {CorridaOculta::Fin::Agotado};
   }
-  DWORD codigo = 1;
-  GetExitCodeProcess(proceso.Get(), &codigo);
-  return static_cast<long>(codigo);
+  CorridaOculta corrida{CorridaOculta::Fin::Termino};
+  GetExitCodeProcess(proceso.Get(), &corrida.codigo);
+  return corrida;
+}
+
+long EjecutarOculto(const std::wstring& exe, const std::wstring& argumentos, const std::wstring& carpeta,
+                    DWORD limiteMs) {
+  const CorridaOculta corrida = CorrerOculto(exe, argumentos, carpeta, limiteMs);
+  return corrida.fin == CorridaOculta::Fin::Termino ? static_cast<long>(corrida.codigo) : -1;
 }

@@ -21,7 +21,18 @@ bool TerminarProceso(DWORD id);
 // A path with every short (8.3) part written long; unchanged when it does not exist.
 std::wstring RutaLarga(const std::wstring& ruta);
 
+// How a hidden run ended: not started, ended by us after limiteMs, or ended on its own with codigo.
+struct CorridaOculta {
+  enum class Fin { NoInicio, Agotado, Termino };
+  Fin fin = Fin::NoInicio;
+  DWORD codigo = 1;
+};
+
 // Runs "exe" with the arguments hidden in carpeta (empty: exe's folder) and waits for its end;
-// the exit code, or -1 when it did not start or did not end within limiteMs (it is ended then).
+// one that does not end within limiteMs is ended.
+CorridaOculta CorrerOculto(const std::wstring& exe, const std::wstring& argumentos, const std::wstring& carpeta,
+                           DWORD limiteMs = INFINITE);
+
+// CorrerOculto's exit code, or -1 when it did not start or did not end in time.
 long EjecutarOculto(const std::wstring& exe, const std::wstring& argumentos, const std::wstring& carpeta,
                     DWORD limiteMs = INFINITE);

@@ -6,6 +6,7 @@
 
 #include "App.h"
 #include "Manija.h"
+#include "Procesos.h"
 #include "Texto.h"
 #include "Traza.h"
 #include "modApps.h"
@@ -25,12 +26,6 @@ bool MismoNombre(const std::wstring& entrada, const std::wstring& exe) {
 // szExeFile up to its first NUL, without surrounding blanks.
 std::wstring NombreDeEntrada(const PROCESSENTRY32W& entrada) {
   return Trim(std::wstring(entrada.szExeFile, wcsnlen(entrada.szExeFile, MAX_PATH)));
-}
-
-std::wstring RutaLarga(const std::wstring& ruta) {
-  wchar_t larga[MAX_PATH];
-  const DWORD n = GetLongPathNameW(ruta.c_str(), larga, MAX_PATH);
-  return n > 0 && n < MAX_PATH ? std::wstring(larga, n) : ruta;
 }
 
 std::wstring ImagenDeProceso(HANDLE proceso) {
@@ -104,36 +99,20 @@ void MatarProceso(const std::wstring& exe, const std::wstring& carpeta) {
 bool ShellWaitDir(const std::wstring& exe, const std::wstring& argumentos, const std::wstring& carpeta,
                   DWORD limiteMs) {
   const std::wstring linea = L"\"" + exe + L"\" " + argumentos;
-  std::wstring directorio = carpeta;
-  if (directorio.empty()) directorio = exe.substr(0, exe.find_last_of(L'\\') + 1);
-
-  // The wide call: a path outside the ANSI code page (a user name in another script) stays whole.
-  std::wstring lineaMutable = linea;
-  STARTUPINFOW inicio{};
-  inicio.cb = sizeof inicio;
-  inicio.dwFlags = STARTF_USESHOWWINDOW;
-  inicio.wShowWindow = SW_HIDE;
-  PROCESS_INFORMATION info{};
-  if (!CreateProcessW(nullptr, lineaMutable.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                      directorio.empty() ? nullptr : directorio.c_str(), &inicio, &info)) {
+  const CorridaOculta corrida = CorrerOculto(exe, argumentos, carpeta, limiteMs);
+  if (corrida.fin == CorridaOculta::Fin::NoInicio) {
     Traza({L"ShellWaitDir", L"CreateProcessW falló", L"no pudo iniciar: " + linea});
     return false;
   }
-  Manija proceso(info.hProcess);
-  Manija hilo(info.hThread);
-  if (WaitForSingleObject(proceso.Get(), limiteMs) != WAIT_OBJECT_0) {
-    TerminateProcess(proceso.Get(), 1);
-    WaitForSingleObject(proceso.Get(), 5000);
+  if (corrida.fin == CorridaOculta::Fin::Agotado) {
     Traza({L"ShellWaitDir", L"Tiempo agotado, proceso terminado", linea});
     return false;
   }
-  DWORD codigo = 1;
-  GetExitCodeProcess(proceso.Get(), &codigo);
-  if (codigo == 0) {
+  if (corrida.codigo == 0) {
     Traza({L"ShellWaitDir", L"Exit code=0 OK", linea});
     return true;
   }
-  Traza({L"ShellWaitDir", L"Exit code=" + std::to_wstring(static_cast<long>(codigo)), linea});
+  Traza({L"ShellWaitDir", L"Exit code=" + std::to_wstring(static_cast<long>(corrida.codigo)), linea});
   return false;
 }
 

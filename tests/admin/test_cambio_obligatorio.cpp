@@ -15,6 +15,7 @@
 #include "HostsNube.h"
 #include "NubeLocal.h"
 #include "PruebaVentanas.h"
+#include "Quenvaro.h"
 #include "Settings.h"
 #include "cInternet.h"
 #include "modApps.h"
@@ -99,13 +100,6 @@ std::vector<HWND> Cajas(HWND ventana) {
   return r;
 }
 
-// The child window whose top-left corner is at (x, y) of the window's client area.
-HWND HijoEn(HWND ventana, int x, int y) {
-  for (const Hijo& h : Hijos(ventana))
-    if (std::abs(h.r.left - x) <= 2 && std::abs(h.r.top - y) <= 2) return h.h;
-  return nullptr;
-}
-
 std::wstring Texto(HWND h) {
   wchar_t t[512]{};
   SendMessageW(h, WM_GETTEXT, 512, reinterpret_cast<LPARAM>(t));
@@ -113,14 +107,6 @@ std::wstring Texto(HWND h) {
 }
 
 void PonerTexto(HWND h, const std::wstring& t) { SendMessageW(h, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(t.c_str())); }
-
-void ClicEn(HWND h) {
-  RECT r;
-  GetClientRect(h, &r);
-  const LPARAM p = MAKELPARAM(r.right / 2, r.bottom / 2);
-  PostMessageW(h, WM_LBUTTONDOWN, MK_LBUTTON, p);
-  PostMessageW(h, WM_LBUTTONUP, 0, p);
-}
 
 // Answers the message box of the program with this title and returns its text.
 std::wstring Responder(DWORD pid, const std::wstring& titulo) {
@@ -212,9 +198,9 @@ TEST_F(CambioObligatorioTest, VencidoCambiaLaClaveYEntraConLaNueva) {
   PonerTexto(cajas[2], L"Nueva#Vencido60");
   PonerTexto(cajas[3], L"Nueva#Vencido60");
   GuardarCaptura(opciones, L"cambio_obligatorio_vencido");
-  HWND cambiar = HijoEn(opciones, 7 + 341, 40 + 248);
+  HWND cambiar = Quenvaro::HijoEn(opciones, 7 + 341, 40 + 248);
   ASSERT_TRUE(cambiar);
-  ClicEn(cambiar);
+  Quenvaro::ClicEnMedio(cambiar);
   EXPECT_EQ(Responder(Pid(), L"Confirmación"), L"Los datos se actualizaron con exito");
   ASSERT_TRUE(BombearHasta([&] { return !IsWindow(opciones); }, kEspera));
 
@@ -243,9 +229,9 @@ TEST_F(CambioObligatorioTest, ClavePorDefectoSeMuestraEnClaro) {
   EXPECT_EQ(SendMessageW(cajas[1], EM_GETPASSWORDCHAR, 0, 0), 0);
   GuardarCaptura(opciones, L"cambio_obligatorio_por_defecto");
   // Leaving without a change brings the sign-in back.
-  HWND aceptar = HijoEn(opciones, 737, 508);
+  HWND aceptar = Quenvaro::HijoEn(opciones, 737, 508);
   ASSERT_TRUE(aceptar);
-  ClicEn(aceptar);
+  Quenvaro::ClicEnMedio(aceptar);
   EXPECT_TRUE(BombearHasta([&] { return !IsWindow(opciones); }, kEspera));
   EXPECT_TRUE(EsperarVentana(Pid(), L"Iniciar sesión en Quenvaro"));
 }

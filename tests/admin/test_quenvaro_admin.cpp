@@ -44,14 +44,6 @@ HWND AbrirDesdeElDock(Quenvaro& q, int herramienta, const std::function<bool(con
   return ventana;
 }
 
-void ClicEnMedio(HWND h) {
-  RECT r;
-  GetClientRect(h, &r);
-  const LPARAM p = MAKELPARAM(r.right / 2, r.bottom / 2);
-  PostMessageW(h, WM_LBUTTONDOWN, MK_LBUTTON, p);
-  PostMessageW(h, WM_LBUTTONUP, 0, p);
-}
-
 }  // namespace
 
 TEST(QuenvaroAdministracion, TheDocksPortalAndSwitchItems) {
@@ -85,7 +77,7 @@ TEST(QuenvaroAdministracion, TheDocksPortalAndSwitchItems) {
   // Until the agency's users are in the box, a user cannot be chosen and "Aceptar" does nothing.
   EXPECT_TRUE(BombearHasta([&] {
     PostMessageW(picUsuario, WM_KEYDOWN, VK_DOWN, 0);
-    ClicEnMedio(btnLogin);
+    Quenvaro::ClicEnMedio(btnLogin);
     return BombearHasta([&] { return !IsWindow(cambio); }, 1000);
   }, kEspera));
   EXPECT_TRUE(BombearHasta([] { return Contar(CuerposEnviados(L"/qnv"), "\"q\":\"Modulos_Usuario_TB\",\"p\":[82]") > 0; },

@@ -215,6 +215,14 @@ HWND Quenvaro::HijoEn(HWND ventana, int x, int y) {
   return b.hallado;
 }
 
+void Quenvaro::ClicEnMedio(HWND ventana) {
+  RECT r;
+  GetClientRect(ventana, &r);
+  const LPARAM p = MAKELPARAM(r.right / 2, r.bottom / 2);
+  PostMessageW(ventana, WM_LBUTTONDOWN, MK_LBUTTON, p);
+  PostMessageW(ventana, WM_LBUTTONUP, 0, p);
+}
+
 void Quenvaro::Salir() {
   const POINT p = PuntoDeItem(0);
   PostMessageW(dock_, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(p.x, p.y));

@@ -42,6 +42,8 @@ class Quenvaro {
   void PulsarHerramienta(int item, int cantidad);
   // The visible child window whose top-left corner is at (x, y) of a window's client area.
   static HWND HijoEn(HWND ventana, int x, int y);
+  // A left click in the middle of a window of another process, posted as its own messages.
+  static void ClicEnMedio(HWND ventana);
   // Opens the dock's menu and picks "Salir completamente".
   void Salir();
   // Answers the program's next message box with the button id (IDYES, IDNO, IDOK).
