@@ -94,21 +94,6 @@ bool CopiarInstalador(const std::wstring& nombre, std::wstring& carpeta) {
   }
 }
 
-bool ProbarEscritura(const std::wstring& carpeta) {
-  if (!ExisteCarpeta(carpeta)) return false;
-  SYSTEMTIME ahora;
-  GetLocalTime(&ahora);
-  const int segundos = ahora.wHour * 3600 + ahora.wMinute * 60 + ahora.wSecond;
-  const std::wstring prueba = carpeta + L"\\.wr_test_" + std::to_wstring(segundos) + L".tmp";
-  try {
-    EscribirArchivo(prueba, {'t', 'e', 's', 't', '\r', '\n'});
-  } catch (const ErrorVB&) {
-    return false;
-  }
-  DeleteFileW(prueba.c_str());
-  return true;
-}
-
 bool EscribirRecurso(const std::wstring& recurso, const std::wstring& destino, const std::wstring& shaArchivo,
                      const std::wstring& shaDescomprimido) {
   try {

@@ -14,9 +14,6 @@ std::wstring CarpetaInstalacion(const std::wstring& nombre);
 // installer as "Instalador.exe".
 bool CopiarInstalador(const std::wstring& nombre, std::wstring& carpeta);
 
-// True when a file can be created, written and closed in carpeta.
-bool ProbarEscritura(const std::wstring& carpeta);
-
 // Writes the "DATA" resource recurso to destino unless an identical file is there; true when
 // destino has the digest shaArchivo or, for an archive (shaDescomprimido given), its unpacked
 // file is already there with the digest shaDescomprimido.

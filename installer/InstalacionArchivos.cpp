@@ -2,7 +2,6 @@
 #include "InstalacionArchivos.h"
 
 #include <shlobj.h>
-#include <shlwapi.h>
 
 #include "App.h"
 #include "Archivos.h"
@@ -43,32 +42,14 @@ bool Descomprimir(const std::wstring& archivo7z, const std::wstring& carpeta) {
 }
 
 bool BorrarArchivo(const std::wstring& ruta, const std::wstring& exe) {
-  DeleteFileW(ruta.c_str());
-  if (!ExisteArchivo(ruta)) return true;
-  if (exe.empty()) return false;
-  MatarProceso(exe);
-  Sleep(500);
-  DeleteFileW(ruta.c_str());
-  return !ExisteArchivo(ruta);
-}
-
-bool ExisteArchivo(const std::wstring& ruta) { return !ruta.empty() && PathFileExistsW(ruta.c_str()); }
-
-bool ExisteCarpeta(const std::wstring& ruta) {
-  if (ruta.empty()) return false;
-  const DWORD atributos = GetFileAttributesW(ruta.c_str());
-  return atributos != INVALID_FILE_ATTRIBUTES && (atributos & FILE_ATTRIBUTE_DIRECTORY);
+  if (exe.empty()) return BorrarArchivoConReintento(ruta, nullptr);
+  return BorrarArchivoConReintento(ruta, [&exe] { MatarProceso(exe); });
 }
 
 std::wstring UnirRuta(const std::wstring& carpeta, const std::wstring& nombre) {
   if (!ExisteCarpeta(carpeta) && !CreateDirectoryW(carpeta.c_str(), nullptr)) return L"";
   if (carpeta.back() == L'\\') return carpeta + nombre;
   return carpeta + L"\\" + nombre;
-}
-
-std::wstring UnirURL(const std::wstring& base, const std::wstring& nombre) {
-  if (!base.empty() && base.back() == L'/') return base + nombre;
-  return base + L"/" + nombre;
 }
 
 std::wstring CarpetaEspecial(int32_t csidl) {

@@ -1,8 +1,28 @@
 #include "Archivos.h"
 
 #include <windows.h>
+#include <oleauto.h>
+#include <shlwapi.h>
 
 #include "Traza.h"
+
+namespace {
+
+constexpr LCID kLocale = 0x240A;
+
+// Seconds since midnight as the class library's Timer gives them, in the locale's form ("54321,45").
+std::wstring TextoDelTimer() {
+  SYSTEMTIME ahora;
+  GetLocalTime(&ahora);
+  const float segundos = ahora.wHour * 3600.0f + ahora.wMinute * 60.0f + ahora.wSecond + ahora.wMilliseconds / 1000.0f;
+  BSTR texto = nullptr;
+  if (FAILED(VarBstrFromR4(segundos, kLocale, 0, &texto))) return std::to_wstring(static_cast<long>(segundos));
+  std::wstring resultado(texto, SysStringLen(texto));
+  SysFreeString(texto);
+  return resultado;
+}
+
+}  // namespace
 
 bool EsperarArchivo(const std::wstring& ruta, int16_t segundos, bool pausaExtra) {
   const int intentos = segundos * 1000 / 500;
@@ -24,4 +44,39 @@ long long LongitudArchivo(const std::wstring& ruta) {
   WIN32_FILE_ATTRIBUTE_DATA datos;
   if (!GetFileAttributesExW(ruta.c_str(), GetFileExInfoStandard, &datos)) return -1;
   return (static_cast<long long>(datos.nFileSizeHigh) << 32) | datos.nFileSizeLow;
+}
+
+bool ExisteArchivo(const std::wstring& ruta) { return !ruta.empty() && PathFileExistsW(ruta.c_str()); }
+
+bool ExisteCarpeta(const std::wstring& ruta) {
+  if (ruta.empty()) return false;
+  const DWORD atributos = GetFileAttributesW(ruta.c_str());
+  return atributos != INVALID_FILE_ATTRIBUTES && (atributos & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+bool BorrarArchivoConReintento(const std::wstring& ruta, const std::function<void()>& liberar) {
+  DeleteFileW(ruta.c_str());
+  if (!ExisteArchivo(ruta)) return true;
+  if (!liberar) return false;
+  liberar();
+  Sleep(500);
+  DeleteFileW(ruta.c_str());
+  return !ExisteArchivo(ruta);
+}
+
+bool EscribirPrueba(const std::wstring& carpeta, const std::wstring& prefijo) {
+  const std::wstring ruta = carpeta + L"\\" + prefijo + TextoDelTimer() + L".tmp";
+  HANDLE archivo = CreateFileW(ruta.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (archivo == INVALID_HANDLE_VALUE) return false;
+  static constexpr char kLinea[] = "test\r\n";
+  DWORD escritos = 0;
+  const bool escrito = WriteFile(archivo, kLinea, sizeof kLinea - 1, &escritos, nullptr) && escritos == sizeof kLinea - 1;
+  const bool cerrado = CloseHandle(archivo);
+  // Deleted whatever the write did: a test file never stays behind.
+  const bool borrado = DeleteFileW(ruta.c_str());
+  return escrito && cerrado && borrado;
+}
+
+bool ProbarEscritura(const std::wstring& carpeta) {
+  return ExisteCarpeta(carpeta) && EscribirPrueba(carpeta, L".wr_test_");
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 // Waits until the file can be opened for reading while nobody writes it (a missing file is
@@ -11,3 +12,19 @@ bool EsperarArchivo(const std::wstring& ruta, int16_t segundos, bool pausaExtra)
 
 // The file's length in bytes; -1 when it is missing or cannot be read.
 long long LongitudArchivo(const std::wstring& ruta);
+
+// True when a file or folder of that path exists.
+bool ExisteArchivo(const std::wstring& ruta);
+// True when that path is a folder.
+bool ExisteCarpeta(const std::wstring& ruta);
+
+// Deletes a file; when it stays and liberar is given, calls it (to end whoever holds the file),
+// waits half a second and tries once more. True when the file is gone.
+bool BorrarArchivoConReintento(const std::wstring& ruta, const std::function<void()>& liberar);
+
+// True when a test file "<carpeta>\<prefijo><seconds since midnight>.tmp" could be created,
+// written with one line and deleted again. It is deleted whatever the write did.
+bool EscribirPrueba(const std::wstring& carpeta, const std::wstring& prefijo);
+
+// True when the folder exists and a test file can be created, written and deleted in it.
+bool ProbarEscritura(const std::wstring& carpeta);

@@ -183,3 +183,8 @@ std::wstring CodificarUrl(std::wstring_view texto) {
   }
   return r;
 }
+
+std::wstring UnirURL(const std::wstring& base, const std::wstring& nombre) {
+  if (!base.empty() && base.back() == L'/') return base + nombre;
+  return base + L"/" + nombre;
+}

@@ -56,3 +56,5 @@ std::string TextoAAnsi(std::wstring_view texto);
 // Not in the library: a value for a URL's query, as UTF-8 with every byte other than
 // letters, digits and "-._~" written as %XX.
 std::wstring CodificarUrl(std::wstring_view texto);
+// Not in the library: base & "/" & nombre, without a second "/" when base ends with one.
+std::wstring UnirURL(const std::wstring& base, const std::wstring& nombre);

@@ -5,6 +5,7 @@
 
 #include <utility>
 
+#include "Archivos.h"
 #include "MotorSQLite.h"
 #include "Texto.h"
 #include "Traza.h"
@@ -15,9 +16,6 @@ namespace {
 
 constexpr wchar_t kSufijoTemporal[] = L".cifrando";
 constexpr wchar_t kSufijoSinCifrar[] = L".sincifrar.bak";
-
-// A folder of that name counts too, as it does for the engine's open.
-bool ExisteArchivoBase(const std::wstring& ruta) { return GetFileAttributesW(ruta.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
 std::wstring Codigo(int rc) { return std::to_wstring(rc); }
 
@@ -46,7 +44,7 @@ bool cSQLite::AbrirConClave(const std::wstring& ruta, const std::wstring& clave)
     return abierta_;
   }
   RecuperarConversionInterrumpida();
-  const bool existe = ExisteArchivoBase(ruta);
+  const bool existe = ExisteArchivo(ruta);
 
   if (AbrirArchivo(ruta, clave, false)) return MarcarAbierta(clave);
   if (clave.empty() || !existe) {
@@ -207,9 +205,9 @@ bool cSQLite::CifrarBase(const std::wstring& clave) {
 // plain copy (whole until the encrypted one is in place) or else the finished encrypted one
 // goes back, so the open finds the data instead of creating an empty file.
 void cSQLite::RecuperarConversionInterrumpida() {
-  if (ExisteArchivoBase(ruta_)) return;
+  if (ExisteArchivo(ruta_)) return;
   for (const std::wstring& sobrante : {ruta_ + kSufijoSinCifrar, ruta_ + kSufijoTemporal}) {
-    if (ExisteArchivoBase(sobrante) && MoveFileExW(sobrante.c_str(), ruta_.c_str(), 0)) {
+    if (ExisteArchivo(sobrante) && MoveFileExW(sobrante.c_str(), ruta_.c_str(), 0)) {
       Traza({L"cSQLite: " + ruta_ + L" recuperada de " + sobrante});
       return;
     }

@@ -1,11 +1,12 @@
 #include "pagClave.h"
 
+#include "Archivos.h"
 #include "BaseConfig.h"
 #include "Collection.h"
 #include "MsgBox.h"
+#include "SelectorCarpeta.h"
 #include "Texto.h"
 #include "cInternet.h"
-#include "modCarpetas.h"
 #include "modInicio.h"
 
 namespace {

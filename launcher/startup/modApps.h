@@ -33,11 +33,6 @@ bool Descomprimir(const std::wstring& archivo7z, const std::wstring& carpeta);
 // True when the file no longer exists.
 bool BorrarArchivo(const std::wstring& ruta, const std::wstring& exe);
 
-// Seconds since midnight as the class library's Timer gives them, in the locale's form ("54321,45").
-std::wstring TextoDelTimer();
-// True when the file could be created, written with one line and deleted again.
-bool EscribirPrueba(const std::wstring& ruta);
-
 // True when a file could be written in carpeta within the given tries, 500 ms apart.
 bool EsperarCarpetaLibre(const std::wstring& carpeta, int16_t intentos);
 
@@ -74,10 +69,3 @@ bool AppAlDia(int32_t id, int32_t version, std::wstring& nombre, const std::wstr
 // given, then receives what is wrong, in Spanish.
 bool InstalarApp(int32_t id, ClienteModulos& cliente, const std::wstring& carpeta = App::Path(),
                  std::wstring* motivo = nullptr);
-
-// base & "/" & nombre, without a second "/" when base ends with one.
-std::wstring UnirURL(const std::wstring& base, const std::wstring& nombre);
-
-
-// True when a file or folder of that path exists.
-bool ExisteArchivo(const std::wstring& ruta);

@@ -1,6 +1,5 @@
 // modApps: unpacking archives, waiting for and deleting files and folders, joining paths.
 #include <windows.h>
-#include <oleauto.h>
 #include <shellapi.h>
 
 #include <string>
@@ -17,10 +16,6 @@ namespace {
 
 // The decoder usually ends within seconds; one that hangs must not hold the launcher forever.
 constexpr DWORD kLimiteDecodificador = 10 * 60 * 1000;
-
-constexpr LCID kLocale = 0x240A;
-
-bool ExisteRuta(const std::wstring& ruta) { return GetFileAttributesW(ruta.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
 class PunteroEspera {
  public:
@@ -42,51 +37,20 @@ std::wstring SinBarraFinal(std::wstring ruta) {
 
 }  // namespace
 
-// Seconds since midnight as the class library's Timer gives them, in the locale's form ("54321,45").
-std::wstring TextoDelTimer() {
-  SYSTEMTIME ahora;
-  GetLocalTime(&ahora);
-  const float segundos = ahora.wHour * 3600.0f + ahora.wMinute * 60.0f + ahora.wSecond + ahora.wMilliseconds / 1000.0f;
-  BSTR texto = nullptr;
-  if (FAILED(VarBstrFromR4(segundos, kLocale, 0, &texto))) return std::to_wstring(static_cast<long>(segundos));
-  std::wstring resultado(texto, SysStringLen(texto));
-  SysFreeString(texto);
-  return resultado;
-}
-
-bool EscribirPrueba(const std::wstring& ruta) {
-  HANDLE archivo = CreateFileW(ruta.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (archivo == INVALID_HANDLE_VALUE) return false;
-  static constexpr char kLinea[] = "test\r\n";
-  DWORD escritos = 0;
-  const bool escrito = WriteFile(archivo, kLinea, sizeof kLinea - 1, &escritos, nullptr) && escritos == sizeof kLinea - 1;
-  const bool cerrado = CloseHandle(archivo);
-  // Deleted whatever the write did: a test file never stays behind.
-  const bool borrado = DeleteFileW(ruta.c_str());
-  return escrito && cerrado && borrado;
-}
-
-// modInicio's folder test, here because the file helpers below use it too.
-bool ExisteCarpeta(const std::wstring& ruta) {
-  if (ruta.empty()) return false;
-  const DWORD atributos = GetFileAttributesW(ruta.c_str());
-  return atributos != INVALID_FILE_ATTRIBUTES && (atributos & FILE_ATTRIBUTE_DIRECTORY);
-}
-
 bool Descomprimir(const std::wstring& archivo7z, const std::wstring& carpeta) {
   Traza({L"Descomprimir", L"Iniciando", archivo7z});
   std::wstring decodificador = UnirRuta(App::Path(), L"7zdec.dll");
-  if (!ExisteRuta(decodificador)) decodificador = UnirRuta(carpeta, L"7zdec.dll");
-  if (!ExisteRuta(decodificador)) {
+  if (!ExisteArchivo(decodificador)) decodificador = UnirRuta(carpeta, L"7zdec.dll");
+  if (!ExisteArchivo(decodificador)) {
     Traza({L"Descomprimir", L"7zdec.dll no encontrado"});
     return false;
   }
 
   const std::wstring destino = archivo7z.substr(0, archivo7z.size() < 3 ? 0 : archivo7z.size() - 3);
-  if (ExisteRuta(destino)) {
+  if (ExisteArchivo(destino)) {
     Traza({L"Descomprimir", L"Eliminando anterior", destino});
     DeleteFileW(destino.c_str());
-    if (ExisteRuta(destino)) {
+    if (ExisteArchivo(destino)) {
       Traza({L"Descomprimir", L"No se pudo eliminar", destino});
       return false;
     }
@@ -120,18 +84,13 @@ bool Descomprimir(const std::wstring& archivo7z, const std::wstring& carpeta) {
 }
 
 bool BorrarArchivo(const std::wstring& ruta, const std::wstring& exe) {
-  DeleteFileW(ruta.c_str());
-  if (!ExisteRuta(ruta)) return true;
-  if (exe.empty()) return false;
-  MatarProceso(exe);
-  Sleep(500);
-  DeleteFileW(ruta.c_str());
-  return !ExisteRuta(ruta);
+  if (exe.empty()) return BorrarArchivoConReintento(ruta, nullptr);
+  return BorrarArchivoConReintento(ruta, [&exe] { MatarProceso(exe); });
 }
 
 bool EsperarCarpetaLibre(const std::wstring& carpeta, int16_t intentos) {
   for (int intento = 1; intento <= intentos; ++intento) {
-    if (EscribirPrueba(carpeta + L"\\.lock_test_" + TextoDelTimer() + L".tmp")) {
+    if (EscribirPrueba(carpeta, L".lock_test_")) {
       Traza({L"EsperarCarpetaLibre", L"Libre en intento " + std::to_wstring(intento)});
       return true;
     }
@@ -157,7 +116,7 @@ bool BorrarCarpeta(const std::wstring& ruta) {
   operacion.pFrom = origen.c_str();
   operacion.fFlags = FOF_SILENT | FOF_NOCONFIRMATION | FOF_NOERRORUI;
   const int resultado = SHFileOperationW(&operacion);
-  if (resultado == 0 && !operacion.fAnyOperationsAborted && !ExisteRuta(carpeta)) return true;
+  if (resultado == 0 && !operacion.fAnyOperationsAborted && !ExisteArchivo(carpeta)) return true;
   Traza({L"BorrarCarpeta", L"Error " + std::to_wstring(resultado), carpeta});
   return false;
 }

@@ -1,6 +1,5 @@
 // modApps: whether an installed module is current, and installing one from its manifest.
 #include <windows.h>
-#include <shlwapi.h>
 
 #include <string>
 
@@ -121,10 +120,3 @@ bool InstalarApp(int32_t id, ClienteModulos& cliente, const std::wstring& carpet
   }
   return true;
 }
-
-std::wstring UnirURL(const std::wstring& base, const std::wstring& nombre) {
-  if (!base.empty() && base.back() == L'/') return base + nombre;
-  return base + L"/" + nombre;
-}
-
-bool ExisteArchivo(const std::wstring& ruta) { return !ruta.empty() && PathFileExistsW(ruta.c_str()); }

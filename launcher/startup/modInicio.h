@@ -66,7 +66,6 @@ const InfoMonitor& MonitorElegido();
 // posicion 0 centre, 1-4 the corners (top left, top right, bottom left, bottom right), 5-6 top
 // and bottom centre, 7-8 left and right middle; margen pixels from the edges.
 void MostrarEnMonitor(Form& frm, int32_t posicion, int32_t margen);
-bool ExisteCarpeta(const std::wstring& ruta);
 
 // The monitor stored by the last run ("Monitor"/"Numero", 0 without one); a monitor removed
 // since then, or a value that is no number, gives the primary one.

@@ -5,8 +5,8 @@
 #include "BaseConfig.h"
 #include "CarpetaTemporal.h"
 #include "Collection.h"
+#include "SelectorCarpeta.h"
 #include "cInternet.h"
-#include "modCarpetas.h"
 #include "pagClave.h"
 
 using namespace PruebaVentanas;

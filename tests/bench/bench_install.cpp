@@ -11,6 +11,7 @@
 #include "App.h"
 #include "BaseConfig.h"
 #include "ClienteModulos.h"
+#include "Texto.h"
 #include "cInternet.h"
 #include "modApps.h"
 

@@ -14,6 +14,7 @@
 #include "ClienteModulos.h"
 #include "Dictionary.h"
 #include "Err.h"
+#include "Texto.h"
 #include "modApps.h"
 
 namespace {

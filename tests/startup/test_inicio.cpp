@@ -8,6 +8,7 @@
 #include <string>
 
 #include "Apoyo.h"
+#include "Archivos.h"
 #include "BaseConfig.h"
 #include "CarpetaTemporal.h"
 #include "Forms.h"
