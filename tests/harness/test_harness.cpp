@@ -1,11 +1,15 @@
 // The pinned environment every test relies on: a prefix of the build's own bitness (32-bit,
 // or 64-bit where the machine runs no 32-bit programs), Bogota time, the users' locale and the
-// program folder with its libraries.
+// program folder with its libraries; and a per-user settings key of a test's own.
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
 #include "App.h"
+#include "CarpetaTemporal.h"
+#include "Proceso.h"
+#include "Settings.h"
+#include "UsuarioPropio.h"
 
 #ifdef _WIN64
 constexpr WORD kArquitectura = PROCESSOR_ARCHITECTURE_AMD64;
@@ -40,4 +44,25 @@ TEST(Harness, ProgramFolderHoldsTheLibraries) {
     EXPECT_NE(GetFileAttributesW(path.c_str()), INVALID_FILE_ATTRIBUTES) << "missing beside the test";
   }
   EXPECT_EQ(App::EXEName(), L"test_harness");
+}
+
+// The other tests that run at the same time share the prefix's registry: a setting written for
+// one test must not reach them.
+TEST(UsuarioPropio, KeepsTheSettingsWrittenFromOtherProcesses) {
+  const std::wstring app = L"QuenvaroPruebas" + std::to_wstring(GetCurrentProcessId());
+  const std::wstring consulta =
+      L"reg.exe query \"HKCU\\Software\\VB and VBA Program Settings\\" + app + L"\\Base\" /v Clave";
+  CarpetaTemporal carpeta;
+  SaveSetting(app, L"Base", L"Clave", L"compartida");
+  EXPECT_EQ(EjecutarYEsperar(consulta, carpeta.Ruta()), 0) << "another process sees a shared setting";
+  DeleteSetting(app, L"Base");
+
+  {
+    UsuarioPropio usuario;
+    EXPECT_EQ(GetSetting(app, L"Base", L"Clave", L"falta"), L"falta") << "the own key starts empty";
+    SaveSetting(app, L"Base", L"Clave", L"propia");
+    EXPECT_EQ(GetSetting(app, L"Base", L"Clave", L"falta"), L"propia");
+    EXPECT_EQ(EjecutarYEsperar(consulta, carpeta.Ruta()), 1) << "another process sees the test's own setting";
+  }
+  EXPECT_EQ(GetSetting(app, L"Base", L"Clave", L"falta"), L"falta");
 }

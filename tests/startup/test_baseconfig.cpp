@@ -13,6 +13,7 @@
 #include "MotorSQLite.h"
 #include "Settings.h"
 #include "Texto.h"
+#include "UsuarioPropio.h"
 
 using namespace MotorSQLite;
 
@@ -95,7 +96,8 @@ TEST_F(BaseConfigPrueba, AppsRowsReadBack) {
   EXPECT_EQ(CStr(fila->Item(L"Sha")), L"AB12") << "the digest keeps its case";
 }
 
-// One case, because the setting is shared by every test that runs at the same time.
+// The key is written to a per-user key of this test's own: the programs that run at the same
+// time read the shared one, and opening with another key would fail there.
 TEST_F(BaseConfigPrueba, KeyComesFromItsSettingWithTheBuiltInKeyAsDefault) {
   CrearArchivo(Ruta(), kClaveInstalador);
   TrazaCapturada traza;
@@ -109,10 +111,13 @@ TEST_F(BaseConfigPrueba, KeyComesFromItsSettingWithTheBuiltInKeyAsDefault) {
 
   CarpetaTemporal otra;
   CrearArchivo(otra / L"quenvaro.ini", TextoAUtf8(L"Otra clave 'de prueba'"));
-  SaveSetting(L"Quenvaro", L"Base", L"Clave", L"Otra clave 'de prueba'");
-  const std::wstring clave = ClaveBaseConfig();
-  AbrirBaseConfig(otra.Ruta());
-  DeleteSetting(L"Quenvaro", L"Base", L"Clave");
+  std::wstring clave;
+  {
+    UsuarioPropio usuario;
+    SaveSetting(L"Quenvaro", L"Base", L"Clave", L"Otra clave 'de prueba'");
+    clave = ClaveBaseConfig();
+    AbrirBaseConfig(otra.Ruta());
+  }
 
   EXPECT_EQ(clave, L"Otra clave 'de prueba'");
   ASSERT_TRUE(BaseConfig->Abierta()) << Estrecho(BaseConfig->UltimoError());

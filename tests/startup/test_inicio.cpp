@@ -14,6 +14,7 @@
 #include "Forms.h"
 #include "ModuloDockVentana.h"
 #include "Settings.h"
+#include "UsuarioPropio.h"
 #include "frmLanzador.h"
 #include "modAplicacion.h"
 #include "modInicio.h"
@@ -94,6 +95,8 @@ TEST(MonitorGuardado, AStoredMonitorThatIsGoneGivesThePrimaryOne) {
     int16_t esperado;
   } casos[] = {{L"0", 0}, {L"1", 1}, {L"2", 1}, {L"7", 1}, {L"-1", 1}, {L"dos", 1}, {nullptr, 0}};
   DosMonitores();
+  // Every Quenvaro.exe that other tests end meanwhile writes this setting too.
+  UsuarioPropio usuario;
   for (const Caso& c : casos) {
     if (c.guardado)
       SaveSetting(L"Quenvaro", L"Monitor", L"Numero", c.guardado);
