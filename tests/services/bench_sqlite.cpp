@@ -46,9 +46,10 @@ double AperturaEnDll(const wchar_t* dll, const CarpetaTemporal& carpeta) {
 }
 
 void CompararProveedores(const CarpetaTemporal& carpeta, const char* linux) {
-  std::printf("\nkeyed open (the same key, SQLCipher 4 defaults), median of %d runs\n", kVecesApertura);
+  std::printf("\nkeyed open (the same key, SQLCipher 4 defaults), %d-bit build, median of %d runs\n",
+              static_cast<int>(sizeof(void*) * 8), kVecesApertura);
   const double openssl = AperturaEnDll(L"base.dll", carpeta);
-  Informar("base.dll, OpenSSL (ships)", openssl);
+  Informar("base.dll, OpenSSL", openssl);
   Informar("base-ltc.dll, LibTomCrypt (benchmark only)", AperturaEnDll(L"base-ltc.dll", carpeta));
   if (!linux) {
     std::printf("Linux build: not measured (run scripts/bench-sqlite)\n");
