@@ -1,4 +1,6 @@
-// SQLCipher as the programs use it: "base.dll" loaded by file name at run time, on real files.
+// SQLCipher as the programs use it: "base.dll" loaded by file name at run time, on real files;
+// and files keyed by the LibTomCrypt build it replaced ("base-ltc.dll", built for the benchmark)
+// open in it and back.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -9,6 +11,7 @@
 
 #include "App.h"
 #include "CarpetaTemporal.h"
+#include "MotorSQLite.h"
 
 namespace {
 
@@ -20,7 +23,8 @@ constexpr int kOpenReadWriteCreate = 0x02 | 0x04;
 
 class Biblioteca {
  public:
-  Biblioteca() : modulo_(LoadLibraryW((App::Path() + L"\\base.dll").c_str())) {}
+  explicit Biblioteca(const wchar_t* archivo = L"base.dll")
+      : modulo_(LoadLibraryW((App::Path() + L"\\" + archivo).c_str())) {}
   ~Biblioteca() {
     if (modulo_) FreeLibrary(modulo_);
   }
@@ -156,6 +160,41 @@ TEST(BaseDll, ExportsAPlainCopyThroughSqlcipherExport) {
   }
   Conexion db(base, cifrada, "k");
   EXPECT_EQ(db.Valor("SELECT texto FROM t;"), "uno");
+}
+
+// Users upgrading keep the files the LibTomCrypt base.dll wrote, in both key forms: the UTF-8
+// key and the installer's legacy form. Each build reads what the other wrote.
+TEST(BaseDll, FilesKeyedByEitherProviderOpenInTheOther) {
+  Biblioteca openssl;
+  Biblioteca libtomcrypt(L"base-ltc.dll");
+  ASSERT_TRUE(openssl.Cargada());
+  ASSERT_TRUE(libtomcrypt.Cargada());
+  CarpetaTemporal carpeta;
+  const std::wstring clave = L"Año ñandú 2026";
+  const std::string texto = Utf8(L"Agencia Ñandú — año 2026 €");
+  const struct {
+    const char* forma;
+    std::string bytes;
+  } formas[] = {{"UTF-8", Utf8(clave)}, {"legacy", MotorSQLite::ClaveFormaVieja(clave)}};
+  const struct {
+    const char* sentido;
+    const Biblioteca& escribe;
+    const Biblioteca& lee;
+  } sentidos[] = {{"LibTomCrypt to OpenSSL", libtomcrypt, openssl}, {"OpenSSL to LibTomCrypt", openssl, libtomcrypt}};
+  int archivos = 0;
+  for (const auto& forma : formas) {
+    for (const auto& sentido : sentidos) {
+      SCOPED_TRACE(std::string(sentido.sentido) + ", " + forma.forma + " key");
+      const std::string ruta = Utf8(carpeta / (L"base" + std::to_wstring(++archivos) + L".db"));
+      {
+        Conexion db(sentido.escribe, ruta, forma.bytes);
+        ASSERT_EQ(db.Ejecutar("CREATE TABLE t(texto TEXT);"), kOk);
+        ASSERT_EQ(db.InsertarTexto(texto), 101);
+      }
+      Conexion db(sentido.lee, ruta, forma.bytes);
+      EXPECT_EQ(db.Valor("SELECT texto FROM t;"), texto);
+    }
+  }
 }
 
 }  // namespace
