@@ -2,10 +2,12 @@
 #include "JSONConverter.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
-#include <memory>
+#include <cstdint>
 #include <string>
+#include <typeinfo>
 
 #include "Collection.h"
 #include "Dictionary.h"
@@ -17,48 +19,65 @@ namespace {
 
 bool EsDigito(wchar_t c) { return c >= L'0' && c <= L'9'; }
 
-// The output text. Appends go to a plain buffer that doubles when full; the text is made once
-// at the end.
+// The output text. Characters are written into a small block that is appended to the text
+// whenever it fills, so most writes are plain stores and the text grows in few steps; an
+// output that fits the block becomes a text of its exact length.
 class Salida {
  public:
-  void Caracter(wchar_t c) {
-    Asegurar(1);
-    datos_[largo_++] = c;
+  static constexpr size_t kBloque = 4096;
+
+  // Room for n more characters (n <= kBloque); where to write them.
+  wchar_t* Espacio(size_t n) {
+    if (n > kBloque - usado_) Vaciar();
+    return bloque_ + usado_;
   }
+  // The characters written at Espacio end at fin.
+  void Hasta(const wchar_t* fin) { usado_ = static_cast<size_t>(fin - bloque_); }
+  // How many characters the block has free after p.
+  size_t LibresDesde(const wchar_t* p) const { return static_cast<size_t>(bloque_ + kBloque - p); }
+
+  void Caracter(wchar_t c) { *Espacio(1) = c; ++usado_; }
   void Agregar(const wchar_t* p, size_t n) {
-    Asegurar(n);
-    std::copy(p, p + n, datos_.get() + largo_);
-    largo_ += n;
+    if (n > kBloque) {
+      Vaciar();
+      texto_.append(p, n);
+      return;
+    }
+    std::copy(p, p + n, Espacio(n));
+    usado_ += n;
   }
   template <size_t N>
   void Literal(const wchar_t (&texto)[N]) {
     Agregar(texto, N - 1);
   }
   void Ascii(const char* p, const char* fin) {
-    const size_t n = static_cast<size_t>(fin - p);
-    Asegurar(n);
-    for (size_t i = 0; i < n; ++i) datos_[largo_ + i] = static_cast<unsigned char>(p[i]);
-    largo_ += n;
+    wchar_t* d = Espacio(static_cast<size_t>(fin - p));
+    while (p < fin) *d++ = static_cast<unsigned char>(*p++);
+    Hasta(d);
   }
-  size_t Largo() const { return largo_; }
-  void Cortar(size_t largo) { largo_ = largo; }
-  wchar_t* Desde(size_t posicion) { return datos_.get() + posicion; }
-  std::wstring Texto() const { return std::wstring(datos_.get(), largo_); }
+  size_t Largo() const { return texto_.size() + usado_; }
+  void Cortar(size_t largo) {
+    if (largo >= texto_.size()) {
+      usado_ = largo - texto_.size();
+      return;
+    }
+    texto_.resize(largo);
+    usado_ = 0;
+  }
+  std::wstring Texto() && {
+    Vaciar();
+    return std::move(texto_);
+  }
 
  private:
-  void Asegurar(size_t n) {
-    if (largo_ + n <= capacidad_) return;
-    size_t nueva = std::max<size_t>(capacidad_ * 2, 256);
-    while (nueva < largo_ + n) nueva *= 2;
-    auto otros = std::make_unique_for_overwrite<wchar_t[]>(nueva);
-    std::copy(datos_.get(), datos_.get() + largo_, otros.get());
-    datos_ = std::move(otros);
-    capacidad_ = nueva;
+  void Vaciar() {
+    texto_.append(bloque_, usado_);
+    usado_ = 0;
   }
 
-  std::unique_ptr<wchar_t[]> datos_;
-  size_t largo_ = 0;
-  size_t capacidad_ = 0;
+  std::wstring texto_;
+  wchar_t bloque_[kBloque];
+  size_t usado_ = 0;
 };
 
 // The JSON number grammar: -?(0|[1-9][0-9]*)(\.[0-9]+)?([eE][+-]?[0-9]+)?
@@ -86,48 +105,122 @@ bool EsNumeroJson(const std::wstring& t) {
   return i == n;
 }
 
-// Printable ASCII other than the double quote and the backslash is written as it is.
-bool SeEscribeTalCual(wchar_t c) { return c >= 32 && c <= 126 && c != L'"' && c != L'\\'; }
+// What each ASCII character writes as inside a JSON text: 0 as it is, 'u' as \uXXXX, any
+// other as a backslash and that letter. Printable ASCII other than the double quote and the
+// backslash goes as it is; everything from DEL up is 'u'.
+constexpr auto kEscapes = [] {
+  std::array<char, 128> t{};
+  for (int c = 0; c < 32; ++c) t[c] = 'u';
+  t['"'] = '"';
+  t['\\'] = '\\';
+  t['\b'] = 'b';
+  t['\f'] = 'f';
+  t['\n'] = 'n';
+  t['\r'] = 'r';
+  t['\t'] = 't';
+  t[127] = 'u';
+  return t;
+}();
 
-void Escapar(Salida& out, const std::wstring& texto) {
+wchar_t* EscribirEscape(wchar_t* d, wchar_t c) {
   static const wchar_t kHex[] = L"0123456789ABCDEF";
+  const char e = c < 128 ? kEscapes[c] : 'u';
+  *d++ = L'\\';
+  *d++ = static_cast<wchar_t>(e);
+  if (e != 'u') return d;
+  *d++ = kHex[(c >> 12) & 15];
+  *d++ = kHex[(c >> 8) & 15];
+  *d++ = kHex[(c >> 4) & 15];
+  *d++ = kHex[c & 15];
+  return d;
+}
+
+// The text in quotes with its escapes, written straight into the block: each character
+// writes as at most six, so a run of free room / 6 characters needs no further checks.
+void TextoEntre(Salida& out, const std::wstring& texto) {
+  constexpr size_t kMaximoPorCaracter = 6;
+  out.Caracter(L'"');
   const wchar_t* p = texto.data();
   const wchar_t* const fin = p + texto.size();
   while (p < fin) {
-    const wchar_t* q = p;
-    while (q < fin && SeEscribeTalCual(*q)) ++q;
-    out.Agregar(p, static_cast<size_t>(q - p));
-    if (q >= fin) return;
-    const wchar_t c = *q;
-    switch (c) {
-      case L'"': out.Literal(L"\\\""); break;
-      case L'\\': out.Literal(L"\\\\"); break;
-      case L'\b': out.Literal(L"\\b"); break;
-      case L'\f': out.Literal(L"\\f"); break;
-      case L'\n': out.Literal(L"\\n"); break;
-      case L'\r': out.Literal(L"\\r"); break;
-      case L'\t': out.Literal(L"\\t"); break;
-      default: {
-        const wchar_t u[6] = {L'\\', L'u', kHex[(c >> 12) & 15], kHex[(c >> 8) & 15], kHex[(c >> 4) & 15],
-                              kHex[c & 15]};
-        out.Agregar(u, 6);
+    wchar_t* d = out.Espacio(kMaximoPorCaracter);
+    const size_t n = std::min(static_cast<size_t>(fin - p), out.LibresDesde(d) / kMaximoPorCaracter);
+    for (const wchar_t* const tope = p + n; p < tope; ++p) {
+      const wchar_t c = *p;
+      if (c < 128 && kEscapes[c] == 0) {
+        *d++ = c;
+      } else {
+        d = EscribirEscape(d, c);
       }
     }
-    p = q + 1;
+    out.Hasta(d);
   }
-}
-
-void TextoEntre(Salida& out, const std::wstring& texto) {
-  out.Caracter(L'"');
-  Escapar(out, texto);
   out.Caracter(L'"');
 }
 
 template <class Entero>
 void EscribirEntero(Salida& out, Entero n) {
+  // A 64-bit division is a library call on a 32-bit processor: a number that fits 32 bits
+  // (most whole Doubles) is written with the short one.
+  if constexpr (sizeof(Entero) > sizeof(int32_t)) {
+    if (n >= INT32_MIN && n <= INT32_MAX) return EscribirEntero(out, static_cast<int32_t>(n));
+  }
   char digitos[24];
   const auto r = std::to_chars(digitos, digitos + sizeof digitos, n);
   out.Ascii(digitos, r.ptr);
+}
+
+// The digits of 0 <= n < 10^ancho, with leading zeros, ending at fin.
+void CifrasFijas(char* fin, uint32_t n, int ancho) {
+  for (int i = 0; i < ancho; ++i) {
+    *--fin = static_cast<char>('0' + n % 10);
+    n /= 10;
+  }
+}
+
+// A Double from 1E-4 up to 1E15 whose 15 significant digits read back as itself, in the fixed
+// form "%.15G" gives (most amounts and rates are such). Only one decimal of 15 digits lies that
+// close to a Double, so the rounded scaled value is exactly the digits "%.15G" rounds to, with
+// no general conversion. False, writing nothing, for any other Double.
+bool EscribirDobleCorto(Salida& out, double d) {
+  static constexpr double kPotencias[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,
+                                          1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18};
+  constexpr int kCifras = 15;
+  const double a = std::fabs(d);
+  if (!(a >= 1e-4 && a < 1e15)) return false;
+  // The decimal exponent: 10^e <= a < 10^(e+1).
+  int e = kCifras - 1;
+  while (e >= 0 && a < kPotencias[e]) --e;
+  if (e < 0) e = a >= 1e-1 ? -1 : a >= 1e-2 ? -2 : a >= 1e-3 ? -3 : -4;
+  const double escala = kPotencias[kCifras - 1 - e];
+  const double m = std::nearbyint(a * escala);
+  // The x87 keeps more bits than a Double in its registers: the quotient is stored to round it.
+  volatile double vuelta = m / escala;
+  if (m < kPotencias[kCifras - 1] || m >= kPotencias[kCifras] || vuelta != a) return false;
+
+  char cifras[kCifras];
+  const double alto = std::floor(m / 1e8);
+  CifrasFijas(cifras + 7, static_cast<uint32_t>(alto), 7);
+  CifrasFijas(cifras + kCifras, static_cast<uint32_t>(m - alto * 1e8), 8);
+
+  char texto[32];
+  char* t = texto;
+  if (d < 0) *t++ = '-';
+  const char* fraccion = cifras + (e >= 0 ? e + 1 : 0);
+  const char* finFraccion = cifras + kCifras;
+  while (finFraccion > fraccion && finFraccion[-1] == '0') --finFraccion;
+  if (e >= 0) {
+    t = std::copy(static_cast<const char*>(cifras), fraccion, t);
+  } else {
+    *t++ = '0';
+  }
+  if (finFraccion > fraccion) {
+    *t++ = '.';
+    for (int i = -1; i > e; --i) *t++ = '0';
+    t = std::copy(fraccion, finFraccion, t);
+  }
+  out.Ascii(texto, t);
+  return true;
 }
 
 // The number as the locale writes it, with "." for ",": OLE Automation formats a Double as
@@ -138,6 +231,7 @@ void EscribirDoble(Salida& out, double d, int digitos) {
   const double enteroExacto = digitos == 15 ? 1e15 : 1e7;
   if (std::fabs(d) < enteroExacto && std::trunc(d) == d)
     return EscribirEntero(out, static_cast<long long>(d));
+  if (digitos == 15 && EscribirDobleCorto(out, d)) return;
   char texto[48];
   char* fin = std::to_chars(texto, texto + sizeof texto, d, std::chars_format::general, digitos).ptr;
   std::replace(texto, fin, 'e', 'E');
@@ -227,6 +321,17 @@ void EscribirNumeroLargo(Salida& out, const std::wstring& t) {
   }
 }
 
+// Dictionaries and Collections are told by their exact type first, which costs far less than
+// a cast; a class derived from one of them still writes as its base.
+void EscribirObjeto(Salida& out, const ObjetoVB* o) {
+  if (!o) return;
+  const std::type_info& tipo = typeid(*o);
+  if (tipo == typeid(Dictionary)) return EscribirDiccionario(out, static_cast<const Dictionary&>(*o));
+  if (tipo == typeid(Collection)) return EscribirColeccion(out, static_cast<const Collection&>(*o));
+  if (auto d = dynamic_cast<const Dictionary*>(o)) return EscribirDiccionario(out, *d);
+  if (auto c = dynamic_cast<const Collection*>(o)) return EscribirColeccion(out, *c);
+}
+
 void Escribir(Salida& out, const Variant& v) {
   switch (v.VarType()) {
     case vbEmpty: return;
@@ -250,12 +355,7 @@ void Escribir(Salida& out, const Variant& v) {
       out.Caracter(L'"');
       return;
     }
-    case vbObject: {
-      ObjetoVB* o = v.ObjetoPtr();
-      if (auto d = dynamic_cast<const Dictionary*>(o)) return EscribirDiccionario(out, *d);
-      if (auto c = dynamic_cast<const Collection*>(o)) return EscribirColeccion(out, *c);
-      return;
-    }
+    case vbObject: return EscribirObjeto(out, v.ObjetoPtr());
     default:
       if (auto a = v.ComoArreglo()) return EscribirArreglo(out, *a);
       if (auto b = v.ComoBytes()) return EscribirBytes(out, *b);
@@ -268,7 +368,7 @@ void Escribir(Salida& out, const Variant& v) {
 std::wstring EscribirJson(const Variant& Valor) {
   Salida out;
   Escribir(out, Valor);
-  return out.Texto();
+  return std::move(out).Texto();
 }
 
 }  // namespace JSONConverter
