@@ -6,8 +6,10 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <typeinfo>
+#include <vector>
 
 #include "Collection.h"
 #include "Dictionary.h"
@@ -19,65 +21,92 @@ namespace {
 
 bool EsDigito(wchar_t c) { return c >= L'0' && c <= L'9'; }
 
-// The output text. Characters are written into a small block that is appended to the text
-// whenever it fills, so most writes are plain stores and the text grows in few steps; an
-// output that fits the block becomes a text of its exact length.
+// The output text. Everything the writer writes is ASCII (any other character goes out as
+// \uXXXX), so it is gathered as bytes in pieces that are never moved: the first on the stack,
+// the next ones twice as large each time. The text is made once at the end, at its exact
+// length, so a large document touches little more memory than its own text.
 class Salida {
  public:
-  static constexpr size_t kBloque = 4096;
+  Salida() : inicio_(primero_), pos_(primero_), fin_(primero_ + sizeof primero_) {}
+  Salida(const Salida&) = delete;
+  Salida& operator=(const Salida&) = delete;
 
-  // Room for n more characters (n <= kBloque); where to write them.
-  wchar_t* Espacio(size_t n) {
-    if (n > kBloque - usado_) Vaciar();
-    return bloque_ + usado_;
+  // Room for n more characters; where to write them.
+  char* Espacio(size_t n) {
+    if (n > static_cast<size_t>(fin_ - pos_)) Crecer(n);
+    return pos_;
   }
   // The characters written at Espacio end at fin.
-  void Hasta(const wchar_t* fin) { usado_ = static_cast<size_t>(fin - bloque_); }
-  // How many characters the block has free after p.
-  size_t LibresDesde(const wchar_t* p) const { return static_cast<size_t>(bloque_ + kBloque - p); }
+  void Hasta(char* fin) { pos_ = fin; }
+  // How many characters the piece has free after p.
+  size_t LibresDesde(const char* p) const { return static_cast<size_t>(fin_ - p); }
 
-  void Caracter(wchar_t c) { *Espacio(1) = c; ++usado_; }
-  void Agregar(const wchar_t* p, size_t n) {
-    if (n > kBloque) {
-      Vaciar();
-      texto_.append(p, n);
-      return;
-    }
-    std::copy(p, p + n, Espacio(n));
-    usado_ += n;
+  void Caracter(char c) {
+    *Espacio(1) = c;
+    ++pos_;
   }
+  void Ascii(const char* p, const char* fin) { pos_ = std::copy(p, fin, Espacio(static_cast<size_t>(fin - p))); }
   template <size_t N>
-  void Literal(const wchar_t (&texto)[N]) {
-    Agregar(texto, N - 1);
+  void Literal(const char (&texto)[N]) {
+    Ascii(texto, texto + N - 1);
   }
-  void Ascii(const char* p, const char* fin) {
-    wchar_t* d = Espacio(static_cast<size_t>(fin - p));
-    while (p < fin) *d++ = static_cast<unsigned char>(*p++);
-    Hasta(d);
+  // A wide text known to hold only ASCII (a number, a date).
+  void AsciiAncho(const wchar_t* p, size_t n) {
+    char* d = Espacio(n);
+    for (size_t i = 0; i < n; ++i) d[i] = static_cast<char>(p[i]);
+    pos_ = d + n;
   }
-  size_t Largo() const { return texto_.size() + usado_; }
+
+  size_t Largo() const { return anteriores_ + static_cast<size_t>(pos_ - inicio_); }
+  // Drops what was written after the first largo characters.
   void Cortar(size_t largo) {
-    if (largo >= texto_.size()) {
-      usado_ = largo - texto_.size();
-      return;
+    while (largo < anteriores_) {
+      const Pieza& p = llenas_.back();
+      anteriores_ -= p.largo;
+      inicio_ = p.datos;
+      fin_ = p.datos + p.capacidad;
+      llenas_.pop_back();
     }
-    texto_.resize(largo);
-    usado_ = 0;
+    pos_ = inicio_ + (largo - anteriores_);
   }
+
   std::wstring Texto() && {
-    Vaciar();
-    return std::move(texto_);
+    if (llenas_.empty()) return std::wstring(inicio_, pos_);
+    std::wstring texto(Largo(), L'\0');
+    wchar_t* d = texto.data();
+    for (const Pieza& p : llenas_) d = std::copy(p.datos, p.datos + p.largo, d);
+    std::copy(inicio_, pos_, d);
+    return texto;
   }
 
  private:
-  void Vaciar() {
-    texto_.append(bloque_, usado_);
-    usado_ = 0;
+  static constexpr size_t kPrimera = 4096;
+  static constexpr size_t kMayor = size_t{1} << 20;
+
+  struct Pieza {
+    char* datos;
+    size_t largo;
+    size_t capacidad;
+  };
+
+  void Crecer(size_t n) {
+    const size_t capacidad = static_cast<size_t>(fin_ - inicio_);
+    const size_t largo = static_cast<size_t>(pos_ - inicio_);
+    llenas_.push_back({inicio_, largo, capacidad});
+    anteriores_ += largo;
+    const size_t nueva = std::max(n, std::min(capacidad * 2, kMayor));
+    memoria_.push_back(std::make_unique_for_overwrite<char[]>(nueva));
+    inicio_ = pos_ = memoria_.back().get();
+    fin_ = inicio_ + nueva;
   }
 
-  std::wstring texto_;
-  wchar_t bloque_[kBloque];
-  size_t usado_ = 0;
+  char primero_[kPrimera];
+  std::vector<std::unique_ptr<char[]>> memoria_;
+  std::vector<Pieza> llenas_;
+  size_t anteriores_ = 0;
+  char* inicio_;
+  char* pos_;
+  char* fin_;
 };
 
 // The JSON number grammar: -?(0|[1-9][0-9]*)(\.[0-9]+)?([eE][+-]?[0-9]+)?
@@ -122,11 +151,11 @@ constexpr auto kEscapes = [] {
   return t;
 }();
 
-wchar_t* EscribirEscape(wchar_t* d, wchar_t c) {
-  static const wchar_t kHex[] = L"0123456789ABCDEF";
+char* EscribirEscape(char* d, wchar_t c) {
+  static const char kHex[] = "0123456789ABCDEF";
   const char e = c < 128 ? kEscapes[c] : 'u';
-  *d++ = L'\\';
-  *d++ = static_cast<wchar_t>(e);
+  *d++ = '\\';
+  *d++ = e;
   if (e != 'u') return d;
   *d++ = kHex[(c >> 12) & 15];
   *d++ = kHex[(c >> 8) & 15];
@@ -135,27 +164,27 @@ wchar_t* EscribirEscape(wchar_t* d, wchar_t c) {
   return d;
 }
 
-// The text in quotes with its escapes, written straight into the block: each character
+// The text in quotes with its escapes, written straight into the output: each character
 // writes as at most six, so a run of free room / 6 characters needs no further checks.
 void TextoEntre(Salida& out, const std::wstring& texto) {
   constexpr size_t kMaximoPorCaracter = 6;
-  out.Caracter(L'"');
+  out.Caracter('"');
   const wchar_t* p = texto.data();
   const wchar_t* const fin = p + texto.size();
   while (p < fin) {
-    wchar_t* d = out.Espacio(kMaximoPorCaracter);
+    char* d = out.Espacio(kMaximoPorCaracter);
     const size_t n = std::min(static_cast<size_t>(fin - p), out.LibresDesde(d) / kMaximoPorCaracter);
     for (const wchar_t* const tope = p + n; p < tope; ++p) {
       const wchar_t c = *p;
       if (c < 128 && kEscapes[c] == 0) {
-        *d++ = c;
+        *d++ = static_cast<char>(c);
       } else {
         d = EscribirEscape(d, c);
       }
     }
     out.Hasta(d);
   }
-  out.Caracter(L'"');
+  out.Caracter('"');
 }
 
 template <class Entero>
@@ -165,9 +194,9 @@ void EscribirEntero(Salida& out, Entero n) {
   if constexpr (sizeof(Entero) > sizeof(int32_t)) {
     if (n >= INT32_MIN && n <= INT32_MAX) return EscribirEntero(out, static_cast<int32_t>(n));
   }
-  char digitos[24];
-  const auto r = std::to_chars(digitos, digitos + sizeof digitos, n);
-  out.Ascii(digitos, r.ptr);
+  constexpr size_t kMaximo = 20;
+  char* d = out.Espacio(kMaximo);
+  out.Hasta(std::to_chars(d, d + kMaximo, n).ptr);
 }
 
 // The digits of 0 <= n < 10^ancho, with leading zeros, ending at fin.
@@ -203,8 +232,8 @@ bool EscribirDobleCorto(Salida& out, double d) {
   CifrasFijas(cifras + 7, static_cast<uint32_t>(alto), 7);
   CifrasFijas(cifras + kCifras, static_cast<uint32_t>(m - alto * 1e8), 8);
 
-  char texto[32];
-  char* t = texto;
+  constexpr size_t kMaximo = 24;  // sign, "0.", three zeros, 15 digits
+  char* t = out.Espacio(kMaximo);
   if (d < 0) *t++ = '-';
   const char* fraccion = cifras + (e >= 0 ? e + 1 : 0);
   const char* finFraccion = cifras + kCifras;
@@ -219,7 +248,7 @@ bool EscribirDobleCorto(Salida& out, double d) {
     for (int i = -1; i > e; --i) *t++ = '0';
     t = std::copy(fraccion, finFraccion, t);
   }
-  out.Ascii(texto, t);
+  out.Hasta(t);
   return true;
 }
 
@@ -227,15 +256,16 @@ bool EscribirDobleCorto(Salida& out, double d) {
 // "%.15G" and a Single as "%.7G" (VarBstrFromR8, VarBstrFromR4). to_chars gives the same
 // digits without a locale object and a string allocation per number.
 void EscribirDoble(Salida& out, double d, int digitos) {
-  if (!std::isfinite(d)) return out.Literal(L"null");
+  if (!std::isfinite(d)) return out.Literal("null");
   const double enteroExacto = digitos == 15 ? 1e15 : 1e7;
   if (std::fabs(d) < enteroExacto && std::trunc(d) == d)
     return EscribirEntero(out, static_cast<long long>(d));
   if (digitos == 15 && EscribirDobleCorto(out, d)) return;
-  char texto[48];
-  char* fin = std::to_chars(texto, texto + sizeof texto, d, std::chars_format::general, digitos).ptr;
+  constexpr size_t kMaximo = 32;
+  char* texto = out.Espacio(kMaximo);
+  char* fin = std::to_chars(texto, texto + kMaximo, d, std::chars_format::general, digitos).ptr;
   std::replace(texto, fin, 'e', 'E');
-  out.Ascii(texto, fin);
+  out.Hasta(fin);
 }
 
 void Escribir(Salida& out, const Variant& v);
@@ -244,28 +274,28 @@ void Escribir(Salida& out, const Variant& v);
 void EscribirElemento(Salida& out, const Variant& v) {
   const size_t antes = out.Largo();
   Escribir(out, v);
-  if (out.Largo() == antes) out.Literal(L"null");
+  if (out.Largo() == antes) out.Literal("null");
 }
 
 void EscribirColeccion(Salida& out, const Collection& c) {
-  out.Caracter(L'[');
+  out.Caracter('[');
   bool primero = true;
   for (const Variant& v : c) {
-    if (!primero) out.Caracter(L',');
+    if (!primero) out.Caracter(',');
     primero = false;
     EscribirElemento(out, v);
   }
-  out.Caracter(L']');
+  out.Caracter(']');
 }
 
 void EscribirDiccionario(Salida& out, const Dictionary& d) {
-  out.Caracter(L'{');
+  out.Caracter('{');
   bool primero = true;
   for (const auto& e : d.Elementos().Entradas()) {
     const size_t antes = out.Largo();
-    if (!primero) out.Caracter(L',');
+    if (!primero) out.Caracter(',');
     TextoEntre(out, *e.clave);
-    out.Caracter(L':');
+    out.Caracter(':');
     const size_t valor = out.Largo();
     Escribir(out, e.valor);
     // A member whose value writes as nothing is left out.
@@ -275,47 +305,47 @@ void EscribirDiccionario(Salida& out, const Dictionary& d) {
     }
     primero = false;
   }
-  out.Caracter(L'}');
+  out.Caracter('}');
 }
 
 void EscribirArreglo(Salida& out, const Arreglo& a) {
   if (a.Cantidad() == 0) {
-    out.Literal(L"[]");
+    out.Literal("[]");
     return;
   }
-  out.Caracter(L'[');
+  out.Caracter('[');
   if (a.Dimensiones() == 1) {
     for (long i = a.LBound(); i <= a.UBound(); ++i) {
-      if (i > a.LBound()) out.Caracter(L',');
+      if (i > a.LBound()) out.Caracter(',');
       EscribirElemento(out, a(i));
     }
   } else {
     for (long i = a.LBound(1); i <= a.UBound(1); ++i) {
-      if (i > a.LBound(1)) out.Caracter(L',');
-      out.Caracter(L'[');
+      if (i > a.LBound(1)) out.Caracter(',');
+      out.Caracter('[');
       for (long j = a.LBound(2); j <= a.UBound(2); ++j) {
-        if (j > a.LBound(2)) out.Caracter(L',');
+        if (j > a.LBound(2)) out.Caracter(',');
         EscribirElemento(out, a(i, j));
       }
-      out.Caracter(L']');
+      out.Caracter(']');
     }
   }
-  out.Caracter(L']');
+  out.Caracter(']');
 }
 
 void EscribirBytes(Salida& out, const Bytes& b) {
-  out.Caracter(L'[');
+  out.Caracter('[');
   for (size_t i = 0; i < b.size(); ++i) {
-    if (i) out.Caracter(L',');
+    if (i) out.Caracter(',');
     EscribirEntero(out, static_cast<int>(b[i]));
   }
-  out.Caracter(L']');
+  out.Caracter(']');
 }
 
 // Only a long number that the reader produced goes out bare, and only when it is one.
 void EscribirNumeroLargo(Salida& out, const std::wstring& t) {
   if (EsNumeroJson(t)) {
-    out.Agregar(t.data(), t.size());
+    out.AsciiAncho(t.data(), t.size());
   } else {
     TextoEntre(out, t);
   }
@@ -335,10 +365,10 @@ void EscribirObjeto(Salida& out, const ObjetoVB* o) {
 void Escribir(Salida& out, const Variant& v) {
   switch (v.VarType()) {
     case vbEmpty: return;
-    case vbNull: return out.Literal(L"null");
+    case vbNull: return out.Literal("null");
     case vbBoolean:
-      if (*v.Si<bool>()) return out.Literal(L"true");
-      return out.Literal(L"false");
+      if (*v.Si<bool>()) return out.Literal("true");
+      return out.Literal("false");
     case vbString:
       if (v.EsNumeroLargo()) return EscribirNumeroLargo(out, *v.Texto());
       return TextoEntre(out, *v.Texto());
@@ -350,9 +380,9 @@ void Escribir(Salida& out, const Variant& v) {
     case vbByte: return EscribirEntero(out, static_cast<int>(*v.Si<uint8_t>()));
     case vbDate: {
       const std::wstring iso = UtcConverter::ConvertToIso(*v.Si<Fecha>());
-      out.Caracter(L'"');
-      out.Agregar(iso.data(), iso.size());
-      out.Caracter(L'"');
+      out.Caracter('"');
+      out.AsciiAncho(iso.data(), iso.size());
+      out.Caracter('"');
       return;
     }
     case vbObject: return EscribirObjeto(out, v.ObjetoPtr());

@@ -329,8 +329,8 @@ TEST(JSONConverter, LongTextsAreWrittenWhole) {
 
 // A member left out is cut from the text written so far, wherever the text before it ends.
 TEST(JSONConverter, MembersLeftOutAfterLongTexts) {
-  for (size_t largo : {4000u, 8150u}) {
-    for (size_t n = largo; n < largo + 120; ++n) {
+  for (size_t largo : {4000u, 12200u}) {
+    for (size_t n = largo; n < largo + 200; ++n) {
       auto d = std::make_shared<Dictionary>();
       const std::wstring texto(n, L'x');
       d->Item(L"t", texto);
