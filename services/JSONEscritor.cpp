@@ -89,7 +89,8 @@ class Salida {
     size_t capacidad;
   };
 
-  void Crecer(size_t n) {
+  // The rare road stays out of line, so that Espacio is inlined wherever it is called.
+  [[gnu::noinline]] void Crecer(size_t n) {
     const size_t capacidad = static_cast<size_t>(fin_ - inicio_);
     const size_t largo = static_cast<size_t>(pos_ - inicio_);
     llenas_.push_back({inicio_, largo, capacidad});
@@ -352,12 +353,13 @@ void EscribirNumeroLargo(Salida& out, const std::wstring& t) {
 }
 
 // Dictionaries and Collections are told by their exact type first, which costs far less than
-// a cast; a class derived from one of them still writes as its base.
+// a cast; a class derived from one of them (or one made in another module, with a type record
+// of its own) still writes as its base.
 void EscribirObjeto(Salida& out, const ObjetoVB* o) {
   if (!o) return;
-  const std::type_info& tipo = typeid(*o);
-  if (tipo == typeid(Dictionary)) return EscribirDiccionario(out, static_cast<const Dictionary&>(*o));
-  if (tipo == typeid(Collection)) return EscribirColeccion(out, static_cast<const Collection&>(*o));
+  const std::type_info* tipo = &typeid(*o);
+  if (tipo == &typeid(Dictionary)) return EscribirDiccionario(out, static_cast<const Dictionary&>(*o));
+  if (tipo == &typeid(Collection)) return EscribirColeccion(out, static_cast<const Collection&>(*o));
   if (auto d = dynamic_cast<const Dictionary*>(o)) return EscribirDiccionario(out, *d);
   if (auto c = dynamic_cast<const Collection*>(o)) return EscribirColeccion(out, *c);
 }
