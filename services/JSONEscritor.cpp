@@ -2,10 +2,14 @@
 #include "JSONConverter.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <typeinfo>
+#include <vector>
 
 #include "Collection.h"
 #include "Dictionary.h"
@@ -17,48 +21,93 @@ namespace {
 
 bool EsDigito(wchar_t c) { return c >= L'0' && c <= L'9'; }
 
-// The output text. Appends go to a plain buffer that doubles when full; the text is made once
-// at the end.
+// The output text. Everything the writer writes is ASCII (any other character goes out as
+// \uXXXX), so it is gathered as bytes in pieces that are never moved: the first on the stack,
+// the next ones twice as large each time. The text is made once at the end, at its exact
+// length, so a large document touches little more memory than its own text.
 class Salida {
  public:
-  void Caracter(wchar_t c) {
-    Asegurar(1);
-    datos_[largo_++] = c;
+  Salida() : inicio_(primero_), pos_(primero_), fin_(primero_ + sizeof primero_) {}
+  Salida(const Salida&) = delete;
+  Salida& operator=(const Salida&) = delete;
+
+  // Room for n more characters; where to write them.
+  char* Espacio(size_t n) {
+    if (n > static_cast<size_t>(fin_ - pos_)) Crecer(n);
+    return pos_;
   }
-  void Agregar(const wchar_t* p, size_t n) {
-    Asegurar(n);
-    std::copy(p, p + n, datos_.get() + largo_);
-    largo_ += n;
+  // The characters written at Espacio end at fin.
+  void Hasta(char* fin) { pos_ = fin; }
+  // How many characters the piece has free after p.
+  size_t LibresDesde(const char* p) const { return static_cast<size_t>(fin_ - p); }
+
+  void Caracter(char c) {
+    *Espacio(1) = c;
+    ++pos_;
   }
+  void Ascii(const char* p, const char* fin) { pos_ = std::copy(p, fin, Espacio(static_cast<size_t>(fin - p))); }
   template <size_t N>
-  void Literal(const wchar_t (&texto)[N]) {
-    Agregar(texto, N - 1);
+  void Literal(const char (&texto)[N]) {
+    Ascii(texto, texto + N - 1);
   }
-  void Ascii(const char* p, const char* fin) {
-    const size_t n = static_cast<size_t>(fin - p);
-    Asegurar(n);
-    for (size_t i = 0; i < n; ++i) datos_[largo_ + i] = static_cast<unsigned char>(p[i]);
-    largo_ += n;
+  // A wide text known to hold only ASCII (a number, a date).
+  void AsciiAncho(const wchar_t* p, size_t n) {
+    char* d = Espacio(n);
+    for (size_t i = 0; i < n; ++i) d[i] = static_cast<char>(p[i]);
+    pos_ = d + n;
   }
-  size_t Largo() const { return largo_; }
-  void Cortar(size_t largo) { largo_ = largo; }
-  wchar_t* Desde(size_t posicion) { return datos_.get() + posicion; }
-  std::wstring Texto() const { return std::wstring(datos_.get(), largo_); }
+
+  size_t Largo() const { return anteriores_ + static_cast<size_t>(pos_ - inicio_); }
+  // Drops what was written after the first largo characters.
+  void Cortar(size_t largo) {
+    while (largo < anteriores_) {
+      const Pieza& p = llenas_.back();
+      anteriores_ -= p.largo;
+      inicio_ = p.datos;
+      fin_ = p.datos + p.capacidad;
+      llenas_.pop_back();
+    }
+    pos_ = inicio_ + (largo - anteriores_);
+  }
+
+  std::wstring Texto() && {
+    if (llenas_.empty()) return std::wstring(inicio_, pos_);
+    std::wstring texto(Largo(), L'\0');
+    wchar_t* d = texto.data();
+    for (const Pieza& p : llenas_) d = std::copy(p.datos, p.datos + p.largo, d);
+    std::copy(inicio_, pos_, d);
+    return texto;
+  }
 
  private:
-  void Asegurar(size_t n) {
-    if (largo_ + n <= capacidad_) return;
-    size_t nueva = std::max<size_t>(capacidad_ * 2, 256);
-    while (nueva < largo_ + n) nueva *= 2;
-    auto otros = std::make_unique_for_overwrite<wchar_t[]>(nueva);
-    std::copy(datos_.get(), datos_.get() + largo_, otros.get());
-    datos_ = std::move(otros);
-    capacidad_ = nueva;
+  static constexpr size_t kPrimera = 4096;
+  static constexpr size_t kMayor = size_t{1} << 20;
+
+  struct Pieza {
+    char* datos;
+    size_t largo;
+    size_t capacidad;
+  };
+
+  // The rare road stays out of line, so that Espacio is inlined wherever it is called.
+  [[gnu::noinline]] void Crecer(size_t n) {
+    const size_t capacidad = static_cast<size_t>(fin_ - inicio_);
+    const size_t largo = static_cast<size_t>(pos_ - inicio_);
+    llenas_.push_back({inicio_, largo, capacidad});
+    anteriores_ += largo;
+    const size_t nueva = std::max(n, std::min(capacidad * 2, kMayor));
+    memoria_.push_back(std::make_unique_for_overwrite<char[]>(nueva));
+    inicio_ = pos_ = memoria_.back().get();
+    fin_ = inicio_ + nueva;
   }
 
-  std::unique_ptr<wchar_t[]> datos_;
-  size_t largo_ = 0;
-  size_t capacidad_ = 0;
+  char primero_[kPrimera];
+  std::vector<std::unique_ptr<char[]>> memoria_;
+  std::vector<Pieza> llenas_;
+  size_t anteriores_ = 0;
+  char* inicio_;
+  char* pos_;
+  char* fin_;
 };
 
 // The JSON number grammar: -?(0|[1-9][0-9]*)(\.[0-9]+)?([eE][+-]?[0-9]+)?
@@ -86,62 +135,138 @@ bool EsNumeroJson(const std::wstring& t) {
   return i == n;
 }
 
-// Printable ASCII other than the double quote and the backslash is written as it is.
-bool SeEscribeTalCual(wchar_t c) { return c >= 32 && c <= 126 && c != L'"' && c != L'\\'; }
+// What each ASCII character writes as inside a JSON text: 0 as it is, 'u' as \uXXXX, any
+// other as a backslash and that letter. Printable ASCII other than the double quote and the
+// backslash goes as it is; everything from DEL up is 'u'.
+constexpr auto kEscapes = [] {
+  std::array<char, 128> t{};
+  for (int c = 0; c < 32; ++c) t[c] = 'u';
+  t['"'] = '"';
+  t['\\'] = '\\';
+  t['\b'] = 'b';
+  t['\f'] = 'f';
+  t['\n'] = 'n';
+  t['\r'] = 'r';
+  t['\t'] = 't';
+  t[127] = 'u';
+  return t;
+}();
 
-void Escapar(Salida& out, const std::wstring& texto) {
-  static const wchar_t kHex[] = L"0123456789ABCDEF";
+char* EscribirEscape(char* d, wchar_t c) {
+  static const char kHex[] = "0123456789ABCDEF";
+  const char e = c < 128 ? kEscapes[c] : 'u';
+  *d++ = '\\';
+  *d++ = e;
+  if (e != 'u') return d;
+  *d++ = kHex[(c >> 12) & 15];
+  *d++ = kHex[(c >> 8) & 15];
+  *d++ = kHex[(c >> 4) & 15];
+  *d++ = kHex[c & 15];
+  return d;
+}
+
+// The text in quotes with its escapes, written straight into the output: each character
+// writes as at most six, so a run of free room / 6 characters needs no further checks.
+void TextoEntre(Salida& out, const std::wstring& texto) {
+  constexpr size_t kMaximoPorCaracter = 6;
+  out.Caracter('"');
   const wchar_t* p = texto.data();
   const wchar_t* const fin = p + texto.size();
   while (p < fin) {
-    const wchar_t* q = p;
-    while (q < fin && SeEscribeTalCual(*q)) ++q;
-    out.Agregar(p, static_cast<size_t>(q - p));
-    if (q >= fin) return;
-    const wchar_t c = *q;
-    switch (c) {
-      case L'"': out.Literal(L"\\\""); break;
-      case L'\\': out.Literal(L"\\\\"); break;
-      case L'\b': out.Literal(L"\\b"); break;
-      case L'\f': out.Literal(L"\\f"); break;
-      case L'\n': out.Literal(L"\\n"); break;
-      case L'\r': out.Literal(L"\\r"); break;
-      case L'\t': out.Literal(L"\\t"); break;
-      default: {
-        const wchar_t u[6] = {L'\\', L'u', kHex[(c >> 12) & 15], kHex[(c >> 8) & 15], kHex[(c >> 4) & 15],
-                              kHex[c & 15]};
-        out.Agregar(u, 6);
+    char* d = out.Espacio(kMaximoPorCaracter);
+    const size_t n = std::min(static_cast<size_t>(fin - p), out.LibresDesde(d) / kMaximoPorCaracter);
+    for (const wchar_t* const tope = p + n; p < tope; ++p) {
+      const wchar_t c = *p;
+      if (c < 128 && kEscapes[c] == 0) {
+        *d++ = static_cast<char>(c);
+      } else {
+        d = EscribirEscape(d, c);
       }
     }
-    p = q + 1;
+    out.Hasta(d);
   }
-}
-
-void TextoEntre(Salida& out, const std::wstring& texto) {
-  out.Caracter(L'"');
-  Escapar(out, texto);
-  out.Caracter(L'"');
+  out.Caracter('"');
 }
 
 template <class Entero>
 void EscribirEntero(Salida& out, Entero n) {
-  char digitos[24];
-  const auto r = std::to_chars(digitos, digitos + sizeof digitos, n);
-  out.Ascii(digitos, r.ptr);
+  // A 64-bit division is a library call on a 32-bit processor: a number that fits 32 bits
+  // (most whole Doubles) is written with the short one.
+  if constexpr (sizeof(Entero) > sizeof(int32_t)) {
+    if (n >= INT32_MIN && n <= INT32_MAX) return EscribirEntero(out, static_cast<int32_t>(n));
+  }
+  constexpr size_t kMaximo = 20;
+  char* d = out.Espacio(kMaximo);
+  out.Hasta(std::to_chars(d, d + kMaximo, n).ptr);
+}
+
+// The digits of 0 <= n < 10^ancho, with leading zeros, ending at fin.
+void CifrasFijas(char* fin, uint32_t n, int ancho) {
+  for (int i = 0; i < ancho; ++i) {
+    *--fin = static_cast<char>('0' + n % 10);
+    n /= 10;
+  }
+}
+
+// A Double from 1E-4 up to 1E15 whose 15 significant digits read back as itself, in the fixed
+// form "%.15G" gives (most amounts and rates are such). Only one decimal of 15 digits lies that
+// close to a Double, so the rounded scaled value is exactly the digits "%.15G" rounds to, with
+// no general conversion. False, writing nothing, for any other Double.
+bool EscribirDobleCorto(Salida& out, double d) {
+  static constexpr double kPotencias[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,
+                                          1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18};
+  constexpr int kCifras = 15;
+  const double a = std::fabs(d);
+  if (!(a >= 1e-4 && a < 1e15)) return false;
+  // The decimal exponent: 10^e <= a < 10^(e+1).
+  int e = kCifras - 1;
+  while (e >= 0 && a < kPotencias[e]) --e;
+  if (e < 0) e = a >= 1e-1 ? -1 : a >= 1e-2 ? -2 : a >= 1e-3 ? -3 : -4;
+  const double escala = kPotencias[kCifras - 1 - e];
+  const double m = std::nearbyint(a * escala);
+  // The x87 keeps more bits than a Double in its registers: the quotient is stored to round it.
+  volatile double vuelta = m / escala;
+  if (m < kPotencias[kCifras - 1] || m >= kPotencias[kCifras] || vuelta != a) return false;
+
+  char cifras[kCifras];
+  const double alto = std::floor(m / 1e8);
+  CifrasFijas(cifras + 7, static_cast<uint32_t>(alto), 7);
+  CifrasFijas(cifras + kCifras, static_cast<uint32_t>(m - alto * 1e8), 8);
+
+  constexpr size_t kMaximo = 24;  // sign, "0.", three zeros, 15 digits
+  char* t = out.Espacio(kMaximo);
+  if (d < 0) *t++ = '-';
+  const char* fraccion = cifras + (e >= 0 ? e + 1 : 0);
+  const char* finFraccion = cifras + kCifras;
+  while (finFraccion > fraccion && finFraccion[-1] == '0') --finFraccion;
+  if (e >= 0) {
+    t = std::copy(static_cast<const char*>(cifras), fraccion, t);
+  } else {
+    *t++ = '0';
+  }
+  if (finFraccion > fraccion) {
+    *t++ = '.';
+    for (int i = -1; i > e; --i) *t++ = '0';
+    t = std::copy(fraccion, finFraccion, t);
+  }
+  out.Hasta(t);
+  return true;
 }
 
 // The number as the locale writes it, with "." for ",": OLE Automation formats a Double as
 // "%.15G" and a Single as "%.7G" (VarBstrFromR8, VarBstrFromR4). to_chars gives the same
 // digits without a locale object and a string allocation per number.
 void EscribirDoble(Salida& out, double d, int digitos) {
-  if (!std::isfinite(d)) return out.Literal(L"null");
+  if (!std::isfinite(d)) return out.Literal("null");
   const double enteroExacto = digitos == 15 ? 1e15 : 1e7;
   if (std::fabs(d) < enteroExacto && std::trunc(d) == d)
     return EscribirEntero(out, static_cast<long long>(d));
-  char texto[48];
-  char* fin = std::to_chars(texto, texto + sizeof texto, d, std::chars_format::general, digitos).ptr;
+  if (digitos == 15 && EscribirDobleCorto(out, d)) return;
+  constexpr size_t kMaximo = 32;
+  char* texto = out.Espacio(kMaximo);
+  char* fin = std::to_chars(texto, texto + kMaximo, d, std::chars_format::general, digitos).ptr;
   std::replace(texto, fin, 'e', 'E');
-  out.Ascii(texto, fin);
+  out.Hasta(fin);
 }
 
 void Escribir(Salida& out, const Variant& v);
@@ -150,28 +275,28 @@ void Escribir(Salida& out, const Variant& v);
 void EscribirElemento(Salida& out, const Variant& v) {
   const size_t antes = out.Largo();
   Escribir(out, v);
-  if (out.Largo() == antes) out.Literal(L"null");
+  if (out.Largo() == antes) out.Literal("null");
 }
 
 void EscribirColeccion(Salida& out, const Collection& c) {
-  out.Caracter(L'[');
+  out.Caracter('[');
   bool primero = true;
   for (const Variant& v : c) {
-    if (!primero) out.Caracter(L',');
+    if (!primero) out.Caracter(',');
     primero = false;
     EscribirElemento(out, v);
   }
-  out.Caracter(L']');
+  out.Caracter(']');
 }
 
 void EscribirDiccionario(Salida& out, const Dictionary& d) {
-  out.Caracter(L'{');
+  out.Caracter('{');
   bool primero = true;
   for (const auto& e : d.Elementos().Entradas()) {
     const size_t antes = out.Largo();
-    if (!primero) out.Caracter(L',');
+    if (!primero) out.Caracter(',');
     TextoEntre(out, *e.clave);
-    out.Caracter(L':');
+    out.Caracter(':');
     const size_t valor = out.Largo();
     Escribir(out, e.valor);
     // A member whose value writes as nothing is left out.
@@ -181,59 +306,71 @@ void EscribirDiccionario(Salida& out, const Dictionary& d) {
     }
     primero = false;
   }
-  out.Caracter(L'}');
+  out.Caracter('}');
 }
 
 void EscribirArreglo(Salida& out, const Arreglo& a) {
   if (a.Cantidad() == 0) {
-    out.Literal(L"[]");
+    out.Literal("[]");
     return;
   }
-  out.Caracter(L'[');
+  out.Caracter('[');
   if (a.Dimensiones() == 1) {
     for (long i = a.LBound(); i <= a.UBound(); ++i) {
-      if (i > a.LBound()) out.Caracter(L',');
+      if (i > a.LBound()) out.Caracter(',');
       EscribirElemento(out, a(i));
     }
   } else {
     for (long i = a.LBound(1); i <= a.UBound(1); ++i) {
-      if (i > a.LBound(1)) out.Caracter(L',');
-      out.Caracter(L'[');
+      if (i > a.LBound(1)) out.Caracter(',');
+      out.Caracter('[');
       for (long j = a.LBound(2); j <= a.UBound(2); ++j) {
-        if (j > a.LBound(2)) out.Caracter(L',');
+        if (j > a.LBound(2)) out.Caracter(',');
         EscribirElemento(out, a(i, j));
       }
-      out.Caracter(L']');
+      out.Caracter(']');
     }
   }
-  out.Caracter(L']');
+  out.Caracter(']');
 }
 
 void EscribirBytes(Salida& out, const Bytes& b) {
-  out.Caracter(L'[');
+  out.Caracter('[');
   for (size_t i = 0; i < b.size(); ++i) {
-    if (i) out.Caracter(L',');
+    if (i) out.Caracter(',');
     EscribirEntero(out, static_cast<int>(b[i]));
   }
-  out.Caracter(L']');
+  out.Caracter(']');
 }
 
 // Only a long number that the reader produced goes out bare, and only when it is one.
 void EscribirNumeroLargo(Salida& out, const std::wstring& t) {
   if (EsNumeroJson(t)) {
-    out.Agregar(t.data(), t.size());
+    out.AsciiAncho(t.data(), t.size());
   } else {
     TextoEntre(out, t);
   }
 }
 
+// Dictionaries and Collections are told by their exact type first, which costs far less than
+// a cast; a class derived from one of them (or one made in another module, with a type record
+// of its own) still writes as its base.
+void EscribirObjeto(Salida& out, const ObjetoVB* o) {
+  if (!o) return;
+  const std::type_info* tipo = &typeid(*o);
+  if (tipo == &typeid(Dictionary)) return EscribirDiccionario(out, static_cast<const Dictionary&>(*o));
+  if (tipo == &typeid(Collection)) return EscribirColeccion(out, static_cast<const Collection&>(*o));
+  if (auto d = dynamic_cast<const Dictionary*>(o)) return EscribirDiccionario(out, *d);
+  if (auto c = dynamic_cast<const Collection*>(o)) return EscribirColeccion(out, *c);
+}
+
 void Escribir(Salida& out, const Variant& v) {
   switch (v.VarType()) {
     case vbEmpty: return;
-    case vbNull: return out.Literal(L"null");
+    case vbNull: return out.Literal("null");
     case vbBoolean:
-      if (*v.Si<bool>()) return out.Literal(L"true");
-      return out.Literal(L"false");
+      if (*v.Si<bool>()) return out.Literal("true");
+      return out.Literal("false");
     case vbString:
       if (v.EsNumeroLargo()) return EscribirNumeroLargo(out, *v.Texto());
       return TextoEntre(out, *v.Texto());
@@ -245,17 +382,12 @@ void Escribir(Salida& out, const Variant& v) {
     case vbByte: return EscribirEntero(out, static_cast<int>(*v.Si<uint8_t>()));
     case vbDate: {
       const std::wstring iso = UtcConverter::ConvertToIso(*v.Si<Fecha>());
-      out.Caracter(L'"');
-      out.Agregar(iso.data(), iso.size());
-      out.Caracter(L'"');
+      out.Caracter('"');
+      out.AsciiAncho(iso.data(), iso.size());
+      out.Caracter('"');
       return;
     }
-    case vbObject: {
-      ObjetoVB* o = v.ObjetoPtr();
-      if (auto d = dynamic_cast<const Dictionary*>(o)) return EscribirDiccionario(out, *d);
-      if (auto c = dynamic_cast<const Collection*>(o)) return EscribirColeccion(out, *c);
-      return;
-    }
+    case vbObject: return EscribirObjeto(out, v.ObjetoPtr());
     default:
       if (auto a = v.ComoArreglo()) return EscribirArreglo(out, *a);
       if (auto b = v.ComoBytes()) return EscribirBytes(out, *b);
@@ -268,7 +400,7 @@ void Escribir(Salida& out, const Variant& v) {
 std::wstring EscribirJson(const Variant& Valor) {
   Salida out;
   Escribir(out, Valor);
-  return out.Texto();
+  return std::move(out).Texto();
 }
 
 }  // namespace JSONConverter

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include "Collection.h"
 #include "Dictionary.h"
 #include "Err.h"
@@ -251,12 +253,92 @@ TEST(JSONConverter, NumbersAreWrittenAsTheLocaleWritesThemWithAPoint) {
   const Variant numeros[] = {0.5,     -0.25,   1.0 / 3.0, 2.0 / 3.0,  1e15,      1e16,      123456789012345.6,
                              1e20,    1.5e-7,  5e-5,      0.0001,     0.00012345, 1e-300,   1.7976931348623157e308,
                              4.9e-324, -1234.5678, -0.0,  0.1f,       1.0f / 3.0f, 16777216.0f, 3.4e38f,
-                             1e-10f,  -2.5f};
+                             1e-10f,  -2.5f,   0.1 + 0.2, 1.005,      123.45,    -0.000123, 0.00009999,
+                             99999999999999.99, 999999999999999.9, 999999999999999.4, 0.999999999999999,
+                             0.9999999999999999, 2147483648.5, -4294967296.25, 1e-5, 0.1};
   for (const Variant& n : numeros) {
     std::wstring esperado = CStr(n);
     for (wchar_t& c : esperado)
       if (c == L',') c = L'.';
     EXPECT_EQ(EscribirJson(n), esperado);
+  }
+}
+
+TEST(JSONConverter, WholeNumbersAtTheirLimits) {
+  struct Caso {
+    Variant valor;
+    const wchar_t* json;
+  } casos[] = {
+      {int16_t{-32768}, L"-32768"},
+      {int16_t{32767}, L"32767"},
+      {uint8_t{0}, L"0"},
+      {uint8_t{255}, L"255"},
+      {INT32_MIN, L"-2147483648"},
+      {INT32_MAX, L"2147483647"},
+      {INT64_MIN, L"-9223372036854775808"},
+      {INT64_MAX, L"9223372036854775807"},
+      {2147483647.0, L"2147483647"},
+      {2147483648.0, L"2147483648"},
+      {-2147483648.0, L"-2147483648"},
+      {-2147483649.0, L"-2147483649"},
+      {4294967296.0, L"4294967296"},
+      {999999999999999.0, L"999999999999999"},
+      {-999999999999999.0, L"-999999999999999"},
+      {1e15, L"1E+15"},
+  };
+  for (const auto& c : casos) EXPECT_EQ(EscribirJson(c.valor), c.json) << c.json;
+}
+
+TEST(JSONConverter, EveryCharacterOutsidePrintableAsciiIsEscaped) {
+  struct Caso {
+    std::wstring texto;
+    const wchar_t* json;
+  } casos[] = {
+      {std::wstring(1, L'\0'), L"\"\\u0000\""},
+      {L"\x1F \x7E", L"\"\\u001F ~\""},
+      {L"\x80\xFF\x100", L"\"\\u0080\\u00FF\\u0100\""},
+      {L"\xD83D\xDE00", L"\"\\uD83D\\uDE00\""},
+      {L"\xDE00\xD83D", L"\"\\uDE00\\uD83D\""},
+      {L"\xFFFF", L"\"\\uFFFF\""},
+  };
+  for (const auto& c : casos) EXPECT_EQ(EscribirJson(c.texto), c.json) << c.json;
+
+  auto d = std::make_shared<Dictionary>();
+  d->Item(L"cla\"ve\xF1", 1);
+  EXPECT_EQ(EscribirJson(d), L"{\"cla\\\"ve\\u00F1\":1}");
+}
+
+// Long texts with escapes at every position, and long numbers, go out whole.
+TEST(JSONConverter, LongTextsAreWrittenWhole) {
+  std::wstring texto;
+  std::wstring json = L"\"";
+  for (int i = 0; i < 3000; ++i) {
+    texto += L"ab\"c\x01\xF1" L"d";
+    json += L"ab\\\"c\\u0001\\u00F1d";
+  }
+  json += L"\"";
+  EXPECT_TRUE(EscribirJson(texto) == json);
+
+  const std::wstring cifras(20000, L'7');
+  EXPECT_TRUE(EscribirJson(Variant::NumeroLargo(cifras)) == cifras);
+  auto lista = std::make_shared<Collection>();
+  lista->Add(Variant::NumeroLargo(cifras));
+  lista->Add(Variant::NumeroLargo(cifras));
+  EXPECT_TRUE(EscribirJson(lista) == L"[" + cifras + L"," + cifras + L"]");
+}
+
+// A member left out is cut from the text written so far, wherever the text before it ends.
+TEST(JSONConverter, MembersLeftOutAfterLongTexts) {
+  for (size_t largo : {4000u, 12200u}) {
+    for (size_t n = largo; n < largo + 200; ++n) {
+      auto d = std::make_shared<Dictionary>();
+      const std::wstring texto(n, L'x');
+      d->Item(L"t", texto);
+      d->Item(L"vacio", Variant());
+      d->Item(L"nada", Variant::Nothing());
+      d->Item(L"n", 1);
+      ASSERT_TRUE(EscribirJson(d) == L"{\"t\":\"" + texto + L"\",\"n\":1}") << n;
+    }
   }
 }
 
