@@ -18,9 +18,9 @@ namespace PruebaVentanas {
 bool BombearHasta(const std::function<bool()>& condicion, DWORD msMaximo = 5000);
 // Lets messages run for `ms` milliseconds.
 void Bombear(DWORD ms);
-// Lets a pop-up shown topmost take the X focus before it is driven. Wine settles that focus a
-// moment after the window shows and no message tells when; a pop-up that watches its
-// foreground would take the late focus event for a loss and close.
+// Lets a window just shown settle its X focus before the test goes on. Wine settles that focus
+// a moment after the window shows and no message tells when; a pop-up that watches its
+// foreground would take a late focus event for a loss and close.
 void AsentarFocoX();
 
 // A left click at (x, y) of a window's client area: press and release sent to the window,
