@@ -15,7 +15,7 @@ void Sesion(int32_t idUsuario, int16_t idEmpresa, const std::wstring& ruta) {
 
 void CerrarOpciones() {
   if (InstanciaExiste<frmOptions>() && Instancia<frmOptions>().Loaded()) Instancia<frmOptions>().Unload();
-  PruebaVentanas::Bombear(50);
+  DoEvents();
 }
 
 std::wstring Cuerpo(const std::wstring& respuesta) {

@@ -31,7 +31,7 @@ frmOptions& AbrirPagina(int32_t usuario, int16_t empresa, const std::wstring& ru
   BombearHasta([&] { return f.Visible(); });
   for (long t = 0; t < f.CantidadPestanas(); ++t)
     if (f.PaginasPestana()[t] == pagina) f.Pestanas()->Seleccionada(t);
-  Bombear(50);
+  DoEvents();
   return f;
 }
 
@@ -49,7 +49,7 @@ POINT BordeDerecho(const Grilla& g, long fila, long col) {
 void ClicEn(Grilla& g, POINT p) {
   SendMessageW(g.hWnd(), WM_MOUSEMOVE, 0, MAKELPARAM(p.x, p.y));
   Clic(g.hWnd(), p.x, p.y);
-  Bombear(30);
+  DoEvents();
 }
 
 void ClicCelda(Grilla& g, long fila, long col) { ClicEn(g, CentroCelda(g, fila, col)); }
@@ -60,7 +60,7 @@ void EscribirEnCelda(Grilla& g, long fila, long col, const std::wstring& texto) 
   Escribir(g.hWnd(), texto.substr(0, 1));
   BombearHasta([&] { return g.Editando() && GetFocus() != g.hWnd(); });
   Escribir(GetFocus(), texto.substr(1));
-  Bombear(30);
+  DoEvents();
   Tecla(GetFocus(), VK_RETURN);
   BombearHasta([&] { return !g.Editando(); });
 }
@@ -85,7 +85,7 @@ VistoDialogo CrearConDialogo(Boton& abrir, const std::vector<std::wstring>& nomb
     for (const std::wstring& n : nombres) {
       d.txtNombre.Text(L"");
       Escribir(d.txtNombre.hWnd(), n);
-      Bombear(50);
+      DoEvents();
       v.escritos.push_back(d.txtNombre.Text());
       Clic(d.btnLogin);
       if (!InstanciaExiste<frmNewUser>() || !Instancia<frmNewUser>().Loaded()) return;

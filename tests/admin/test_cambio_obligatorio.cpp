@@ -106,6 +106,17 @@ std::wstring Texto(HWND h) {
   return t;
 }
 
+// The options window's text boxes (e-mail, old, new, confirmation, PDF, XML) once the old
+// password is in its box.
+std::vector<HWND> CajasLlenas(HWND opciones) {
+  std::vector<HWND> cajas;
+  BombearHasta([&] {
+    cajas = Cajas(opciones);
+    return cajas.size() == 6 && !Texto(cajas[1]).empty();
+  }, kEspera);
+  return cajas;
+}
+
 void PonerTexto(HWND h, const std::wstring& t) { SendMessageW(h, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(t.c_str())); }
 
 // Answers the message box of the program with this title and returns its text.
@@ -190,8 +201,7 @@ TEST_F(CambioObligatorioTest, VencidoCambiaLaClaveYEntraConLaNueva) {
 
   HWND opciones = EsperarVentana(Pid(), L"Configuracion de Quenvaro");
   ASSERT_TRUE(opciones);
-  Bombear(300);
-  auto cajas = Cajas(opciones);  // e-mail, old, new, confirmation, PDF, XML
+  const auto cajas = CajasLlenas(opciones);
   ASSERT_EQ(cajas.size(), 6u);
   EXPECT_EQ(Texto(cajas[1]), L"Vencido#60");
   EXPECT_NE(SendMessageW(cajas[1], EM_GETPASSWORDCHAR, 0, 0), 0);
@@ -222,8 +232,7 @@ TEST_F(CambioObligatorioTest, ClavePorDefectoSeMuestraEnClaro) {
   EXPECT_EQ(Responder(Pid(), L"Cambio de contraseña obligatorio"), L"Por seguridad debe cambiar la contraseña");
   HWND opciones = EsperarVentana(Pid(), L"Configuracion de Quenvaro");
   ASSERT_TRUE(opciones);
-  Bombear(300);
-  const auto cajas = Cajas(opciones);
+  const auto cajas = CajasLlenas(opciones);
   ASSERT_EQ(cajas.size(), 6u);
   EXPECT_EQ(Texto(cajas[1]), L"80716");
   EXPECT_EQ(SendMessageW(cajas[1], EM_GETPASSWORDCHAR, 0, 0), 0);

@@ -82,8 +82,6 @@ TEST_F(GruposTest, ListaMiembrosYMover) {
   // The first group's members; "Admin Sistema" is never listed.
   EXPECT_EQ(Miembros(), (std::vector<std::wstring>{L"Jefa de Operación", L"Líder Comercial", L"Carlos Pérez"}));
   for (long r = 1; r < p().grlUsGrupo.Rows(); ++r) EXPECT_TRUE(p().grlUsGrupo.CellPicture(r, 2)) << r;
-  f.Refresh();
-  Bombear(100);
   GuardarCaptura(f.hWnd(), L"paginas_grupos");
 
   const POINT mover = CentroCelda(p().grlUsGrupo, 1, 2), nombre = CentroCelda(p().grlUsGrupo, 1, 1);

@@ -52,8 +52,6 @@ TEST_F(FrameTest, CambiarDePestanaMuestraSoloSuPaginaYSusBotones) {
     EXPECT_EQ(f.btnAddUser.Visible(), t == 1);
     EXPECT_EQ(f.btnADDGrupo.Visible(), t == 3);
     EXPECT_EQ(f.btnDELGrupo.Visible(), t == 3);
-    f.Refresh();
-    Bombear(100);
     GuardarCaptura(f.hWnd(), std::wstring(L"opciones_") + nombres[t]);
   }
   Clic(f.btnOKOptions);

@@ -59,8 +59,6 @@ TEST_F(PermisosTest, ListaMarcaYEnviaLaFilaEntera) {
   EXPECT_EQ(Casillas(FilaDe(7803)), L"101000000000000");  // "1010": the rest clear
   EXPECT_EQ(Casillas(FilaDe(7804)), L"101000000000000");  // 20 characters: the first 15
   EXPECT_EQ(Casillas(FilaDe(7805)), L"101000000000000");  // "1x1?…": only "1" ticks
-  f.Refresh();
-  Bombear(100);
   GuardarCaptura(f.hWnd(), L"paginas_permisos");
 
   ClicCelda(g(), FilaDe(7803), 3);  // "Base Expo" of the short string

@@ -44,6 +44,22 @@ HWND AbrirDesdeElDock(Quenvaro& q, int herramienta, const std::function<bool(con
   return ventana;
 }
 
+BOOL CALLBACK BuscarAbrir(HWND h, LPARAM p) {
+  wchar_t texto[64]{};
+  GetWindowTextW(h, texto, 64);
+  if (IsWindowVisible(h) && IsWindowEnabled(h) && std::wstring(texto) == L"Abrir en el navegador")
+    *reinterpret_cast<bool*>(p) = true;
+  return TRUE;
+}
+
+// The portal's "Abrir en el navegador" is enabled once it holds the address it opened: under
+// Wine the window shows that address in place of the page.
+bool MuestraLaDireccion(HWND portal) {
+  bool lista = false;
+  EnumChildWindows(portal, &BuscarAbrir, reinterpret_cast<LPARAM>(&lista));
+  return lista;
+}
+
 }  // namespace
 
 TEST(QuenvaroAdministracion, TheDocksPortalAndSwitchItems) {
@@ -61,7 +77,7 @@ TEST(QuenvaroAdministracion, TheDocksPortalAndSwitchItems) {
   const std::vector<std::pair<std::wstring, std::wstring>> claves{
       {L"usuario", L"3"}, {L"empresa", L"7"}, {L"nombre", L"Soporte Quenvaro"}};
   EXPECT_EQ(NubeLocal::VisitasDelPortal(3)[0], claves);
-  Bombear(500);
+  EXPECT_TRUE(BombearHasta([&] { return MuestraLaDireccion(portal); }, kEspera)) << "the portal's address";
   GuardarCaptura(portal, L"quenvaro_portal");
   PostMessageW(portal, WM_CLOSE, 0, 0);
 
@@ -83,6 +99,10 @@ TEST(QuenvaroAdministracion, TheDocksPortalAndSwitchItems) {
   EXPECT_TRUE(BombearHasta([] { return Contar(CuerposEnviados(L"/qnv"), "\"q\":\"Modulos_Usuario_TB\",\"p\":[82]") > 0; },
                            kEspera))
       << "the dock reloaded the modules of the new user";
-  Bombear(500);
+  // Pilar's one group, "Administración", in place of the Operación of "soporte".
+  EXPECT_TRUE(BombearHasta(
+      [&] { return MuestraColor(q.Dock(), RGB(0x2D, 0xA4, 0x4E)) && !MuestraColor(q.Dock(), RGB(0x1F, 0x6F, 0xEB)); },
+      kEspera))
+      << "the dock shows the new user's items";
   GuardarCaptura(q.Dock(), L"quenvaro_dock_cambiado");
 }

@@ -3,6 +3,7 @@
 
 #include "FechaCalendario.h"
 #include "PruebaPaginas.h"
+#include "Reloj.h"
 #include "Texto.h"
 #include "frmComboLista.h"
 #include "frmNewUser.h"
@@ -20,6 +21,7 @@ pagUsuarios& Pagina(frmOptions& f) { return static_cast<pagUsuarios&>(*f.ObjetoP
 class UsuariosTest : public ::testing::Test {
  protected:
   void TearDown() override {
+    Reloj::Establecer({});
     if (InstanciaExiste<frmComboLista>()) Instancia<frmComboLista>().Unload();
     if (InstanciaExiste<frmCalendario>()) Instancia<frmCalendario>().Unload();
     if (InstanciaExiste<frmNewUser>()) Instancia<frmNewUser>().Unload();
@@ -67,8 +69,6 @@ TEST_F(UsuariosTest, ListaSinClavesYFiltroPorPalabras) {
   EXPECT_FALSE(g().CellPicture(FilaDe(7101), C::cClave));
   EXPECT_TRUE(g().CellPicture(FilaDe(7103), C::cClave));
   EXPECT_TRUE(g().CellPicture(FilaDe(7106), C::cClave));
-  f.Refresh();
-  Bombear(100);
   GuardarCaptura(f.hWnd(), L"paginas_usuarios");
 
   struct Caso {
@@ -123,7 +123,7 @@ TEST_F(UsuariosTest, CadaEdicionEnviaSuFila) {
   Tecla(g().hWnd(), VK_F2);
   ASSERT_TRUE(BombearHasta([] { return Instancia<frmComboLista>().Abierta(); })) << g().Editando() << " " << g().Row() << " " << g().Col();
   EXPECT_EQ(g().ColComboList(C::cTipo), L"#1;Aux|#2;User|#3;Lider|#4;Admin");
-  Bombear(300);
+  AsentarFocoX();
   Tecla(Instancia<frmComboLista>().picLista.hWnd(), VK_DOWN);
   Tecla(Instancia<frmComboLista>().picLista.hWnd(), VK_RETURN);
   ASSERT_TRUE(BombearHasta([&] { return !g().Editando(); }));
@@ -151,7 +151,7 @@ TEST_F(UsuariosTest, CadaEdicionEnviaSuFila) {
   ClicCelda(g(), FilaDe(7201), C::cNombre);
   g().SetFocus();
   Tecla(g().hWnd(), VK_F2);
-  Bombear(50);
+  DoEvents();
   EXPECT_FALSE(g().Editando());
   ClicCelda(g(), FilaDe(7201), C::cActivo);
   EXPECT_EQ(g().ValueMatrix(FilaDe(7201), C::cActivo), -1);
@@ -187,7 +187,7 @@ TEST_F(UsuariosTest, UnLiderNoTocaFilasDeRolSuperior) {
   ClicCelda(g(), jefa, C::cNombre);
   g().SetFocus();
   Tecla(g().hWnd(), VK_F2);
-  Bombear(100);
+  DoEvents();
   EXPECT_FALSE(g().Editando());
   EXPECT_FALSE(InstanciaExiste<frmCalendario>() && Instancia<frmCalendario>().Abierto());
   EXPECT_EQ(g().ValueMatrix(jefa, C::cActivo), -1);
@@ -200,7 +200,7 @@ TEST_F(UsuariosTest, UnLiderNoTocaFilasDeRolSuperior) {
   Tecla(g().hWnd(), VK_F2);
   ASSERT_TRUE(BombearHasta([] { return Instancia<frmComboLista>().Abierta(); }));
   EXPECT_EQ(g().ColComboList(C::cTipo), L"#1;Aux|#2;User|#3;Lider");
-  Bombear(300);
+  AsentarFocoX();
   Tecla(Instancia<frmComboLista>().picLista.hWnd(), VK_ESCAPE);
   ASSERT_TRUE(BombearHasta([&] { return !g().Editando(); }));
   // Once the list is gone the Admin rows show their role again.
@@ -254,17 +254,20 @@ TEST_F(UsuariosTest, VigenciaConElCalendario) {
   GuionMensajes guion;
   frmCalendario& cal = Instancia<frmCalendario>();
   const long lider = FilaDe(7502);
+  // A reopening right after a close is taken for the closing click: the clock passes that
+  // guard before each opening.
+  uint64_t adelanto = 0;
+  Reloj::Establecer({.milisegundos = [&] { return GetTickCount64() + adelanto; }, .dormir = nullptr});
   auto abrir = [&] {
-    Bombear(300);  // a reopening right after a close is taken for the closing click
+    adelanto += 1000;
     ClicEn(g(), BordeDerecho(g(), lider, C::cExpira));
     const bool abierto = BombearHasta([&] { return cal.Abierto(); }, 2000);
-    Bombear(300);  // Wine settles the X focus of a new topmost window a moment after it shows
+    AsentarFocoX();
     return abierto;
   };
   ASSERT_TRUE(abrir());
   EXPECT_EQ(FechaATexto(cal.FechaSeleccionada()), L"2030-06-30");
   Tecla(cal.picCal.hWnd(), VK_RIGHT);
-  Bombear(30);
   Tecla(cal.picCal.hWnd(), VK_RETURN);
   ASSERT_TRUE(BombearHasta([&] { return !cal.Abierto(); }));
   EXPECT_EQ(g().TextMatrix(lider, C::cExpira), L"2030-07-01");

@@ -70,12 +70,12 @@ class CalendarioTest : public ::testing::Test {
   frmCalendario& Cal() { return Instancia<frmCalendario>(); }
   void Abrir(const std::wstring& fecha, bool sinFecha = false) {
     Cal().Mostrar(100, 100, 130, fecha, sinFecha);
-    Bombear(300);  // Wine settles the X focus of a new topmost window a moment after it shows
+    AsentarFocoX();
     ASSERT_TRUE(Cal().Abierto());
   }
   void TeclaCal(UINT vk) {
     Tecla(Cal().picCal.hWnd(), vk);
-    Bombear(30);
+    DoEvents();
   }
   void ClicCal(int x, int y) {
     SendMessageW(Cal().picCal.hWnd(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
@@ -131,18 +131,18 @@ TEST_F(CalendarioTest, MesEscritoConservaElDiaPosible) {
   Cal().txtMes.SetFocus();
   Cal().txtMes.Text(L"feb");
   Tecla(Cal().txtMes.hWnd(), VK_RETURN);
-  Bombear(50);
+  DoEvents();
   EXPECT_EQ(FechaATexto(Cal().FechaSeleccionada()), L"2024-02-29");
   EXPECT_EQ(Cal().txtMes.Text(), L"Febrero");
   Cal().txtAnio.SetFocus();
   Cal().txtAnio.Text(L"99");
   Tecla(Cal().txtAnio.hWnd(), VK_RETURN);
-  Bombear(50);
+  DoEvents();
   EXPECT_EQ(FechaATexto(Cal().FechaSeleccionada()), L"2099-02-28");
   Cal().txtAnio.SetFocus();
   Cal().txtAnio.Text(L"1850");
   Tecla(Cal().txtAnio.hWnd(), VK_RETURN);
-  Bombear(50);
+  DoEvents();
   EXPECT_EQ(Cal().AnioVisible(), 2099);
   EXPECT_EQ(Cal().txtAnio.Text(), L"2099");
 }
@@ -216,11 +216,11 @@ TEST_F(CalendarioTest, ReaperturaParaElMismoControl) {
     TextBox txtFecha{this, {.nombre = L"txtFecha", .x = 10, .y = 10, .ancho = 120, .alto = 24, .texto = L"2024-03-05"}};
   } f;
   f.Show();
-  Bombear(100);
+  AsentarFocoX();
   uint64_t ahora = 5000000;
   Reloj::Establecer({.milisegundos = [&] { return ahora; }, .dormir = nullptr});
   Cal().MostrarParaControl(f.txtFecha);
-  Bombear(300);
+  AsentarFocoX();
   ASSERT_TRUE(Cal().Abierto());
   TeclaCal(VK_RIGHT);
   TeclaCal(VK_RETURN);
@@ -232,9 +232,10 @@ TEST_F(CalendarioTest, ReaperturaParaElMismoControl) {
   Cal().MostrarParaControl(f.txtFecha);
   EXPECT_TRUE(Cal().Abierto());
   SetForegroundWindow(f.hWnd());
-  Bombear(150);
-  PasoTimer(Cal().tmrCerrar);
-  EXPECT_FALSE(Cal().Abierto());
+  EXPECT_TRUE(BombearHasta([&] {
+    PasoTimer(Cal().tmrCerrar);
+    return !Cal().Abierto();
+  })) << "the calendar stays open after losing the foreground";
   EXPECT_EQ(selecciones, std::vector<std::wstring>{L"2024-03-06"});
   f.Unload();
 }

@@ -38,15 +38,13 @@ class ComboTest : public ::testing::Test {
     for (int i = 0; i < n; ++i) combo.Agregar(L"Elemento " + std::to_wstring(i), i);
   }
   frmComboLista& Lista() { return Instancia<frmComboLista>(); }
-  // Wine settles the X focus of a new topmost window a moment after it shows.
-  void Asentar() { Bombear(300); }
   void Abrir(cCombo& c) {
     c.AbrirLista();
-    Asentar();
+    AsentarFocoX();
   }
   void TeclaEnLista(UINT vk) {
     Tecla(Lista().picLista.hWnd(), vk);
-    Bombear(50);
+    DoEvents();
   }
 
   frmCombos f;
@@ -133,10 +131,10 @@ TEST_F(ComboTest, CadaCierreSinEleccionAvisaUnaVez) {
   Abrir(combo);
   ASSERT_TRUE(Lista().Abierta());
   SetForegroundWindow(f.hWnd());
-  PasoTimer(Lista().tmrCerrar);
-  Bombear(150);
-  PasoTimer(Lista().tmrCerrar);
-  EXPECT_FALSE(Lista().Abierta());
+  EXPECT_TRUE(BombearHasta([&] {
+    PasoTimer(Lista().tmrCerrar);
+    return !Lista().Abierta();
+  })) << "the list stays open after losing the foreground";
   EXPECT_EQ(cierres, (std::vector<long>{-1, -1, -1, -1}));
   EXPECT_EQ(combo.Indice(), 2);
   EXPECT_EQ(cambios, 1);
@@ -148,19 +146,19 @@ TEST_F(ComboTest, ClicDeReaperturaDentroDeLaGuarda) {
   Reloj::Establecer({.milisegundos = [&] { return ahora; }, .dormir = nullptr});
   auto clic = [](PictureBox& p) { SendMessageW(p.hWnd(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(20, 10)); };
   clic(f.picMoneda);
-  Asentar();
+  AsentarFocoX();
   ASSERT_TRUE(Lista().Abierta());
   TeclaEnLista(VK_ESCAPE);
   ahora += 299;
   clic(f.picMoneda);
   EXPECT_FALSE(Lista().Abierta());
   clic(f.picOtro);  // another combo opens at once
-  Asentar();
+  AsentarFocoX();
   EXPECT_TRUE(Lista().Abierta());
   TeclaEnLista(VK_ESCAPE);
   ahora += 1;
   clic(f.picMoneda);
-  Asentar();
+  AsentarFocoX();
   EXPECT_TRUE(Lista().Abierta());
   combo.Limpiar();
   combo.AbrirLista();  // a combo without items does not open

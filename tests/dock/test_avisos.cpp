@@ -62,7 +62,6 @@ TEST_F(Avisos, CardIsCentredOnTheItemRow) {
   EXPECT_TRUE(IsWindowVisible(p.hWnd()));
   EXPECT_NE(GetWindowLongPtrW(p.hWnd(), GWL_EXSTYLE) & WS_EX_NOACTIVATE, 0);
   EXPECT_NE(GetForegroundWindow(), p.hWnd());
-  PruebaVentanas::Bombear(100);
   GuardarCaptura(p.hWnd(), L"popup_tarjeta");
 }
 
@@ -88,7 +87,6 @@ TEST_F(Avisos, ProgressShowsTheCardAndHidesItAfterTheLast) {
     EXPECT_EQ(Instancia<frmPopUP>().ItemMostrado(), 1);
     EXPECT_EQ(Modulos[1].Progreso, porcentaje);
   }
-  PruebaVentanas::Bombear(100);
   GuardarCaptura(Instancia<frmPopUP>().hWnd(), L"popup_progreso");
 
   MostrarProgresoModulo(1, 100);
@@ -137,7 +135,6 @@ TEST_F(Avisos, ToastSlidesInBesideTheDockAboveTheWorkAreaBottom) {
   Deslizar(n);
   EXPECT_EQ(Rectangulo(n.hWnd()).top, m.TrabajoTop + m.TrabajoHeight - 214);
   EXPECT_EQ(n.Notificacion(1).Hora, L"10:32");
-  PruebaVentanas::Bombear(200);
   GuardarCaptura(n.hWnd(), L"toasts_dos");
 }
 

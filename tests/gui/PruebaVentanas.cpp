@@ -1,5 +1,7 @@
 #include "PruebaVentanas.h"
 
+#include <algorithm>
+
 #include "App.h"
 
 namespace PruebaVentanas {
@@ -17,6 +19,8 @@ bool BombearHasta(const std::function<bool()>& condicion, DWORD msMaximo) {
 void Bombear(DWORD ms) {
   BombearHasta([] { return false; }, ms);
 }
+
+void AsentarFocoX() { Bombear(300); }
 
 void Clic(HWND ventana, int x, int y) {
   // Sent, not posted: between a posted press and its release another test's window on the
@@ -88,6 +92,8 @@ MapaBits Captura(HWND ventana) {
   // The window goes on top first, so that nothing else on the display covers it.
   SetWindowPos(ventana, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   RedrawWindow(ventana, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_UPDATENOW | RDW_ALLCHILDREN);
+  // The paint is done; Wine copies it to the X screen when the window's thread next waits for
+  // messages, which another process's window gives no sign of.
   Bombear(100);
   DcVentana pantalla(nullptr);
   MapaBits mapa(CreateCompatibleBitmap(pantalla.get(), w, h));
@@ -98,6 +104,19 @@ MapaBits Captura(HWND ventana) {
   }
   DeleteDC(memoria);
   return mapa;
+}
+
+bool MuestraColor(HWND ventana, COLORREF color) {
+  MapaBits mapa = Captura(ventana);
+  BITMAP bm{};
+  GetObjectW(mapa.get(), sizeof bm, &bm);
+  std::vector<RGBQUAD> pixeles(static_cast<size_t>(bm.bmWidth) * bm.bmHeight);
+  BITMAPINFO bi = InfoMapaBits32(bm.bmWidth, bm.bmHeight);
+  HDC dc = CreateCompatibleDC(nullptr);
+  GetDIBits(dc, mapa.get(), 0, bm.bmHeight, pixeles.data(), &bi, DIB_RGB_COLORS);
+  DeleteDC(dc);
+  return std::any_of(pixeles.begin(), pixeles.end(),
+                     [&](const RGBQUAD& p) { return RGB(p.rgbRed, p.rgbGreen, p.rgbBlue) == color; });
 }
 
 std::wstring GuardarCaptura(HWND ventana, const std::wstring& nombre) {

@@ -18,6 +18,10 @@ namespace PruebaVentanas {
 bool BombearHasta(const std::function<bool()>& condicion, DWORD msMaximo = 5000);
 // Lets messages run for `ms` milliseconds.
 void Bombear(DWORD ms);
+// Lets a window just shown settle its X focus before the test goes on. Wine settles that focus
+// a moment after the window shows and no message tells when; a pop-up that watches its
+// foreground would take a late focus event for a loss and close.
+void AsentarFocoX();
 
 // A left click at (x, y) of a window's client area: press and release sent to the window,
 // whose handlers run before this returns.
@@ -59,6 +63,8 @@ COLORREF PixelVentana(HWND ventana, int x, int y);
 
 // The window's client area as it shows on the screen.
 MapaBits Captura(HWND ventana);
+// Whether the window's client area, as the screen shows it, has a pixel of exactly that colour.
+bool MuestraColor(HWND ventana, COLORREF color);
 // Saves the window's screenshot as <build folder>\screenshots\<nombre>.png; returns the path
 // ("" on failure).
 std::wstring GuardarCaptura(HWND ventana, const std::wstring& nombre);

@@ -65,12 +65,11 @@ TEST(Controles, LosSinVentanaRecibenSuClicYSePintanEnSuContenedor) {
   ASSERT_TRUE(f.imgLogo.Picture());
   EXPECT_EQ(f.imgLogo.Picture()->Ancho(), 64);
   f.Refresh();
-  Bombear(50);
   EXPECT_NE(PixelVentana(f.pnlLogo.hWnd(), 4 + 32, 4 + 50), RGB(0x1E, 0x1E, 0x3A));
   EXPECT_EQ(PixelVentana(f.pnlLogo.hWnd(), 100, 60), RGB(0x1E, 0x1E, 0x3A));
   EXPECT_EQ(PixelVentana(f.hWnd(), 30, 170), RGB(255, 0, 0));
   f.shpMarco.Visible(false);
-  Bombear(50);
+  UpdateWindow(f.hWnd());
   EXPECT_EQ(PixelVentana(f.hWnd(), 30, 170), RGB(255, 255, 255));
 
   // A user control inside a picture box takes the box's background colour.
@@ -94,7 +93,7 @@ TEST(Controles, CasillaTextoYBarraDeProgreso) {
   f.txtAnio.Change.Conectar([&] { ++cambios; });
   Escribir(f.txtAnio.hWnd(), L"202611");
   ASSERT_TRUE(BombearHasta([&] { return f.txtAnio.Text().size() == 4; }));
-  Bombear(50);
+  DoEvents();  // the characters after the fourth
   EXPECT_EQ(f.txtAnio.Text(), L"2026");
   EXPECT_EQ(cambios, 4);
   f.txtAnio.Text(L"");

@@ -141,7 +141,7 @@ TEST(Form, CargarSinMostrarSoloEjecutaFormLoad) {
   frmPrueba f;
   f.Load();
   f.Load();
-  Bombear(100);
+  DoEvents();
   EXPECT_EQ(f.cargas, 1);
   EXPECT_EQ(f.activaciones, 0);
   EXPECT_FALSE(IsWindowVisible(f.hWnd()));
@@ -290,7 +290,7 @@ TEST(Form, KeyPreviewVeEnterYEscAntesQueElControl) {
   Tecla(f.txtUsuario.hWnd(), VK_ESCAPE);
   Tecla(f.txtUsuario.hWnd(), 'A');
   ASSERT_TRUE(BombearHasta([&] { return f.orden.size() >= 3; }));
-  Bombear(50);
+  DoEvents();
   EXPECT_EQ(f.orden, (std::vector<std::wstring>{L"form:27", L"form:65", L"txt:65"}));
 }
 
@@ -301,7 +301,7 @@ TEST(Form, EnterYEscVanALosBotonesPredeterminadoYCancelar) {
     Tecla(f.txtUsuario.hWnd(), VK_ESCAPE);
     Tecla(f.txtUsuario.hWnd(), VK_RETURN);
     ASSERT_TRUE(BombearHasta([&] { return f.orden.size() >= 2; }));
-    Bombear(50);
+    DoEvents();
     // Neither the form's preview nor the control sees the keys the buttons took.
     EXPECT_EQ(f.orden, (std::vector<std::wstring>{L"cancelar", L"aceptar"}));
   }
@@ -312,7 +312,7 @@ TEST(TextBox, KeyPressRechazaTeclas) {
   f.Show();
   Escribir(f.txtSoloNumeros.hWnd(), L"1a2-3");
   ASSERT_TRUE(BombearHasta([&] { return f.txtSoloNumeros.Text().size() == 3; }));
-  Bombear(50);
+  DoEvents();
   EXPECT_EQ(f.txtSoloNumeros.Text(), L"123");
 }
 
@@ -337,24 +337,28 @@ TEST(Form, TabRecorreLosControlesEnOrdenDeDiseno) {
   }
 }
 
+// Removes the system timer behind a Timer; whether there was one. A timer without one cannot
+// tick, which shows at once where waiting could only show that it had not ticked yet.
+bool QuitarTemporizador(const Timer& t) { return KillTimer(Timer::VentanaTemporizadores(), t.Id()) != 0; }
+
 TEST(Timer, TicaYSeDetiene) {
   frmPrueba f;
   int tics = 0;
   f.tmrError.Tick.Conectar([&] { ++tics; });
   f.tmrError.Interval(20);
   f.Load();
-  Bombear(100);
-  EXPECT_EQ(tics, 0) << "a disabled timer does not tick";
+  EXPECT_FALSE(QuitarTemporizador(f.tmrError)) << "a disabled timer holds a system timer";
+  EXPECT_EQ(tics, 0);
   f.tmrError.Enabled(true);
   ASSERT_TRUE(BombearHasta([&] { return tics >= 3; }, 3000));
   f.tmrError.Enabled(false);
   const int detenido = tics;
-  Bombear(150);
-  EXPECT_EQ(tics, detenido);
+  EXPECT_FALSE(QuitarTemporizador(f.tmrError)) << "a stopped timer holds its system timer";
 
   // Tests step a timer by hand, whatever its interval; a disabled timer stays still.
   f.tmrError.Interval(600000);
   f.tmrError.Enabled(true);
+  EXPECT_TRUE(QuitarTemporizador(f.tmrError)) << "an enabled timer holds no system timer";
   PasoTimer(f.tmrError);
   EXPECT_EQ(tics, detenido + 1);
   f.tmrError.Enabled(false);
@@ -365,7 +369,7 @@ TEST(Timer, TicaYSeDetiene) {
   f.tmrError.Interval(20);
   f.tmrError.Enabled(true);
   f.Unload();
-  Bombear(150);
+  EXPECT_FALSE(QuitarTemporizador(f.tmrError)) << "an unloaded form's timer holds its system timer";
   EXPECT_EQ(tics, detenido + 1);
 }
 
@@ -484,7 +488,7 @@ TEST(PictureBox, LaCajaNotXorInvierteLoQueHayDebajo) {
   p.Refresh();
   // Away from the middle of the display, where the other tests' windows open.
   SetWindowPos(f.hWnd(), HWND_TOPMOST, 1400, 0, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE);
-  Bombear(50);
+  RedrawWindow(f.hWnd(), nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
   EXPECT_EQ(PixelVentana(p.hWnd(), 10, alto / 2), RGB(0, 0, 0));
   EXPECT_EQ(PixelVentana(p.hWnd(), 180, alto - 2), RGB(255, 255, 255));
 }

@@ -137,7 +137,6 @@ TEST(Camino, FromTheInstallerWindowToAWorkingModuleAndBack) {
   CloseHandle(setup.hThread);
   const HWND instalando = EsperarTitulo(L"Instalando Quenvaro", kEspera);
   ASSERT_TRUE(instalando) << "the installer's window in install mode";
-  Bombear(300);
   GuardarCaptura(instalando, L"camino_instalador_bienvenida");
   POINT casilla{240, 261};
   HWND chk = HijaEn(instalando, casilla);
@@ -173,7 +172,7 @@ TEST(Camino, FromTheInstallerWindowToAWorkingModuleAndBack) {
   CanalLocal::Empujar(L"", L"\"tipo\":\"texto\",\"texto\":\"{\\\"Tipo\\\":\\\"noti\\\",\\\"titulo\\\":\\\"Declaración aceptada\\\",\\\"mensaje\\\":\\\"DIAN aceptó la 1234\\\"}\"");
   const HWND toast = q.EsperarVentana([](const RECT& r) { return r.right - r.left == 300; }, 30000);
   ASSERT_TRUE(toast) << "the notification's toast";
-  Bombear(500);
+  EXPECT_TRUE(BombearHasta([&] { return Quenvaro::ToastEnSuSitio(toast); }, 30000)) << "the slide ends";
   GuardarCaptura(toast, L"camino_notificacion");
 
   // A new launcher version: leaving and starting again, the sign-in's check hands over to the

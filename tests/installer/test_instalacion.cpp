@@ -30,6 +30,19 @@ FILETIME Escrito(const std::wstring& ruta) {
 
 bool MismaHora(const FILETIME& a, const FILETIME& b) { return CompareFileTime(&a, &b) == 0; }
 
+// Gives a file a write time that neither a copy (which keeps its source's) nor a write (now)
+// would give it, so that any rewrite after this shows; returns that time.
+FILETIME Sellar(const std::wstring& ruta) {
+  const SYSTEMTIME dia{2001, 1, 1, 1, 0, 0, 0, 0};
+  FILETIME sello{};
+  SystemTimeToFileTime(&dia, &sello);
+  HANDLE h = CreateFileW(ruta.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                         nullptr, OPEN_EXISTING, 0, nullptr);
+  SetFileTime(h, nullptr, nullptr, &sello);
+  CloseHandle(h);
+  return sello;
+}
+
 std::wstring Build(const std::wstring& nombre) { return App::Path() + L"\\" + nombre; }
 
 class InstalacionPrueba : public testing::Test {
@@ -67,8 +80,7 @@ TEST_F(InstalacionPrueba, TheInstallFolderIsAlwaysTheUsersLocalOne) {
   ASSERT_TRUE(CopiarInstalador(L"Quenvaro", carpeta));
   EXPECT_EQ(carpeta, carpeta_);
   EXPECT_EQ(CalcularSHA256(carpeta_ + L"Instalador.exe"), CalcularSHA256(Build(App::EXEName() + L".exe")));
-  const FILETIME antes = Escrito(carpeta_ + L"Instalador.exe");
-  Sleep(20);
+  const FILETIME antes = Sellar(carpeta_ + L"Instalador.exe");
   ASSERT_TRUE(CopiarInstalador(L"Quenvaro", carpeta));
   EXPECT_TRUE(MismaHora(antes, Escrito(carpeta_ + L"Instalador.exe"))) << "an identical copy is left alone";
 }
@@ -109,9 +121,8 @@ TEST_F(InstalacionPrueba, ASecondInstallKeepsTheVerifiedFilesAndReplacesTheRow) 
     ASSERT_TRUE(principal.AbrirConClave(carpeta_ + kArchivoConfig, ClaveBaseConfig()));
     principal.Ejecutar(L"UPDATE Apps SET Version = '3' WHERE ID_App = 1;");
   }
-  const FILETIME decodificador = Escrito(carpeta_ + L"7zdec.dll");
-  const FILETIME base = Escrito(carpeta_ + L"base.dll");
-  Sleep(20);
+  const FILETIME decodificador = Sellar(carpeta_ + L"7zdec.dll");
+  const FILETIME base = Sellar(carpeta_ + L"base.dll");
   ASSERT_EQ(InstalarArchivos(carpeta_, true), L"");
   EXPECT_TRUE(MismaHora(decodificador, Escrito(carpeta_ + L"7zdec.dll")));
   EXPECT_TRUE(MismaHora(base, Escrito(carpeta_ + L"base.dll")));

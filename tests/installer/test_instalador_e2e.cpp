@@ -215,7 +215,6 @@ TEST(Instalador, TheInstalledProgramStartsAndShowsItsSignInAgainstTheLocalCloud)
     ventana = VentanaDe(info.dwProcessId, L"Iniciar sesión en Quenvaro");
   }
   ASSERT_NE(ventana, nullptr) << "the sign-in window shows";
-  Sleep(500);  // let it paint before the screenshot
   EXPECT_NE(PruebaVentanas::GuardarCaptura(ventana, L"instalador_inicio_de_sesion"), L"");
   EXPECT_EQ(VentanaDe(info.dwProcessId, L"Quenvaro"), nullptr) << "no error box";
   TerminateProcess(info.hProcess, 0);

@@ -65,7 +65,7 @@ class GrillaTest : public ::testing::Test {
   }
   void Teclas(UINT vk) {
     Tecla(GetFocus(), vk);
-    Bombear(50);
+    DoEvents();
   }
 
   frmGrilla f;
@@ -213,7 +213,7 @@ TEST_F(GrillaTest, EscribirYF2EditanElTexto) {
   Escribir(g().hWnd(), L"Z");
   ASSERT_TRUE(BombearHasta([&] { return g().Editando(); }));
   Escribir(GetFocus(), L"oe");
-  Bombear(50);
+  DoEvents();
   Teclas(VK_RETURN);
   EXPECT_EQ(g().TextMatrix(2, cNombre), L"Zoe");
   EXPECT_EQ(antes, (std::vector<std::pair<long, long>>{{2, cNombre}}));
@@ -222,7 +222,7 @@ TEST_F(GrillaTest, EscribirYF2EditanElTexto) {
   Teclas(VK_F2);
   ASSERT_TRUE(g().Editando());
   Escribir(GetFocus(), L"!");
-  Bombear(50);
+  DoEvents();
   Teclas(VK_ESCAPE);  // cancelled: the text stays
   EXPECT_FALSE(g().Editando());
   EXPECT_EQ(g().TextMatrix(2, cNombre), L"Zoe");
@@ -242,7 +242,7 @@ TEST_F(GrillaTest, CasillaBotonYListaPidenEdicion) {
   g().SetFocus();
   Teclas(VK_F2);
   ASSERT_TRUE(BombearHasta([] { return Instancia<frmComboLista>().Abierta(); }));
-  Bombear(300);
+  AsentarFocoX();
   Tecla(Instancia<frmComboLista>().picLista.hWnd(), VK_DOWN);
   Tecla(Instancia<frmComboLista>().picLista.hWnd(), VK_RETURN);
   ASSERT_TRUE(BombearHasta([&] { return !g().Editando(); }));
@@ -264,7 +264,7 @@ TEST_F(GrillaTest, CancelarEnBeforeEditSeRespeta) {
   Teclas(VK_F2);
   Escribir(g().hWnd(), L"x");
   SendMessageW(g().hWnd(), WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(Centro(2, cNombre).x, Centro(2, cNombre).y));
-  Bombear(50);
+  DoEvents();  // the keys and what they posted have run
   EXPECT_EQ(antes.size(), 5u);
   EXPECT_TRUE(despues.empty());
   EXPECT_TRUE(botones.empty());
@@ -278,7 +278,6 @@ TEST_F(GrillaTest, PixelesDeCasillaYFilaSeleccionada) {
   g().TextMatrix(2, cActivo, L"0");
   g().Row(3);
   UpdateWindow(g().hWnd());
-  Bombear(100);
   auto esquinaCasilla = [&](long r) {
     const POINT c = Centro(r, cActivo);
     const int medio = static_cast<int>(13 * f.Escala() + 0.5) / 2;

@@ -223,6 +223,8 @@ void Quenvaro::ClicEnMedio(HWND ventana) {
   PostMessageW(ventana, WM_LBUTTONUP, 0, p);
 }
 
+bool Quenvaro::ToastEnSuSitio(HWND toast) { return (GetWindowLongPtrW(toast, GWL_EXSTYLE) & WS_EX_LAYERED) == 0; }
+
 void Quenvaro::Salir() {
   const POINT p = PuntoDeItem(0);
   PostMessageW(dock_, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(p.x, p.y));

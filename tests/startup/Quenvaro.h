@@ -44,6 +44,8 @@ class Quenvaro {
   static HWND HijoEn(HWND ventana, int x, int y);
   // A left click in the middle of a window of another process, posted as its own messages.
   static void ClicEnMedio(HWND ventana);
+  // Whether a toast has ended its slide into place (it is layered while it slides).
+  static bool ToastEnSuSitio(HWND toast);
   // Opens the dock's menu and picks "Salir completamente".
   void Salir();
   // Answers the program's next message box with the button id (IDYES, IDNO, IDOK).

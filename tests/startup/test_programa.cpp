@@ -140,6 +140,13 @@ class Programa {
     return h;
   }
 
+  // A visible top-level window of process i that is `ancho` pixels wide.
+  HWND VentanaDeAncho(size_t i, int ancho) const {
+    for (HWND h : VentanasDe(procesos_.at(i).dwProcessId))
+      if (Rect(h).right - Rect(h).left == ancho) return h;
+    return nullptr;
+  }
+
   // The visible windows of a class of process i (the program's forms: the sign-in's class).
   std::vector<HWND> Ventanas(size_t i, const std::wstring& clase) const {
     std::vector<HWND> formularios;
@@ -159,21 +166,6 @@ class Programa {
  private:
   std::vector<PROCESS_INFORMATION> procesos_;
 };
-
-// Whether the window, as the screen shows it, has a pixel of exactly that colour.
-bool MuestraColor(HWND h, COLORREF color) {
-  MapaBits mapa = PruebaVentanas::Captura(h);
-  BITMAP bm{};
-  GetObjectW(mapa.get(), sizeof bm, &bm);
-  std::vector<RGBQUAD> pixeles(static_cast<size_t>(bm.bmWidth) * bm.bmHeight);
-  BITMAPINFO bi = InfoMapaBits32(bm.bmWidth, bm.bmHeight);
-  HDC dc = CreateCompatibleDC(nullptr);
-  GetDIBits(dc, mapa.get(), 0, bm.bmHeight, pixeles.data(), &bi, DIB_RGB_COLORS);
-  DeleteDC(dc);
-  return std::any_of(pixeles.begin(), pixeles.end(), [&](const RGBQUAD& p) {
-    return RGB(p.rgbRed, p.rgbGreen, p.rgbBlue) == color;
-  });
-}
 
 // The text of a message box and its OK button.
 std::wstring TextoDeMensaje(HWND caja) {
@@ -246,12 +238,12 @@ TEST_F(ProgramaPropio, SignsInToTheDockAndRefusesASecondCopy) {
   EXPECT_EQ(r.top, trabajo.top);
   EXPECT_EQ(r.right - r.left, 48);
   EXPECT_EQ(r.bottom - r.top, trabajo.bottom - trabajo.top);
-  EXPECT_TRUE(Esperar([&] { return MuestraColor(dock, RGB(0x1F, 0x6F, 0xEB)) && MuestraColor(dock, RGB(0x2D, 0xA4, 0x4E)); }))
+  EXPECT_TRUE(Esperar([&] { return PruebaVentanas::MuestraColor(dock, RGB(0x1F, 0x6F, 0xEB)) && PruebaVentanas::MuestraColor(dock, RGB(0x2D, 0xA4, 0x4E)); }))
       << "the groups Operación and Administración are not drawn";
-  // The first module under the pointer (the dock also follows the real cursor).
+  // The first module under the pointer (the dock also follows the real cursor) shows its card.
   SetCursorPos(24, 82);
   PostMessageW(dock, WM_MOUSEMOVE, 0, MAKELPARAM(24, 82));
-  Sleep(300);
+  EXPECT_TRUE(Esperar([&] { return programa_.VentanaDeAncho(0, 208) != nullptr; })) << "the module's card";
   PruebaVentanas::GuardarCaptura(dock, L"inicio_dock");
 
   // A second copy of the same program file refuses to start, with its message.

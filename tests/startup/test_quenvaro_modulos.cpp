@@ -63,7 +63,7 @@ TEST(QuenvaroModulos, WorkingDayWithTheTestModule) {
   const HWND toasts = q.EsperarVentana([](const RECT& r) { return r.right - r.left == 300 && r.bottom - r.top == 206; },
                                        20000);
   ASSERT_TRUE(toasts) << "two stacked toasts";
-  PruebaVentanas::Bombear(500);
+  EXPECT_TRUE(PruebaVentanas::BombearHasta([&] { return Quenvaro::ToastEnSuSitio(toasts); }, 20000)) << "the slide ends";
   PruebaVentanas::GuardarCaptura(toasts, L"quenvaro_toasts");
 
   // An update order for the running module: asked, closed, updated, started again.

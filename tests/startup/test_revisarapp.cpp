@@ -54,11 +54,12 @@ std::wstring ServidorRegistrado() {
   return texto;
 }
 
-// Gives the running test module an order and waits until it took it.
-void Ordenar(const std::wstring& carpeta, const std::string& orden) {
+// Gives the running test module an order; whether it took it within 30 seconds.
+bool Ordenar(const std::wstring& carpeta, const std::string& orden) {
   EscribirArchivo(carpeta + L"\\ModPrueba.tmp", orden + "\r\n");
   MoveFileW((carpeta + L"\\ModPrueba.tmp").c_str(), (carpeta + L"\\ModPrueba.ordenes").c_str());
-  while (ExisteRuta(carpeta + L"\\ModPrueba.ordenes")) Sleep(20);
+  for (int i = 0; i < 1500 && ExisteRuta(carpeta + L"\\ModPrueba.ordenes"); ++i) Sleep(20);
+  return !ExisteRuta(carpeta + L"\\ModPrueba.ordenes");
 }
 
 size_t Solicitudes(const std::wstring& ruta) { return Cuenta(NubeLocal::Registro(ruta), L"\"metodo\""); }
@@ -180,7 +181,7 @@ TEST_F(AbrirModuloPrueba, UpdateOfARunningModuleClosesItAndStartsTheNewVersion) 
 
 TEST_F(AbrirModuloPrueba, ModuleThatIgnoresCloseIsEnded) {
   InstalarV1(true);
-  Ordenar(carpeta_.Ruta(), "@terco");
+  ASSERT_TRUE(Ordenar(carpeta_.Ruta(), "@terco")) << "the module took no order";
   NubeLocal::PublicarModPrueba(id_, 2);
   respuesta_ = vbYes;
 
@@ -304,7 +305,7 @@ TEST_F(AbrirModuloPrueba, ItemThatIsNoModuleIsRefused) {
 
 TEST_F(AbrirModuloPrueba, HungModuleDoesNotHoldTheSender) {
   InstalarV1(true);
-  Ordenar(carpeta_.Ruta(), "@colgar 20000");
+  ASSERT_TRUE(Ordenar(carpeta_.Ruta(), "@colgar 20000")) << "the module took no order";
 
   EXPECT_EQ(EnviarCopyData(dock_->hWnd, L"STATUS|x", dock_->Ventana()), 0);
   EXPECT_EQ(LogModPrueba(carpeta_.Ruta()).find(L"RECIBIDO STATUS|x"), std::wstring::npos);
