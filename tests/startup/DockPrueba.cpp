@@ -4,30 +4,13 @@
 
 #include "CarpetaTemporal.h"
 #include "ModuloDockProtocolo.h"
+#include "PruebaVentanas.h"
+#include "Texto.h"
 #include "modApps.h"
 
 namespace {
 
 constexpr wchar_t kClase[] = L"QuenvaroDockPrueba";
-
-void DejarCorrer() {
-  MSG mensaje;
-  while (PeekMessageW(&mensaje, nullptr, 0, 0, PM_REMOVE)) {
-    TranslateMessage(&mensaje);
-    DispatchMessageW(&mensaje);
-  }
-}
-
-template <class Condicion>
-bool EsperarA(Condicion condicion, DWORD milisegundos) {
-  const ULONGLONG limite = GetTickCount64() + milisegundos;
-  while (!condicion()) {
-    if (GetTickCount64() >= limite) return false;
-    DejarCorrer();
-    Sleep(20);
-  }
-  return true;
-}
 
 }  // namespace
 
@@ -65,7 +48,7 @@ std::wstring DockPrueba::ArgumentosDock() const {
 }
 
 bool DockPrueba::EsperarListo(DWORD milisegundos) {
-  return EsperarA([this] { return listo; }, milisegundos);
+  return PruebaVentanas::BombearHasta([this] { return listo; }, milisegundos);
 }
 
 LRESULT CALLBACK DockPrueba::Procedimiento(HWND ventana, UINT msg, WPARAM wp, LPARAM lp) {
@@ -91,18 +74,15 @@ std::wstring LogModPrueba(const std::wstring& carpeta, const std::wstring& modul
   const std::wstring ruta = carpeta + L"\\" + modulo + L".log";
   if (!ExisteRuta(ruta)) return L"";
   const std::vector<char> bytes = LeerArchivo(ruta);
-  const int n = MultiByteToWideChar(CP_UTF8, 0, bytes.data(), static_cast<int>(bytes.size()), nullptr, 0);
-  std::wstring texto(static_cast<size_t>(n), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, bytes.data(), static_cast<int>(bytes.size()), texto.data(), n);
-  return texto;
+  return Utf8ATexto(std::string_view(bytes.data(), bytes.size()));
 }
 
 bool EsperarEnLog(const std::wstring& carpeta, const std::wstring& linea, DWORD milisegundos,
                   const std::wstring& modulo) {
-  return EsperarA([&] { return LogModPrueba(carpeta, modulo).find(linea + L"\r\n") != std::wstring::npos; },
+  return PruebaVentanas::BombearHasta([&] { return LogModPrueba(carpeta, modulo).find(linea + L"\r\n") != std::wstring::npos; },
                   milisegundos);
 }
 
 bool EsperarSinModPrueba(DWORD milisegundos) {
-  return EsperarA([] { return !ProcesoCorriendo(L"ModPrueba.exe"); }, milisegundos);
+  return PruebaVentanas::BombearHasta([] { return !ProcesoCorriendo(L"ModPrueba.exe"); }, milisegundos);
 }

@@ -20,6 +20,7 @@
 #include "ModuloDockCanal.h"
 #include "MsgBox.h"
 #include "NubeLocal.h"
+#include "PruebaVentanas.h"
 #include "Settings.h"
 #include "Virtualizacion.h"
 #include "cWebSocket.h"
@@ -28,17 +29,6 @@
 namespace {
 
 constexpr int32_t kId = 5902;
-
-bool Esperar(const std::function<bool()>& listo, DWORD ms = 20000) {
-  const ULONGLONG fin = GetTickCount64() + ms;
-  for (;;) {
-    MSG m;
-    while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&m);
-    if (listo()) return true;
-    if (GetTickCount64() >= fin) return false;
-    Sleep(10);
-  }
-}
 
 class CanalDock : public testing::Test {
  protected:
@@ -72,7 +62,7 @@ class CanalDock : public testing::Test {
     std::wstring json;
     for (wchar_t c : texto) json += c == L'"' ? std::wstring(L"\\\"") : std::wstring(1, c);
     CanalLocal::Empujar(canal_, L"\"tipo\":\"texto\",\"texto\":\"" + json + L"\"");
-    ASSERT_TRUE(Esperar([&] { return manejados_ > antes; }));
+    ASSERT_TRUE(PruebaVentanas::BombearHasta([&] { return manejados_ > antes; }, 20000));
   }
 
   size_t Toasts() { return InstanciaExiste<frmNotificacion>() ? Instancia<frmNotificacion>().NumNotif() : 0; }

@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,6 +15,7 @@
 #include "DockPrueba.h"
 #include "ModuloDock.h"
 #include "ModuloDockProtocolo.h"
+#include "PruebaVentanas.h"
 #include "modApps.h"
 #include "modAppsModulo.h"
 #include "modInicio.h"
@@ -51,15 +51,6 @@ class Modulo {
   PROCESS_INFORMATION info_{};
 };
 
-void DejarCorrerHasta(const std::function<bool()>& condicion, DWORD milisegundos) {
-  const ULONGLONG limite = GetTickCount64() + milisegundos;
-  while (!condicion() && GetTickCount64() < limite) {
-    MSG m;
-    while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&m);
-    Sleep(10);
-  }
-}
-
 class Protocolo : public testing::Test {
  protected:
   void SetUp() override {
@@ -79,7 +70,7 @@ class Protocolo : public testing::Test {
     const std::wstring marca = L"NOTIFY|" + std::to_wstring(++marcas_);
     EscribirArchivo(carpeta_ / L"ModPrueba.tmp", texto + "\r\n" + Estrecho(marca) + "\r\n");
     MoveFileW((carpeta_ / L"ModPrueba.tmp").c_str(), (carpeta_ / L"ModPrueba.ordenes").c_str());
-    DejarCorrerHasta([&] { return !dock_->recibidos.empty() && dock_->recibidos.back() == marca; }, kEspera);
+    PruebaVentanas::BombearHasta([&] { return !dock_->recibidos.empty() && dock_->recibidos.back() == marca; }, kEspera);
     ASSERT_EQ(dock_->recibidos.back(), marca);
   }
 
@@ -177,7 +168,7 @@ TEST_F(Protocolo, SenderThatIsNoModuleChangesNothing) {
 
   {
     Modulo ajeno(fuera / L"Ajeno.exe", dock_->ArgumentosDock() + ordenes);
-    DejarCorrerHasta([&] { return dock_->recibidos.back() == L"NOTIFY|fin"; }, kEspera);
+    PruebaVentanas::BombearHasta([&] { return dock_->recibidos.back() == L"NOTIFY|fin"; }, kEspera);
   }
   EXPECT_EQ(dock_->hWnd, modulo);
   EXPECT_EQ(dock_->insignia, 7);
@@ -186,7 +177,7 @@ TEST_F(Protocolo, SenderThatIsNoModuleChangesNothing) {
   dock_->recibidos.push_back(L"");
   {
     Modulo otro(carpeta_ / L"Otro.exe", dock_->ArgumentosDock() + ordenes);
-    DejarCorrerHasta([&] { return dock_->recibidos.back() == L"NOTIFY|fin"; }, kEspera);
+    PruebaVentanas::BombearHasta([&] { return dock_->recibidos.back() == L"NOTIFY|fin"; }, kEspera);
   }
   EXPECT_EQ(dock_->hWnd, modulo) << "the key's READY from another program file is refused";
   EXPECT_EQ(dock_->insignia, 7);
@@ -210,7 +201,7 @@ TEST_F(Protocolo, ShutDownPostsTheNoticeThenSendsClosing) {
   AvisarCierreModulos(*dock_);
 
   // The closing module tells the dock with a message the dock must take.
-  DejarCorrerHasta([&] { return modulo_->Termino(0); }, kEspera);
+  PruebaVentanas::BombearHasta([&] { return modulo_->Termino(0); }, kEspera);
   ASSERT_TRUE(modulo_->Termino(0));
   const std::wstring log = LogModPrueba(carpeta_.Ruta());
   const size_t aviso = log.find(L"DOCKCLOSING\r\n");
