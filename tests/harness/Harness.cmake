@@ -27,10 +27,13 @@ set_tests_properties(harness.xvfb.stop PROPERTIES FIXTURES_CLEANUP gui LABELS ha
 add_library(principalpruebas STATIC ${QUENVARO_HARNESS_DIR}/PrincipalPruebas.cpp)
 target_link_libraries(principalpruebas PUBLIC runtime GTest::gtest)
 
-# quenvaro_add_test(<name> SOURCES ... [LIBS ...] [GUI] [FIXTURES ...] [ENVIRONMENT ...])
-# builds a GoogleTest program and registers each of its cases with CTest.
+# quenvaro_add_test(<name> SOURCES ... [LIBS ...] [GUI] [FIXTURES ...] [ENVIRONMENT ...]
+#                   [SERIAL] [LOCKS ...] [TIMEOUT seconds])
+# builds a GoogleTest program and registers each of its cases with CTest. SERIAL runs each case
+# while no other test runs; LOCKS makes the cases take turns with every test holding one of
+# those resources.
 function(quenvaro_add_test name)
-  cmake_parse_arguments(ARG "GUI" "" "SOURCES;LIBS;FIXTURES;ENVIRONMENT" ${ARGN})
+  cmake_parse_arguments(ARG "GUI;SERIAL" "TIMEOUT" "SOURCES;LIBS;FIXTURES;ENVIRONMENT;LOCKS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   # Listed at build time and run by CTest under Wine of this build's bitness, whichever
   # emulator the caller set.
@@ -44,6 +47,10 @@ function(quenvaro_add_test name)
     list(APPEND fixtures gui)
     set(labels gui)
   endif()
+  set(timeout 300)
+  if(ARG_TIMEOUT)
+    set(timeout ${ARG_TIMEOUT})
+  endif()
   gtest_discover_tests(${name} TEST_PREFIX "${name}." TEST_LIST ${name}_TESTS DISCOVERY_TIMEOUT 120)
   # Discovered tests get their properties here: gtest_discover_tests cannot pass list values.
   set(properties ${CMAKE_CURRENT_BINARY_DIR}/${name}_properties.cmake)
@@ -52,7 +59,20 @@ function(quenvaro_add_test name)
     "    FIXTURES_REQUIRED [==[${fixtures}]==]\n"
     "    LABELS [==[${labels}]==]\n"
     "    ENVIRONMENT [==[${ARG_ENVIRONMENT}]==]\n"
-    "    TIMEOUT 300)\n"
+    "    RUN_SERIAL ${ARG_SERIAL}\n"
+    "    RESOURCE_LOCK [==[${ARG_LOCKS}]==]\n"
+    "    TIMEOUT ${timeout})\n"
     "endif()\n")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${properties})
+endfunction()
+
+# quenvaro_case_properties(<file> <case>... PROPERTIES <name> <value>...) sets single-valued
+# properties of single discovered cases; <file> names the list CTest reads once it knows them.
+function(quenvaro_case_properties file)
+  cmake_parse_arguments(PARSE_ARGV 1 ARG "" "" "PROPERTIES")
+  set(path ${CMAKE_CURRENT_BINARY_DIR}/${file}.cmake)
+  list(JOIN ARG_UNPARSED_ARGUMENTS "\n  " cases)
+  list(JOIN ARG_PROPERTIES " " properties)
+  file(WRITE ${path} "set_tests_properties(\n  ${cases}\n  PROPERTIES ${properties})\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${path})
 endfunction()
