@@ -34,7 +34,7 @@ void pagTarifas::Llenar() {
   for (const Variant& v : *filas) {
     const auto f = v.Como<Collection>();
     long long id = 0;
-    if (!f || !TieneColumnas(*f, {L"Nombre", L"Valor", L"Moneda"}) || !EnteroDe(*f, L"ID_Tarifa", 1, INT32_MAX, id)) {
+    if (!f || !TieneColumnas(*f, {L"Nombre", L"Valor", L"Moneda"}) || !EnteroDe(*f, L"ID_Tarifa", 0, INT32_MAX, id)) {
       Traza({L"Tarifa_Listar: fila sin leer", f ? CStr(Columna(*f, L"ID_Tarifa")) : L""});
       ++omitidas;
       continue;

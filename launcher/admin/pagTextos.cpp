@@ -68,7 +68,7 @@ void pagTextos::Llenar() {
     long long id = 0;
     // Every later action sends the row's id: a row without a readable one cannot be shown.
     if (!f || !TieneColumnas(*f, {L"Nombre", L"Campo", L"Clase", L"Modulo"}) ||
-        !EnteroDe(*f, L"ID_Tipo", 1, INT32_MAX, id)) {
+        !EnteroDe(*f, L"ID_Tipo", 0, INT32_MAX, id)) {
       Traza({L"Textos_Listar: fila sin leer", f ? CStr(Columna(*f, L"ID_Tipo")) : L""});
       ++omitidas;
       continue;

@@ -102,6 +102,7 @@ TEST_F(TextosTest, AFailedSaveKeepsTheEditorOpenWithWhatWasTyped) {
   NubeLocal::ArmarFalla(ruta_, L"\"tipo\":\"estado\",\"estado\":500");
   frmTexto& t = Instancia<frmTexto>();
   bool abierto = false;
+  GuionMensajes guion;
   AlMostrarse(t, [&] {
     t.txtNombre.Text(L"Aduana");
     Clic(t.btnSave);
@@ -111,6 +112,8 @@ TEST_F(TextosTest, AFailedSaveKeepsTheEditorOpenWithWhatWasTyped) {
   });
   Clic(p.btnADDText);
   EXPECT_TRUE(abierto);
+  ASSERT_EQ(guion.Mostrados().size(), 1u);
+  EXPECT_EQ(guion.Mostrados()[0].texto, L"No se pudo guardar el texto. Intente nuevamente.");
   EXPECT_EQ(FilaDe(p.grlADD, L"Aduana"), -1);
 }
 
