@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,7 +12,7 @@
 #include "Grilla.h"
 #include "Variant.h"
 
-// Helpers shared by the users, permissions and groups pages and the new user and group dialog.
+// Helpers shared by the administration pages, their dialogs and the agency and user switch.
 
 // The password a reset gives a user.
 inline constexpr wchar_t kClavePorDefecto[] = L"80716";
@@ -24,6 +25,20 @@ std::shared_ptr<Collection> PrimeraFila(const std::shared_ptr<Collection>& filas
 bool RespuestaOK(const std::shared_ptr<Collection>& filas);
 // A reply that carries a "Res" other than "OK" refuses; one without "Res" does not.
 bool RespuestaRechaza(const std::shared_ptr<Collection>& filas);
+// An action is done when its reply's first row says "Res" "OK": an empty table, a reply of
+// another shape or a refusal is no confirmation.
+bool AccionHecha(bool consultada, const std::shared_ptr<Collection>& filas);
+
+// A reply column that holds a whole number from desde to hasta (digits, an optional sign);
+// false for a missing column, a text, a fraction or a number out of range.
+bool EnteroDe(const Collection& fila, const wchar_t* columna, long long desde, long long hasta, long long& numero);
+// Every column is in the reply row.
+bool TieneColumnas(const Collection& fila, std::initializer_list<const wchar_t*> columnas);
+
+// What a list that the user asked for could not show: the whole list (leida false), or
+// `omitidas` of its rows (with a trace each where they are read). lista names it for the
+// user, for example L"los textos".
+void AvisarLista(const std::wstring& lista, bool leida, long omitidas);
 
 // "~" and "|" separate the gateway's reply fields and rows: a name holding them would break
 // every later reply that carries it.

@@ -69,6 +69,10 @@ void frmOptions::CambioObligatorio(Form& propietario, const std::wstring& claveA
   MostrarDialogo(f, 0, &propietario);
 }
 
+frmCalendario& frmOptions::Calendario() { return Instancia<frmCalendario>(); }
+
+int frmOptions::NivelPropio() const { return UsuarioInterno ? 4 : Nivel; }
+
 bool frmOptions::ValidarCorreo(const std::wstring& correo) { return pagClave::ValidarCorreo(correo); }
 
 void frmOptions::btnOjo1_Click() { AlternarVerClave(); }
@@ -100,7 +104,6 @@ void frmOptions::Form_Load() {
   IconoReinicio = Picture::DesdeRecurso(L"BACK.ICO", L"ICO");
   IconoMover = Picture::DesdeRecurso(L"LEAVING.ICO", L"ICO");
   IconoEditar = Picture::DesdeRecurso(L"EDIT.ICO", L"ICO");
-  Calendario = &Instancia<frmCalendario>();
   for (auto& p : paginas_)
     if (p) p->Cargar();
 

@@ -54,7 +54,10 @@ class frmOptions : public Form {
   long FilaActual = 0;
   // The profile's level ("Admin") read at load: what the user may grant and touch.
   int Nivel = 0;
-  frmCalendario* Calendario = nullptr;
+  // The role the user may grant and touch up to: internal staff all of them.
+  int NivelPropio() const;
+  // The shared date picker, taken at each use: closing it destroys the instance.
+  static frmCalendario& Calendario();
 
   // The page box of a page number (nullptr outside 0 to 5), the page shown, its page object.
   PictureBox* Pagina(long indice);

@@ -2,7 +2,9 @@
 
 #include <cstdlib>
 
+#include "ApoyoCuentas.h"
 #include "Collection.h"
+#include "MsgBox.h"
 #include "Texto.h"
 #include "cInternet.h"
 #include "frmOptions.h"
@@ -34,16 +36,21 @@ void frmSeguimiento::MostrarSeguimiento(long modulo) {
 }
 
 void frmSeguimiento::btnSave_Click() {
+  // The text travels back as a field of the texts' list.
+  if (TieneSeparadores(txtSeg.Text())) {
+    MsgBox(L"El seguimiento no puede contener los caracteres ~ ni |", vbExclamation, L"Texto no valido");
+    return;
+  }
   std::shared_ptr<Collection> filas;
   const Variant modulo = Modulo.Indice() >= 0 ? Modulo.ItemDato(Modulo.Indice()) : Variant(int16_t{0});
   if (!ClienteEmpresa ||
       !ClienteEmpresa->Consultar(L"Seguimiento_ADDUPD", filas,
                                  {Variant(IdEmpresa), Variant(txtSeg.Text()), Variant(CInt(modulo)),
                                   Variant(static_cast<int16_t>(std::abs(chkOblig.Value())))}) ||
-      !filas || filas->Count() < 1)
+      !RespuestaOK(filas)) {
+    MsgBox(L"No se pudo guardar el seguimiento. Intente nuevamente.", vbExclamation, L"Error al guardar");
     return;
-  const auto primera = filas->Item(1L).Como<Collection>();
-  if (!primera || !primera->ContieneClave(L"Res") || CStr(primera->Item(L"Res")) != L"OK") return;
+  }
   if (InstanciaExiste<frmOptions>() && Instancia<frmOptions>().Loaded()) Instancia<frmOptions>().LlenarTextos();
   Unload();
 }

@@ -1,6 +1,8 @@
 #include "frmTexto.h"
 
+#include "ApoyoCuentas.h"
 #include "Collection.h"
+#include "MsgBox.h"
 #include "cInternet.h"
 #include "frmOptions.h"
 #include "modInicio.h"
@@ -19,12 +21,19 @@ frmTexto::frmTexto()
 }
 
 void frmTexto::btnSave_Click() {
+  // Both travel back as fields of the texts' list.
+  if (TieneSeparadores(txtNombre.Text()) || TieneSeparadores(txtDesc.Text())) {
+    MsgBox(L"El nombre y la descripción no pueden contener los caracteres ~ ni |", vbExclamation, L"Texto no valido");
+    return;
+  }
   std::shared_ptr<Collection> filas;
   if (!ClienteEmpresa ||
-      !ClienteEmpresa->Consultar(L"Addon_ADDUPD", filas,
-                                 {Variant(IdEmpresa), Variant(id_), Variant(txtNombre.Text()), Variant(txtDesc.Text())}) ||
-      !filas || filas->Count() < 1)
+      !AccionHecha(ClienteEmpresa->Consultar(L"Addon_ADDUPD", filas, {Variant(IdEmpresa), Variant(id_),
+                                                                      Variant(txtNombre.Text()), Variant(txtDesc.Text())}),
+                   filas)) {
+    MsgBox(L"No se pudo guardar el texto. Intente nuevamente.", vbExclamation, L"Error al guardar");
     return;
+  }
   // Reloaded rather than patched: a new text gets its id from the gateway, so editing or
   // deleting it later reaches that record.
   if (InstanciaExiste<frmOptions>() && Instancia<frmOptions>().Loaded()) Instancia<frmOptions>().LlenarTextos();

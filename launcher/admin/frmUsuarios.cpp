@@ -1,7 +1,12 @@
 #include "frmUsuarios.h"
 
+#include <cstdint>
+
+#include "ApoyoCuentas.h"
+
 #include "HostsNube.h"
 #include "PasosCierre.h"
+#include "Traza.h"
 #include "cInternet.h"
 #include "frmLanzador.h"
 #include "modApps.h"
@@ -35,22 +40,34 @@ void frmUsuarios::Form_Load() {
   const bool ok = ClienteAgencias->Consultar(L"Quenvaro_Agencias", filas);
   Agencias = std::make_shared<Collection>();
   cboAgencia.Limpiar();
-  if (!ok || !filas) return;
+  if (!ok || !filas) {
+    AvisarLista(L"las agencias", false, 0);
+    return;
+  }
   long propia = -1;
   long i = 0;
+  long omitidas = 0;
   for (const Variant& v : *filas) {
     const auto fila = v.Como<Collection>();
-    Agencias->Add(fila->Item(L"ID_Cliente"), Clave(L"a", i));
-    cboAgencia.Agregar(CStr(fila->Item(L"Corto")));
-    if (CLng(fila->Item(L"ID_Cliente")) == IdEmpresa) propia = i;
+    long long agencia = 0;
+    // The agency id becomes IdEmpresa, a 16-bit number.
+    if (!fila || !TieneColumnas(*fila, {L"Corto"}) || !EnteroDe(*fila, L"ID_Cliente", 1, INT16_MAX, agencia)) {
+      Traza({L"Quenvaro_Agencias: fila sin leer", fila ? CStr(Columna(*fila, L"ID_Cliente")) : L""});
+      ++omitidas;
+      continue;
+    }
+    Agencias->Add(Variant(static_cast<int16_t>(agencia)), Clave(L"a", i));
+    cboAgencia.Agregar(CStr(Columna(*fila, L"Corto")));
+    if (agencia == IdEmpresa) propia = i;
     ++i;
   }
+  AvisarLista(L"las agencias", true, omitidas);
   if (propia >= 0) cboAgencia.Indice(propia);
 }
 
 void frmUsuarios::cboAgencia_Cambio() {
   const long i = cboAgencia.Indice();
-  if (i < 0) return;
+  if (i < 0 || !Agencias || !Agencias->ContieneClave(Clave(L"a", i))) return;
   const int16_t agencia = CInt(Agencias->Item(Clave(L"a", i)));
   if (agencia == AgenciaCargada && cboUsuario.Cantidad() > 0) return;
   std::shared_ptr<Collection> filas;
@@ -58,27 +75,48 @@ void frmUsuarios::cboAgencia_Cambio() {
   AgenciaCargada = agencia;
   cboUsuario.Limpiar();
   UsuariosAgencia = std::make_shared<Collection>();
-  if (!ok || !filas) return;
+  if (!ok || !filas) {
+    AvisarLista(L"los usuarios de la agencia", false, 0);
+    return;
+  }
   long n = 0;
+  long omitidas = 0;
   for (const Variant& v : *filas) {
     const auto fila = v.Como<Collection>();
-    cboUsuario.Agregar(CStr(fila->Item(L"Nombre")) + L": " + CStr(fila->Item(L"ID_Usuario")));
-    UsuariosAgencia->Add(v, Clave(L"u", n++));
+    long long id = 0;
+    if (!fila || !TieneColumnas(*fila, {L"Nombre"}) || !EnteroDe(*fila, L"ID_Usuario", 1, INT32_MAX, id)) {
+      Traza({L"Usuario_Listar_QNV: fila sin leer", fila ? CStr(Columna(*fila, L"ID_Usuario")) : L""});
+      ++omitidas;
+      continue;
+    }
+    const std::wstring nombre = CStr(Columna(*fila, L"Nombre"));
+    cboUsuario.Agregar(nombre + L": " + std::to_wstring(id));
+    auto usuario = std::make_shared<Collection>();
+    usuario->Add(Variant(static_cast<int32_t>(id)), L"ID_Usuario");
+    usuario->Add(Variant(nombre), L"Nombre");
+    UsuariosAgencia->Add(Variant(usuario), Clave(L"u", n++));
   }
+  AvisarLista(L"los usuarios de la agencia", true, omitidas);
 }
 
 void frmUsuarios::btnLogin_Click() {
   const std::wstring clave = Clave(L"u", cboUsuario.Indice());
-  if (!UsuariosAgencia || cboUsuario.Indice() < 0 || !UsuariosAgencia->ContieneClave(clave)) return;
+  const std::wstring claveAgencia = Clave(L"a", cboAgencia.Indice());
+  if (!UsuariosAgencia || cboUsuario.Indice() < 0 || !UsuariosAgencia->ContieneClave(clave) || !Agencias ||
+      !Agencias->ContieneClave(claveAgencia))
+    return;
   const auto fila = UsuariosAgencia->Item(clave).Como<Collection>();
   AvisarCierreModulos();
   IdUsuario = CLng(fila->Item(L"ID_Usuario"));
-  IdEmpresa = CInt(Agencias->Item(Clave(L"a", cboAgencia.Indice())));
+  IdEmpresa = CInt(Agencias->Item(claveAgencia));
   NombreEmpresa = cboAgencia.Texto();
   NombreUsuario = CStr(fila->Item(L"Nombre"));
   // The company client follows the agency: its texts, tariffs and repeats go to the new one.
   ClienteEmpresa = std::make_shared<cInternet>();
   ClienteEmpresa->Iniciar(HostsNube::Pasarela(), CStr(Variant(IdEmpresa)));
+  // An open administration window holds the old agency's rows, and its actions would now reach
+  // the new agency: it closes, and the next opening reads the new user's profile.
+  if (InstanciaExiste<frmOptions>() && Instancia<frmOptions>().Loaded()) Instancia<frmOptions>().Unload();
   if (InstanciaExiste<frmLanzador>()) Instancia<frmLanzador>().CargarModulos();
   BorrarCarpeta(L"");
   Unload();

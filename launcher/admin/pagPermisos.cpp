@@ -1,6 +1,11 @@
 #include "pagPermisos.h"
 
+#include <cstdint>
+#include <map>
+
+#include "MsgBox.h"
 #include "Texto.h"
+#include "Traza.h"
 #include "cInternet.h"
 #include "modInicio.h"
 
@@ -22,7 +27,7 @@ std::vector<ColumnaGrilla> pagPermisos::Columnas() {
 }
 
 pagPermisos::pagPermisos(frmOptions& frm) : PaginaOpciones(frm), pic(frm.picPag2) {
-  grlPermisos.BeforeEdit.Conectar([this](long r, long, bool& cancel) { grlPermisos_BeforeEdit(r, cancel); });
+  grlPermisos.BeforeEdit.Conectar([this](long r, long c, bool& cancel) { grlPermisos_BeforeEdit(r, c, cancel); });
   grlPermisos.AfterEdit.Conectar([this](long r, long c) { grlPermisos_AfterEdit(r, c); });
   ConectarBusqueda(txtBusPer, frm_.tmBusPer, btnClearPer, btnBusPer, [this] { FiltrarPermisos(); });
 }
@@ -44,40 +49,84 @@ std::wstring pagPermisos::EscribirPermisos(const Permisos& permisos) {
   return cadena;
 }
 
+// The role of each listed user, which the permissions list does not carry: a row above the
+// signed-in user's own role cannot be changed. The gateway takes these calls from anyone, so
+// the page is the only guard; without the roles no row can be trusted to be changeable.
+bool pagPermisos::LeerRoles(std::map<long long, int>& roles) const {
+  std::shared_ptr<Collection> filas;
+  if (!ClienteNube || !ClienteNube->Consultar(L"Usuario_Listar", filas, {Variant(IdEmpresa), Variant(IdUsuario)}) ||
+      !filas)
+    return false;
+  for (const Variant& v : *filas) {
+    const auto fila = v.Como<Collection>();
+    long long id = 0, rol = 0;
+    if (fila && EnteroDe(*fila, L"ID_Usuario", 1, INT32_MAX, id) && EnteroDe(*fila, L"Admin", 0, 99, rol))
+      roles[id] = static_cast<int>(rol);
+  }
+  return true;
+}
+
 void pagPermisos::LlenarPermisos() {
   std::shared_ptr<Collection> filas;
   const bool ok = ClienteNube && ClienteNube->Consultar(L"Usuario_Permisos_ListarTB", filas,
                                                         {Variant(IdEmpresa), Variant(IdUsuario)});
   grlPermisos.Rows(1);
-  if (!ok || !filas) return;
+  std::map<long long, int> roles;
+  if (!ok || !filas || (!UsuarioInterno && !LeerRoles(roles))) {
+    AvisarLista(L"los permisos", false, 0);
+    return;
+  }
+  long omitidas = 0;
   for (const Variant& v : *filas) {
     const auto fila = v.Como<Collection>();
-    if (!fila) continue;
+    long long id = 0;
+    if (!fila || !TieneColumnas(*fila, {L"Nombre", L"Aplicaciones"}) || !EnteroDe(*fila, L"ID_Usuario", 1, INT32_MAX, id)) {
+      Traza({L"Usuario_Permisos_ListarTB: fila sin leer", fila ? CStr(Columna(*fila, L"ID_Usuario")) : L""});
+      ++omitidas;
+      continue;
+    }
     const std::wstring nombre = CStr(Columna(*fila, L"Nombre"));
     // Administrator accounts are listed for internal staff only.
     if (!UsuarioInterno && InStr(1, nombre, L"admin", vbTextCompare) > 0) continue;
-    grlPermisos.AddItem(CStr(Columna(*fila, L"ID_Usuario")) + L"\t" + nombre);
+    grlPermisos.AddItem(std::to_wstring(id) + L"\t" + nombre);
     const long r = grlPermisos.Rows() - 1;
+    // Internal staff may change every row; for anyone else a user missing from the roles counts
+    // as above them.
+    const auto rol = roles.find(id);
+    grlPermisos.CellData(r, 0, Variant(UsuarioInterno ? 0 : (rol == roles.end() ? INT16_MAX : rol->second)));
     const Permisos p = LeerPermisos(CStr(Columna(*fila, L"Aplicaciones")));
     for (size_t i = 0; i < kModulos; ++i) grlPermisos.TextMatrix(r, kPrimeraCasilla + static_cast<long>(i), p[i] ? L"1" : L"0");
   }
+  AvisarLista(L"los permisos", true, omitidas);
 }
 
 void pagPermisos::FiltrarPermisos() { FiltrarGrilla(grlPermisos, txtBusPer.Text(), 1, 1); }
 
-void pagPermisos::grlPermisos_BeforeEdit(long Row, bool& Cancel) {
-  if (Row < 1 || grlPermisos.TextMatrix(Row, 0) == CStr(Variant(IdUsuario))) Cancel = true;
+// The own row, and every row whose role is above the signed-in user's, as on the users page;
+// the id and the name are never edited here.
+void pagPermisos::grlPermisos_BeforeEdit(long Row, long Col, bool& Cancel) {
+  if (Row < 1 || Col < kPrimeraCasilla || grlPermisos.TextMatrix(Row, 0) == CStr(Variant(IdUsuario)) ||
+      CLng(grlPermisos.CellData(Row, 0)) > frm_.NivelPropio()) {
+    Cancel = true;
+    return;
+  }
+  grlPermisos.CellData(Row, Col, Variant(grlPermisos.TextMatrix(Row, Col)));
 }
 
+// A box whose change was not stored goes back to what the gateway holds.
 void pagPermisos::grlPermisos_AfterEdit(long Row, long Col) {
-  if (Row > 0 && Col > 1) GuardarPermisos(Row);
+  if (Row < 1 || Col < kPrimeraCasilla || GuardarPermisos(Row)) return;
+  grlPermisos.TextMatrix(Row, Col, CStr(grlPermisos.CellData(Row, Col)));
+  MsgBox(L"No se pudieron guardar los permisos de " + grlPermisos.TextMatrix(Row, 1) + L". Intente nuevamente.",
+         vbExclamation, L"Error al guardar");
 }
 
-void pagPermisos::GuardarPermisos(long fila) {
+bool pagPermisos::GuardarPermisos(long fila) {
   Permisos p{};
   for (size_t i = 0; i < kModulos; ++i) p[i] = grlPermisos.ValueMatrix(fila, kPrimeraCasilla + static_cast<long>(i)) != 0;
   std::shared_ptr<Collection> filas;
-  if (ClienteNube)
-    ClienteNube->Consultar(L"Usuario_Permisos_UPD_TB", filas,
-                           {Variant(grlPermisos.ValueMatrix(fila, 0)), Variant(EscribirPermisos(p))});
+  return ClienteNube &&
+         AccionHecha(ClienteNube->Consultar(L"Usuario_Permisos_UPD_TB", filas,
+                                            {Variant(grlPermisos.ValueMatrix(fila, 0)), Variant(EscribirPermisos(p))}),
+                     filas);
 }

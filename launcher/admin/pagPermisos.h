@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <map>
 #include <string>
 
 #include "ApoyoCuentas.h"
@@ -24,7 +25,8 @@ class pagPermisos : public PaginaOpciones {
 
   void LlenarPermisos();
   void FiltrarPermisos();
-  void GuardarPermisos(long fila);
+  // Sends the row; true when the gateway stored it.
+  bool GuardarPermisos(long fila);
 
   // The permission string ("Aplicaciones"): character i ticks module i when it is "1";
   // anything else, and every module past the end of a short string, reads as clear.
@@ -45,6 +47,7 @@ class pagPermisos : public PaginaOpciones {
 
  private:
   static std::vector<ColumnaGrilla> Columnas();
-  void grlPermisos_BeforeEdit(long Row, bool& Cancel);
+  bool LeerRoles(std::map<long long, int>& roles) const;
+  void grlPermisos_BeforeEdit(long Row, long Col, bool& Cancel);
   void grlPermisos_AfterEdit(long Row, long Col);
 };

@@ -1,8 +1,12 @@
 #include "pagTarifas.h"
 
+#include <cstdint>
+
+#include "ApoyoCuentas.h"
 #include "Collection.h"
 #include "EliminarFilas.h"
 #include "Texto.h"
+#include "Traza.h"
 #include "cInternet.h"
 #include "frmTarifa.h"
 #include "modInicio.h"
@@ -22,20 +26,30 @@ pagTarifas::pagTarifas(frmOptions& frm) : PaginaOpciones(frm), pic(frm.picPag5) 
 void pagTarifas::Llenar() {
   grlTarifa.Rows(1);
   std::shared_ptr<Collection> filas;
-  if (!ClienteEmpresa || !ClienteEmpresa->Consultar(L"Tarifa_Listar", filas, {Variant(IdEmpresa)}) || !filas ||
-      filas->Count() < 1)
+  if (!ClienteEmpresa || !ClienteEmpresa->Consultar(L"Tarifa_Listar", filas, {Variant(IdEmpresa)}) || !filas) {
+    AvisarLista(L"las tarifas", false, 0);
     return;
+  }
+  long omitidas = 0;
   for (const Variant& v : *filas) {
     const auto f = v.Como<Collection>();
+    long long id = 0;
+    if (!f || !TieneColumnas(*f, {L"Nombre", L"Valor", L"Moneda"}) || !EnteroDe(*f, L"ID_Tarifa", 0, INT32_MAX, id)) {
+      Traza({L"Tarifa_Listar: fila sin leer", f ? CStr(Columna(*f, L"ID_Tarifa")) : L""});
+      ++omitidas;
+      continue;
+    }
     grlTarifa.AddItem(L"");
     const long r = grlTarifa.Rows() - 1;
-    grlTarifa.TextMatrix(r, 0, CStr(f->Item(L"ID_Tarifa")));
-    grlTarifa.TextMatrix(r, 1, CStr(f->Item(L"Nombre")));
+    grlTarifa.TextMatrix(r, 0, std::to_wstring(id));
+    grlTarifa.TextMatrix(r, 1, CStr(Columna(*f, L"Nombre")));
     // The amount as a number, so that the column's format and the user's number settings apply.
-    grlTarifa.ValueMatrix(r, 2, TextoANumero(CStr(f->Item(L"Valor"))));
-    grlTarifa.TextMatrix(r, 3, CStr(f->Item(L"Moneda")));
+    grlTarifa.ValueMatrix(r, 2, TextoANumero(CStr(Columna(*f, L"Valor"))));
+    grlTarifa.TextMatrix(r, 3, CStr(Columna(*f, L"Moneda")));
   }
-  for (long r = 0; r < grlTarifa.Rows(); ++r) grlTarifa.CellPicture(r, kColEditar, frm_.IconoEditar, flexAlignCenterCenter);
+  if (grlTarifa.Rows() > 1)
+    for (long r = 0; r < grlTarifa.Rows(); ++r) grlTarifa.CellPicture(r, kColEditar, frm_.IconoEditar, flexAlignCenterCenter);
+  AvisarLista(L"las tarifas", true, omitidas);
 }
 
 void pagTarifas::EliminarTarifas() {
@@ -44,7 +58,8 @@ void pagTarifas::EliminarTarifas() {
     // A row the gateway never stored goes without asking it.
     if (id == 0) return true;
     std::shared_ptr<Collection> filas;
-    return ClienteEmpresa && ClienteEmpresa->Consultar(L"Tarifas_DEL", filas, {Variant(IdEmpresa), Variant(id)});
+    return ClienteEmpresa &&
+           AccionHecha(ClienteEmpresa->Consultar(L"Tarifas_DEL", filas, {Variant(IdEmpresa), Variant(id)}), filas);
   });
 }
 

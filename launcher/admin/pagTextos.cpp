@@ -1,10 +1,13 @@
 #include "pagTextos.h"
 
 #include <cmath>
+#include <cstdint>
 
+#include "ApoyoCuentas.h"
 #include "Collection.h"
 #include "EliminarFilas.h"
 #include "Texto.h"
+#include "Traza.h"
 #include "cInternet.h"
 #include "frmSeguimiento.h"
 #include "frmTexto.h"
@@ -53,29 +56,42 @@ pagTextos::pagTextos(frmOptions& frm) : PaginaOpciones(frm), pic(frm.picPag4) {
 
 void pagTextos::Llenar() {
   std::shared_ptr<Collection> filas;
-  if (!ClienteEmpresa || !ClienteEmpresa->Consultar(L"Textos_Listar", filas, {Variant(IdEmpresa)}) || !filas) return;
+  if (!ClienteEmpresa || !ClienteEmpresa->Consultar(L"Textos_Listar", filas, {Variant(IdEmpresa)}) || !filas) {
+    AvisarLista(L"los textos", false, 0);
+    return;
+  }
   grlSeg.Rows(1);
   grlADD.Rows(1);
+  long omitidas = 0;
   for (const Variant& v : *filas) {
     const auto f = v.Como<Collection>();
-    // A short row (a "~" or "|*" in a stored value) has empty texts for its missing fields.
-    const std::wstring id = CStr(f->Item(L"ID_Tipo")), nombre = CStr(f->Item(L"Nombre")),
-                       campo = CStr(f->Item(L"Campo"));
-    if (CStr(f->Item(L"Clase")) == L"0") {
-      AgregarFila(grlSeg, {id, nombre, campo, L"", CStr(f->Item(L"Modulo"))});
+    long long id = 0;
+    // Every later action sends the row's id: a row without a readable one cannot be shown.
+    if (!f || !TieneColumnas(*f, {L"Nombre", L"Campo", L"Clase", L"Modulo"}) ||
+        !EnteroDe(*f, L"ID_Tipo", 0, INT32_MAX, id)) {
+      Traza({L"Textos_Listar: fila sin leer", f ? CStr(Columna(*f, L"ID_Tipo")) : L""});
+      ++omitidas;
+      continue;
+    }
+    const std::wstring nombre = CStr(Columna(*f, L"Nombre")), campo = CStr(Columna(*f, L"Campo"));
+    if (CStr(Columna(*f, L"Clase")) == L"0") {
+      AgregarFila(grlSeg, {std::to_wstring(id), nombre, campo, L"", CStr(Columna(*f, L"Modulo"))});
     } else {
-      AgregarFila(grlADD, {id, nombre, campo});
+      AgregarFila(grlADD, {std::to_wstring(id), nombre, campo});
     }
   }
   PonerIconos(grlSeg, kColEditar, 1, frm_.IconoEditar);
   PonerIconos(grlADD, kColEditar, 1, frm_.IconoEditar);
+  AvisarLista(L"los textos", true, omitidas);
 }
 
 void pagTextos::EliminarTextos() {
   EliminarFilasSeleccionadas(grlADD, L"Textos", [this](long r) {
     std::shared_ptr<Collection> filas;
     return ClienteEmpresa &&
-           ClienteEmpresa->Consultar(L"Textos_DEL", filas, {Variant(grlADD.ValueMatrix(r, 0)), Variant(IdEmpresa)});
+           AccionHecha(ClienteEmpresa->Consultar(L"Textos_DEL", filas,
+                                                 {Variant(grlADD.ValueMatrix(r, 0)), Variant(IdEmpresa)}),
+                       filas);
   });
 }
 
@@ -83,7 +99,9 @@ void pagTextos::EliminarSeguimientos() {
   EliminarFilasSeleccionadas(grlSeg, L"Seguimientos", [this](long r) {
     std::shared_ptr<Collection> filas;
     return ClienteEmpresa &&
-           ClienteEmpresa->Consultar(L"Seguimientos_DEL", filas, {Variant(IdEmpresa), Variant(grlSeg.TextMatrix(r, 0))});
+           AccionHecha(ClienteEmpresa->Consultar(L"Seguimientos_DEL", filas,
+                                                 {Variant(IdEmpresa), Variant(grlSeg.TextMatrix(r, 0))}),
+                       filas);
   });
 }
 

@@ -32,7 +32,6 @@ void pagUsuarios::Cargar() {
   btnClearUsu.ZOrder(0);
   grlUsuarios.ColHidden(cId, !UsuarioInterno);
   grlUsuarios.ColComboList(cTipo, ListaRoles(4));
-  seleccion_ = frm_.Calendario->Seleccion.Conectar([this](std::wstring t) { Calendario_Seleccion(t); });
 }
 
 std::wstring pagUsuarios::ListaRoles(int nivel) {
@@ -41,13 +40,11 @@ std::wstring pagUsuarios::ListaRoles(int nivel) {
   return lista;
 }
 
-int pagUsuarios::NivelPropio() const { return UsuarioInterno ? 4 : frm_.Nivel; }
-
 // The own row, and every row whose role is above the signed-in user's: the gateway takes
 // these calls from anyone, so the page is the only guard.
 bool pagUsuarios::FilaIntocable(long fila) const {
   return grlUsuarios.TextMatrix(fila, cId) == CStr(Variant(IdUsuario)) ||
-         grlUsuarios.ValueMatrix(fila, cTipo) > NivelPropio();
+         grlUsuarios.ValueMatrix(fila, cTipo) > frm_.NivelPropio();
 }
 
 void pagUsuarios::LlenarUsuarios() {
@@ -93,7 +90,7 @@ void pagUsuarios::grlUsuarios_BeforeEdit(long Row, long Col, bool& Cancel) {
     EditarVigencia(Row, Col);
     return;
   }
-  grlUsuarios.ColComboList(cTipo, ListaRoles(NivelPropio()));
+  grlUsuarios.ColComboList(cTipo, ListaRoles(frm_.NivelPropio()));
   grlUsuarios.CellData(Row, Col, Variant(grlUsuarios.TextMatrix(Row, Col)));
 }
 
@@ -137,7 +134,11 @@ void pagUsuarios::EditarVigencia(long Row, long Col) {
   const Variant actual(grlUsuarios.TextMatrix(Row, Col));
   const std::wstring texto = IsDate(actual) ? Format(CDate(actual), L"yyyy-mm-dd") : L"";
   esperandoFecha_ = true;
-  frm_.Calendario->Mostrar(x, arriba, abajo, texto, true);
+  // The picker may have been closed and destroyed since the last use (Alt+F4 on it): the
+  // instance is taken, and its event bound, at each opening.
+  frmCalendario& calendario = frm_.Calendario();
+  seleccion_ = calendario.Seleccion.Conectar([this](std::wstring t) { Calendario_Seleccion(t); });
+  calendario.Mostrar(x, arriba, abajo, texto, true);
 }
 
 void pagUsuarios::Calendario_Seleccion(const std::wstring& texto) {
@@ -177,11 +178,17 @@ void pagUsuarios::ReiniciarClave(long fila) {
   if (MsgBox(L"Realmente desea reiniciar la contraseña a este usuario?", vbYesNo | vbQuestion, L"Confirmar") != vbYes)
     return;
   std::shared_ptr<Collection> filas;
-  if (!ClienteNube ||
-      !ClienteNube->Consultar(L"ChangePass", filas,
-                              {Variant(grlUsuarios.ValueMatrix(fila, cId)), Variant(std::wstring(kClavePorDefecto))}) ||
-      !PrimeraFila(filas))
+  const bool hecho =
+      ClienteNube &&
+      AccionHecha(ClienteNube->Consultar(L"ChangePass", filas,
+                                         {Variant(grlUsuarios.ValueMatrix(fila, cId)), Variant(std::wstring(kClavePorDefecto))}),
+                  filas);
+  if (!hecho) {
+    MsgBox(L"No se pudo reestablecer la contraseña de: \r\n" + grlUsuarios.TextMatrix(fila, cNombre) +
+               L"\r\nIntente nuevamente.",
+           vbExclamation, L"Error al reestablecer");
     return;
+  }
   MsgBox(L"Se reestablecio la contraseña por defecto (80716) a: \r\n" + grlUsuarios.TextMatrix(fila, cNombre),
          vbInformation, L"Proceso completado");
 }

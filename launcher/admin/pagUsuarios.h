@@ -44,7 +44,6 @@ class pagUsuarios : public PaginaOpciones {
                       {L"Activo", 600, false, flexAlignCenterCenter, true}}};
 
  private:
-  int NivelPropio() const;
   bool FilaIntocable(long fila) const;
   void MostrarClave(long fila, const std::wstring& clave);
   bool EnReinicio(float x) const;

@@ -8,7 +8,7 @@
 #include "Boton.h"
 #include "Grilla.h"
 
-// Helpers of the users, permissions and groups pages' tests. The local cloud's agencies 71 to
+// Helpers of the users, permissions and groups pages' tests. The local cloud's agencies 70 to
 // 79 start alike (user k of agency e has the id e * 100 + k: 1 "Jefa de Operación" Admin,
 // 2 "Líder Comercial" Lider, 3 "Carlos Pérez" User, 4 "Diana López" Aux on the default password,
 // 5 "Pedro Inactivo", 6 "Admin Sistema" Admin); 76 to 79 repeat creations on their own path.

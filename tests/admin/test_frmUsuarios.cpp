@@ -9,6 +9,7 @@
 
 #include "ApoyoOpciones.h"
 #include "ApoyoPaginas.h"
+#include "FormasRespuesta.h"
 #include "App.h"
 #include "CarpetaTemporal.h"
 #include "Forms.h"
@@ -170,15 +171,77 @@ TEST(frmUsuarios, CancelChangesNothing) {
 TEST(frmUsuarios, WithoutTheAgencyListNothingCanBeChosen) {
   SesionDeSoporte();
   NubeLocal::ArmarFalla(L"/dunek", L"\"tipo\":\"estado\",\"estado\":500");
+  GuionMensajes guion;
   frmUsuarios& f = Instancia<frmUsuarios>();
   f.Show();
   NubeLocal::QuitarFalla(L"/dunek");
+  ASSERT_EQ(guion.Mostrados().size(), 1u);
+  EXPECT_EQ(guion.Mostrados()[0].texto, L"No se pudieron cargar las agencias. Intente nuevamente.");
   EXPECT_EQ(f.cboAgencia.Cantidad(), 0);
   EXPECT_EQ(f.cboUsuario.Cantidad(), 0);
   Clic(f.btnLogin);
   EXPECT_TRUE(f.Loaded());
   EXPECT_EQ(IdUsuario, 3);
   f.Unload();
+}
+
+// Both lists of the switch in every bad shape: no run-time error box, the window stays, the
+// user is told (an empty list says nothing), no unreadable entry is offered, and "Aceptar"
+// changes nobody.
+TEST(frmUsuarios, BadRepliesOfBothListsInEveryShape) {
+  struct Lista {
+    std::wstring ruta, accion, sobre;
+    std::vector<std::wstring> columnas, fila;
+  } listas[] = {
+      {L"/dunek", L"Quenvaro_Agencias", L"las agencias", {L"ID_Cliente", L"Corto"}, {L"8", L"Aduanas"}},
+      {L"/9621", L"Usuario_Listar_QNV", L"los usuarios de la agencia", {L"ID_Usuario", L"Nombre"}, {L"80", L"Marcela"}},
+  };
+  for (const Lista& l : listas) {
+    for (const FormaRespuesta& forma : FormasRespuesta(l.columnas, l.fila)) {
+      SCOPED_TRACE(TextoAUtf8(l.accion) + " " + forma.nombre);
+      SesionDeSoporte();
+      ClienteNube->Iniciar(L"", L"9621");
+      NubeLocal::ArmarFalla(l.ruta, FallaDeAccion(forma, l.accion));
+      GuionMensajes guion;
+      frmUsuarios& f = Instancia<frmUsuarios>();
+      f.Show();
+      NubeLocal::QuitarFalla(l.ruta);
+      EXPECT_TRUE(f.Loaded() && f.Visible());
+      for (const MensajeMostrado& m : guion.Mostrados()) EXPECT_EQ(m.texto.find(L"Run-time error"), std::wstring::npos);
+      if (forma.sinFilas) {
+        EXPECT_TRUE(guion.Mostrados().empty());
+      } else {
+        ASSERT_EQ(guion.Mostrados().size(), 1u);
+        EXPECT_NE(guion.Mostrados()[0].texto.find(l.sobre), std::wstring::npos);
+      }
+      const cCombo& combo = l.accion == L"Quenvaro_Agencias" ? f.cboAgencia : f.cboUsuario;
+      for (long i = 0; i < combo.Cantidad(); ++i) EXPECT_EQ(combo.ItemTexto(i).find(L"abc"), std::wstring::npos);
+      if (f.cboUsuario.Cantidad() == 0) {
+        Clic(f.btnLogin);
+        EXPECT_EQ(IdUsuario, 3);
+        EXPECT_EQ(IdEmpresa, 7);
+      }
+      if (forma.nombre == "id no numérico") GuardarCaptura(f.hWnd(), L"frmUsuarios_" + l.accion + L"_id_no_numerico");
+      f.Unload();
+    }
+  }
+}
+
+// An open administration window holds the old agency's rows while its actions would reach the
+// new agency: the switch closes it.
+TEST(frmUsuarios, TheSwitchClosesTheAdministrationWindow) {
+  SesionDeSoporte();
+  frmOptions& opciones = Instancia<frmOptions>();
+  opciones.Show();
+  ASSERT_TRUE(opciones.Loaded());
+  frmUsuarios& f = Instancia<frmUsuarios>();
+  f.Show();
+  f.cboAgencia.Indice(1);
+  f.cboUsuario.Indice(0);
+  ASSERT_EQ(f.cboUsuario.Texto(), L"Marcela Ruiz: 80");
+  Clic(f.btnLogin);
+  EXPECT_EQ(IdEmpresa, 8);
+  EXPECT_FALSE(InstanciaExiste<frmOptions>() && Instancia<frmOptions>().Loaded());
 }
 
 TEST(frmUsuarios, TheDocksBuiltInItemsOpenTheSwitchAndThePortal) {

@@ -100,4 +100,48 @@ TEST_F(PermisosTest, InternoVeTodoYElFlagOcultoViaja) {
   EXPECT_EQ(pedidos[0], R"({"q":"Usuario_Permisos_UPD_TB","p":[7901,"011111111111111"]})");
 }
 
+// Internal staff see the id and the name, but neither can be edited: an id typed over
+// another would send that row's permissions over the other user.
+TEST_F(PermisosTest, ElIdYElNombreNoSeEditan) {
+  const std::wstring ruta = L"9512";
+  Abrir(5, 70, ruta);
+  const long carlos = FilaDe(7003);
+  ASSERT_GT(carlos, 0);
+  for (long col : {0L, 1L}) {
+    ClicCelda(g(), carlos, col);
+    g().SetFocus();
+    Tecla(g().hWnd(), VK_F2);
+    DoEvents();
+    EXPECT_FALSE(g().Editando()) << col;
+    Escribir(g().hWnd(), L"7001");
+    DoEvents();
+    EXPECT_FALSE(g().Editando()) << col;
+  }
+  EXPECT_EQ(g().TextMatrix(carlos, 0), L"7003");
+  EXPECT_EQ(g().TextMatrix(carlos, 1), L"Carlos Pérez");
+  ClicCelda(g(), carlos, 2);
+  const auto pedidos = Pedidos(L"/" + ruta, "Usuario_Permisos_UPD_TB");
+  ASSERT_EQ(pedidos.size(), 1u);
+  EXPECT_EQ(pedidos[0].substr(0, 40), R"({"q":"Usuario_Permisos_UPD_TB","p":[7003)");
+}
+
+// A Lider changes the permissions of users up to the Lider role, as on the users page.
+TEST_F(PermisosTest, UnLiderNoTocaPermisosDeRolSuperior) {
+  const std::wstring ruta = L"9513";
+  frmOptions& f = Abrir(7002, 70, ruta);
+  const long jefa = FilaDe(7001), carlos = FilaDe(7003);
+  ASSERT_GT(jefa, 0);
+  ASSERT_GT(carlos, 0);
+  const std::wstring antes = Casillas(jefa);
+  ClicCelda(g(), jefa, 2);
+  ClicCelda(g(), jefa, 5);
+  EXPECT_EQ(Casillas(jefa), antes);
+  EXPECT_TRUE(Pedidos(L"/" + ruta, "Usuario_Permisos_UPD_TB").empty());
+  ClicCelda(g(), carlos, 3);
+  const auto pedidos = Pedidos(L"/" + ruta, "Usuario_Permisos_UPD_TB");
+  ASSERT_EQ(pedidos.size(), 1u);
+  EXPECT_EQ(pedidos[0].substr(0, 40), R"({"q":"Usuario_Permisos_UPD_TB","p":[7003)");
+  GuardarCaptura(f.hWnd(), L"permisos_lider");
+}
+
 }  // namespace

@@ -16,6 +16,7 @@
 #include "PruebaVentanas.h"
 #include "Quenvaro.h"
 #include "Settings.h"
+#include "Texto.h"
 
 using namespace PruebaVentanas;
 
@@ -60,7 +61,82 @@ bool MuestraLaDireccion(HWND portal) {
   return lista;
 }
 
+struct Caja {
+  HWND ventana = nullptr;
+  std::wstring texto;
+};
+
+BOOL CALLBACK JuntarTexto(HWND h, LPARAM p) {
+  wchar_t clase[32]{}, texto[512]{};
+  GetClassNameW(h, clase, 32);
+  GetWindowTextW(h, texto, 512);
+  if (std::wstring(clase) == L"Static") *reinterpret_cast<std::wstring*>(p) += texto;
+  return TRUE;
+}
+
+// The program's message boxes now on the screen, with their texts.
+std::vector<Caja> Cajas(DWORD pid) {
+  std::vector<Caja> cajas;
+  for (HWND v = GetTopWindow(nullptr); v; v = GetWindow(v, GW_HWNDNEXT)) {
+    DWORD p = 0;
+    GetWindowThreadProcessId(v, &p);
+    wchar_t clase[16]{};
+    GetClassNameW(v, clase, 16);
+    if (p != pid || !IsWindowVisible(v) || std::wstring(clase) != L"#32770") continue;
+    Caja c{v, L""};
+    EnumChildWindows(v, &JuntarTexto, reinterpret_cast<LPARAM>(&c.texto));
+    cajas.push_back(c);
+  }
+  return cajas;
+}
+
 }  // namespace
+
+// The texts list answering with an error page: the user who entered the tab is told in
+// Spanish, no run-time error box follows, and the window stays and goes on working.
+TEST(QuenvaroAdministracion, ABadListReplyIsToldAndTheWindowStays) {
+  Quenvaro q;
+  SaveSetting(L"Quenvaro", L"Tools", L"Estado", L"False");
+  q.Preparar(L"soporte", L"soporte123");
+  ASSERT_TRUE(q.Iniciar());
+  ASSERT_TRUE(q.IniciarSesion()) << "the dock appeared";
+
+  HWND opciones = nullptr;
+  BombearHasta([&] {
+    RECT r;
+    GetClientRect(q.Dock(), &r);
+    const LPARAM pie = MAKELPARAM(r.right / 2, r.bottom - 10);
+    PostMessageW(q.Dock(), WM_LBUTTONDOWN, MK_LBUTTON, pie);
+    PostMessageW(q.Dock(), WM_LBUTTONUP, 0, pie);
+    opciones = q.EsperarVentana([](const RECT& v) { return TamanoEntre(v, 888, 960, 552, 640); }, 2000);
+    return opciones != nullptr;
+  }, kEspera);
+  ASSERT_TRUE(opciones) << "the administration window";
+  const HWND pestanas = Quenvaro::HijoEn(opciones, 7, 4);
+  ASSERT_TRUE(pestanas);
+
+  NubeLocal::ArmarFalla(L"/7", L"\"tipo\":\"sin-marca\",\"accion\":\"Textos_Listar\"");
+  const LPARAM textos = MAKELPARAM(600, 18), tarifas = MAKELPARAM(715, 18);
+  PostMessageW(pestanas, WM_LBUTTONDOWN, MK_LBUTTON, textos);
+  PostMessageW(pestanas, WM_LBUTTONUP, 0, textos);
+  std::vector<Caja> cajas;
+  EXPECT_TRUE(BombearHasta([&] { return !(cajas = Cajas(q.Pid())).empty(); }, kEspera)) << "a message";
+  NubeLocal::QuitarFalla(L"/7");
+  ASSERT_EQ(cajas.size(), 1u);
+  EXPECT_NE(cajas[0].texto.find(L"No se pudieron cargar los textos"), std::wstring::npos) << TextoAUtf8(cajas[0].texto);
+  GuardarCaptura(cajas[0].ventana, L"quenvaro_admin_textos_html");
+  ASSERT_TRUE(q.Responder(IDOK, kEspera));
+  ASSERT_TRUE(BombearHasta([&] { return Cajas(q.Pid()).empty(); }, kEspera));
+
+  // The window goes on: the tariffs tab loads its list, and still no box is shown.
+  const int antes = Contar(CuerposEnviados(L"/7"), "\"q\":\"Tarifa_Listar\"");
+  PostMessageW(pestanas, WM_LBUTTONDOWN, MK_LBUTTON, tarifas);
+  PostMessageW(pestanas, WM_LBUTTONUP, 0, tarifas);
+  EXPECT_TRUE(BombearHasta([&] { return Contar(CuerposEnviados(L"/7"), "\"q\":\"Tarifa_Listar\"") > antes; }, kEspera));
+  EXPECT_TRUE(IsWindow(opciones) && IsWindowVisible(opciones));
+  EXPECT_TRUE(Cajas(q.Pid()).empty());
+  GuardarCaptura(opciones, L"quenvaro_admin_tras_falla");
+}
 
 TEST(QuenvaroAdministracion, TheDocksPortalAndSwitchItems) {
   Quenvaro q;

@@ -136,7 +136,10 @@ TEST_F(TarifasTest, AFailedListLeavesTheHeaderRowOnly) {
   pagTarifas& p = Abrir(1825);
   ASSERT_EQ(p.grlTarifa.Rows(), 4);
   NubeLocal::ArmarFalla(ruta_, L"\"tipo\":\"estado\",\"estado\":500");
+  GuionMensajes guion;
   p.Llenar();
   NubeLocal::QuitarFalla(ruta_);
   EXPECT_EQ(p.grlTarifa.Rows(), 1);
+  ASSERT_EQ(guion.Mostrados().size(), 1u);
+  EXPECT_EQ(guion.Mostrados()[0].texto, L"No se pudieron cargar las tarifas. Intente nuevamente.");
 }

@@ -102,6 +102,7 @@ TEST_F(TextosTest, AFailedSaveKeepsTheEditorOpenWithWhatWasTyped) {
   NubeLocal::ArmarFalla(ruta_, L"\"tipo\":\"estado\",\"estado\":500");
   frmTexto& t = Instancia<frmTexto>();
   bool abierto = false;
+  GuionMensajes guion;
   AlMostrarse(t, [&] {
     t.txtNombre.Text(L"Aduana");
     Clic(t.btnSave);
@@ -111,6 +112,8 @@ TEST_F(TextosTest, AFailedSaveKeepsTheEditorOpenWithWhatWasTyped) {
   });
   Clic(p.btnADDText);
   EXPECT_TRUE(abierto);
+  ASSERT_EQ(guion.Mostrados().size(), 1u);
+  EXPECT_EQ(guion.Mostrados()[0].texto, L"No se pudo guardar el texto. Intente nuevamente.");
   EXPECT_EQ(FilaDe(p.grlADD, L"Aduana"), -1);
 }
 
@@ -246,26 +249,79 @@ TEST_F(TextosTest, TheDeleteKeyDeletesFollowUpsAndFailuresAreCounted) {
   EXPECT_EQ(Contar(Enviados(), "{\"q\":\"Seguimientos_DEL\",\"p\":[1818,\"" + id + "\"]}"), 2);
 }
 
-TEST_F(TextosTest, AShortRowFromAnOlderClientListsWithoutARunTimeError) {
+// "~" and "|" separate the reply's fields and rows: a text holding them would come back as
+// shifted or phantom rows, so the editors refuse it and send nothing.
+TEST_F(TextosTest, TheEditorsRefuseTheReplySeparators) {
   pagTextos& p = Abrir(1819);
-  frmTexto& t = Instancia<frmTexto>();
-  AlMostrarse(t, [&] {
-    t.txtNombre.Text(L"Caja|*Bolsa");
-    t.txtDesc.Text(L"a~b");
-    Clic(t.btnSave);
-  });
+  struct Caso {
+    const wchar_t* nombre;
+    const wchar_t* descripcion;
+  } casos[] = {{L"Caja|*Bolsa", L"a"}, {L"Caja", L"a~b"}, {L"Caja~", L""}};
+  for (const Caso& c : casos) {
+    GuionMensajes guion;
+    frmTexto& t = Instancia<frmTexto>();
+    bool abierto = false;
+    AlMostrarse(t, [&] {
+      t.txtNombre.Text(c.nombre);
+      t.txtDesc.Text(c.descripcion);
+      Clic(t.btnSave);
+      abierto = t.Visible();
+      Clic(t.btnCancel);
+    });
+    Clic(p.btnADDText);
+    EXPECT_TRUE(abierto) << TextoAUtf8(c.nombre);
+    ASSERT_EQ(guion.Mostrados().size(), 1u);
+    EXPECT_EQ(guion.Mostrados()[0].texto, L"El nombre y la descripción no pueden contener los caracteres ~ ni |");
+  }
   GuionMensajes guion;
-  Clic(p.btnADDText);
-  EXPECT_TRUE(guion.Mostrados().empty());
-  // Stored as "<id>~Caja|*Bolsa~a~b~1~0": a row of the id and "Caja" whose missing fields are
-  // empty texts, and a row whose id reads "Bolsa"; opening it works as for any row.
-  EXPECT_GT(FilaDe(p.grlADD, L"Caja"), 0);
-  const long r = p.grlADD.FindRow(L"Bolsa", 1, 0);
-  ASSERT_GT(r, 0);
-  AlMostrarse(Instancia<frmTexto>(), [&] {
-    EXPECT_EQ(Instancia<frmTexto>().ID(), 0);
-    Instancia<frmTexto>().Unload();
+  frmSeguimiento& s = Instancia<frmSeguimiento>();
+  AlMostrarse(s, [&] {
+    s.txtSeg.Text(L"Pago|*Otro");
+    Clic(s.btnSave);
+    Clic(s.btnCancel);
   });
-  DobleClic(p.grlADD, r, 1);
-  EXPECT_TRUE(guion.Mostrados().empty());
+  Clic(p.btnADDSeg);
+  ASSERT_EQ(guion.Mostrados().size(), 1u);
+  EXPECT_EQ(guion.Mostrados()[0].texto, L"El seguimiento no puede contener los caracteres ~ ni |");
+  EXPECT_EQ(Contar(Enviados(), "Addon_ADDUPD"), 0);
+  EXPECT_EQ(Contar(Enviados(), "Seguimiento_ADDUPD"), 0);
+  EXPECT_EQ(FilaDe(p.grlADD, L"Caja"), -1);
+}
+
+// What an older client stored as "Caja|*Bolsa": the short row shows, the phantom row whose id
+// reads "Bolsa" is left out and the user is told.
+TEST_F(TextosTest, AStoredPhantomRowIsLeftOut) {
+  pagTextos& p = Abrir(1820);
+  NubeLocal::ArmarFalla(ruta_, Cuerpo(LR"(\"ID_Tipo~Nombre~Campo~Clase~Modulo<|>15~Caja|*Bolsa~a~b~1~0\")") +
+                                   L",\"accion\":\"Textos_Listar\"");
+  GuionMensajes guion;
+  Instancia<frmOptions>().Pestanas()->Seleccionada(0);
+  Instancia<frmOptions>().Pestanas()->Seleccionada(4);
+  NubeLocal::QuitarFalla(ruta_);
+  ASSERT_EQ(guion.Mostrados().size(), 1u);
+  EXPECT_EQ(guion.Mostrados()[0].texto,
+            L"(1) filas de los textos llegaron incompletas o con un identificador no válido y no se muestran.");
+  EXPECT_EQ(p.grlADD.Rows(), 2);
+  EXPECT_EQ(Fila(p.grlADD, 1), (std::vector<std::wstring>{L"15", L"Caja", L"", L""}));
+  EXPECT_EQ(p.grlADD.FindRow(L"Bolsa", 1, 0), -1);
+  EXPECT_EQ(p.grlSeg.Rows(), 1);
+}
+
+// "Res" is read without regard to case, as on every other page.
+TEST_F(TextosTest, AFollowUpSavedWithALowerCaseOkCloses) {
+  pagTextos& p = Abrir(1821);
+  NubeLocal::ArmarFalla(ruta_, L"\"tipo\":\"tabla\",\"columnas\":[\"Res\",\"ID\"],\"filas\":[[\"ok\",\"77\"]],"
+                               L"\"accion\":\"Seguimiento_ADDUPD\"");
+  frmSeguimiento& s = Instancia<frmSeguimiento>();
+  bool cerrado = false;
+  AlMostrarse(s, [&] {
+    s.txtSeg.Text(L"Aforo");
+    Clic(s.btnSave);
+    cerrado = !InstanciaExiste<frmSeguimiento>() || !Instancia<frmSeguimiento>().Loaded();
+    if (!cerrado) Clic(s.btnCancel);
+  });
+  Clic(p.btnADDSeg);
+  NubeLocal::QuitarFalla(ruta_);
+  EXPECT_TRUE(cerrado);
+  EXPECT_EQ(Contar(Enviados(), "Seguimiento_ADDUPD"), 1);
 }

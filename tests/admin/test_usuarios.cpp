@@ -291,6 +291,40 @@ TEST_F(UsuariosTest, VigenciaConElCalendario) {
   EXPECT_TRUE(guion.Mostrados().empty());
 }
 
+// Alt+F4 on the picker destroys it; the next "Expira" edit opens a new one and saves its date.
+TEST_F(UsuariosTest, VigenciaTrasCerrarElCalendarioConAltF4) {
+  const std::wstring ruta = L"9506";
+  Abrir(7001, 70, ruta);
+  GuionMensajes guion;
+  const long lider = FilaDe(7002);
+  uint64_t adelanto = 0;
+  Reloj::Establecer({.milisegundos = [&] { return GetTickCount64() + adelanto; }, .dormir = nullptr});
+  auto abrir = [&] {
+    adelanto += 1000;
+    ClicEn(g(), BordeDerecho(g(), lider, C::cExpira));
+    const bool abierto =
+        BombearHasta([&] { return InstanciaExiste<frmCalendario>() && Instancia<frmCalendario>().Abierto(); }, 2000);
+    AsentarFocoX();
+    return abierto;
+  };
+  ASSERT_TRUE(abrir());
+  SendMessageW(Instancia<frmCalendario>().hWnd(), WM_SYSCOMMAND, SC_CLOSE, 0);
+  ASSERT_TRUE(BombearHasta([] { return !InstanciaExiste<frmCalendario>(); }));
+  DoEvents();  // frees the closed picker's object, now that no handler of it runs
+
+  ASSERT_TRUE(abrir());
+  frmCalendario& cal = Instancia<frmCalendario>();
+  GuardarCaptura(cal.hWnd(), L"usuarios_calendario_tras_altf4");
+  Tecla(cal.picCal.hWnd(), VK_RIGHT);
+  Tecla(cal.picCal.hWnd(), VK_RETURN);
+  ASSERT_TRUE(BombearHasta([&] { return !cal.Abierto(); }));
+  EXPECT_EQ(g().TextMatrix(lider, C::cExpira), L"2030-07-01");
+  const auto pedidos = Pedidos(L"/" + ruta, "VigenciaUPD");
+  ASSERT_EQ(pedidos.size(), 1u);
+  EXPECT_EQ(pedidos[0], R"({"q":"VigenciaUPD","p":[7002,"2030-07-01"]})");
+  EXPECT_TRUE(guion.Mostrados().empty());
+}
+
 // The dialog is modal: each step runs from its message loop.
 using NuevoUsuarioTest = UsuariosTest;
 

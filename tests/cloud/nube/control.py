@@ -10,9 +10,12 @@ tests that run at the same time stay apart by using paths of their own.
 
 Fault types: "estado" (status "estado", default 500, JSON error body), "error-bd" (status 200,
 the database's error text "mensaje"), "sin-marca" (status 200, an HTML page), "cuerpo" (status
-"estado", default 200, the text "cuerpo" as it is), "corte" (announces "largo" bytes, sends
+"estado", default 200, the text "cuerpo" as it is), "tabla" (a gateway table of "columnas" and
+"filas", framed as the gateway frames it), "corte" (announces "largo" bytes, sends
 "enviar" bytes of the download pattern and closes), "reinicio" (resets the connection).
-With "veces": N a fault is served to the next N requests only, then removed.
+With "veces": N a fault is served to the next N requests only, then removed. With "accion": Q
+it is served only to gateway requests of that action (case ignored); the others on the path get
+their normal replies.
 """
 import asyncio
 import json
@@ -22,7 +25,7 @@ import struct
 from aiohttp import web
 
 from .actualizaciones import PATRON
-from .pasarela import PREFIJO_ERROR_BD
+from .pasarela import PREFIJO_ERROR_BD, Tabla, respuesta_tabla
 
 
 def _registrar(bd, request, cuerpo):
@@ -72,11 +75,22 @@ async def _servir_falla(request, falla):
     if tipo == "cuerpo":
         return web.Response(status=int(falla.get("estado", 200)), text=falla.get("cuerpo", ""),
                             content_type="application/json")
+    if tipo == "tabla":
+        return respuesta_tabla(Tabla(falla.get("columnas", []), falla.get("filas", [])))
     if tipo == "corte":
         return await _cortar(request, falla)
     if tipo == "reinicio":
         return _reiniciar(request)
     return web.Response(status=400, text=f"tipo de falla desconocido: {tipo}")
+
+
+def _es_de_la_accion(falla, cuerpo):
+    if "accion" not in falla:
+        return True
+    try:
+        return str(json.loads(cuerpo).get("q", "")).lower() == str(falla["accion"]).lower()
+    except (ValueError, AttributeError):
+        return False
 
 
 def middleware(bd, fallas):
@@ -85,7 +99,8 @@ def middleware(bd, fallas):
         cuerpo = await request.read()
         _registrar(bd, request, cuerpo)
         falla = fallas.get(request.path)
-        if falla is not None and request.host.split(":")[0].lower() != "control.quenvaro.test":
+        if (falla is not None and request.host.split(":")[0].lower() != "control.quenvaro.test"
+                and _es_de_la_accion(falla, cuerpo)):
             if "veces" in falla:
                 falla["veces"] = int(falla["veces"]) - 1
                 if falla["veces"] <= 0:

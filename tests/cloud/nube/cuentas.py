@@ -21,7 +21,7 @@ Like the real gateway, "Usuario_Listar" answers every password in clear. A new u
 reset get the default password with "Expira" = today. Any non-zero "Activo" counts as true.
 A text holding "~" or "|*" (the reply's own separators) is refused with "Res" "Invalido".
 
-Agencies 71 to 79 start from the same template, so each test takes an agency of its own;
+Agencies 70 to 79 start from the same template, so each test takes an agency of its own;
 71-75 are plain, 76-79 have "Externo" set. User k of agency e has the id e * 100 + k.
 """
 import datetime
@@ -31,7 +31,7 @@ from .pasarela import Tabla, accion
 
 CLAVE_POR_DEFECTO = "80716"
 PERMISOS_NUEVO = "0" * 15
-AGENCIAS = range(71, 80)
+AGENCIAS = range(70, 80)
 EXTERNAS = range(76, 80)
 
 # k, usuario (the agency id follows), clave, nombre, admin, expira, activo, aplicaciones, grupo (k)

@@ -1,0 +1,277 @@
+// Every reply the administration pages read, served by the local cloud in each bad shape: no
+// run-time error box, the window stays, the user who acted is told in Spanish, and nothing is
+// shown as saved. Agency 70 (users 7001-7006) and agencies 2601 on belong to these tests.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "ApoyoPaginas.h"
+#include "FormasRespuesta.h"
+#include "PruebaPaginas.h"
+#include "Texto.h"
+#include "frmSeguimiento.h"
+#include "frmTexto.h"
+#include "pagPermisos.h"
+#include "pagTarifas.h"
+#include "pagTextos.h"
+#include "pagUsuarios.h"
+
+using namespace PruebaVentanas;
+
+namespace {
+
+using Forma = FormaRespuesta;
+
+void Armar(const std::wstring& ruta, const std::wstring& accion, const Forma& forma) {
+  NubeLocal::ArmarFalla(ruta, FallaDeAccion(forma, accion));
+}
+
+// No message box is a run-time error's.
+void SinErrorDeEjecucion(const GuionMensajes& guion) {
+  for (const MensajeMostrado& m : guion.Mostrados()) EXPECT_EQ(m.texto.find(L"Run-time error"), std::wstring::npos);
+}
+
+// The one message a failure shows: Spanish words of the system, not a run-time error's.
+void UnMensaje(const GuionMensajes& guion, const std::wstring& contiene) {
+  SinErrorDeEjecucion(guion);
+  ASSERT_EQ(guion.Mostrados().size(), 1u);
+  EXPECT_NE(guion.Mostrados()[0].texto.find(contiene), std::wstring::npos) << TextoAUtf8(guion.Mostrados()[0].texto);
+}
+
+bool TodosLosIdsSonNumeros(const Grilla& g) {
+  for (long r = 1; r < g.Rows(); ++r)
+    if (!IsNumeric(Variant(g.TextMatrix(r, 0)))) return false;
+  return true;
+}
+
+void Reentrar(frmOptions& f, long pagina) {
+  f.Pestanas()->Seleccionada(0);
+  for (long t = 0; t < f.CantidadPestanas(); ++t)
+    if (f.PaginasPestana()[t] == pagina) f.Pestanas()->Seleccionada(t);
+}
+
+class RespuestasAdminTest : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    if (!ruta_.empty()) NubeLocal::QuitarFalla(ruta_);
+    for (Form* d : {static_cast<Form*>(InstanciaExiste<frmTexto>() ? &Instancia<frmTexto>() : nullptr),
+                    static_cast<Form*>(InstanciaExiste<frmSeguimiento>() ? &Instancia<frmSeguimiento>() : nullptr)})
+      if (d && d->Loaded()) d->Unload();
+    CerrarOpciones();
+  }
+  frmOptions& Opciones() { return Instancia<frmOptions>(); }
+  bool VentanaSigue() { return InstanciaExiste<frmOptions>() && Opciones().Loaded() && Opciones().Visible(); }
+
+  std::wstring ruta_;
+};
+
+TEST_F(RespuestasAdminTest, TextsListInEveryShape) {
+  int16_t agencia = 2601;
+  for (const Forma& forma : FormasRespuesta({L"ID_Tipo", L"Nombre", L"Campo", L"Clase", L"Modulo"},
+                                   {L"12", L"Aduana", L"x", L"1", L"0"})) {
+    SCOPED_TRACE(forma.nombre);
+    pagTextos& p = static_cast<pagTextos&>(AbrirPagina(agencia, 4));
+    ruta_ = L"/" + std::to_wstring(agencia++);
+    Armar(ruta_, L"Textos_Listar", forma);
+    GuionMensajes guion;
+    Reentrar(Opciones(), 4);
+    EXPECT_TRUE(VentanaSigue());
+    if (forma.sinFilas) {
+      SinErrorDeEjecucion(guion);
+      EXPECT_TRUE(guion.Mostrados().empty());
+      EXPECT_EQ(p.grlADD.Rows() + p.grlSeg.Rows(), 2);
+    } else {
+      UnMensaje(guion, L"los textos");
+      EXPECT_TRUE(TodosLosIdsSonNumeros(p.grlADD));
+      EXPECT_TRUE(TodosLosIdsSonNumeros(p.grlSeg));
+      if (forma.esTabla) {
+        EXPECT_EQ(p.grlADD.Rows() + p.grlSeg.Rows(), 2);  // no phantom row
+      }
+    }
+    if (forma.nombre == "id no numérico") GuardarCaptura(Opciones().hWnd(), L"respuestas_textos_id_no_numerico");
+    NubeLocal::QuitarFalla(ruta_);
+    CerrarOpciones();
+  }
+}
+
+TEST_F(RespuestasAdminTest, TariffsListInEveryShape) {
+  int16_t agencia = 2621;
+  for (const Forma& forma :
+       FormasRespuesta({L"ID_Tarifa", L"Nombre", L"Valor", L"Moneda"}, {L"12", L"Aduana", L"10", L"COP"})) {
+    SCOPED_TRACE(forma.nombre);
+    pagTarifas& p = static_cast<pagTarifas&>(AbrirPagina(agencia, 5));
+    ruta_ = L"/" + std::to_wstring(agencia++);
+    Armar(ruta_, L"Tarifa_Listar", forma);
+    GuionMensajes guion;
+    Reentrar(Opciones(), 5);
+    EXPECT_TRUE(VentanaSigue());
+    EXPECT_EQ(p.grlTarifa.Rows(), 1);
+    if (forma.sinFilas) {
+      EXPECT_TRUE(guion.Mostrados().empty());
+    } else {
+      UnMensaje(guion, L"las tarifas");
+    }
+    NubeLocal::QuitarFalla(ruta_);
+    CerrarOpciones();
+  }
+}
+
+// Deleting a text, a follow-up and a tariff: the row stays and the failure is counted.
+TEST_F(RespuestasAdminTest, DeletionsInEveryShape) {
+  pagTextos& textos = static_cast<pagTextos&>(AbrirPagina(2641, 4));
+  ruta_ = L"/2641";
+  struct Borrado {
+    const wchar_t* accion;
+    Grilla& grilla;
+    Boton& boton;
+    const wchar_t* sustantivo;
+  } borrados[] = {{L"Textos_DEL", textos.grlADD, textos.btnDELText, L"Textos"},
+                  {L"Seguimientos_DEL", textos.grlSeg, textos.btnDELSeg, L"Seguimientos"}};
+  for (const Borrado& b : borrados) {
+    for (const Forma& forma : FormasDeAccion()) {
+      SCOPED_TRACE(TextoAUtf8(b.accion) + " " + forma.nombre);
+      const long filas = b.grilla.Rows();
+      for (long r = 1; r < filas; ++r) b.grilla.RowSelected(r, r == 1);
+      Armar(ruta_, b.accion, forma);
+      GuionMensajes guion({vbYes});
+      Clic(b.boton);
+      EXPECT_TRUE(VentanaSigue());
+      SinErrorDeEjecucion(guion);
+      ASSERT_EQ(guion.Mostrados().size(), 2u);
+      EXPECT_EQ(guion.Mostrados()[1].texto, L"No se pudieron eliminar (1) " + std::wstring(b.sustantivo));
+      EXPECT_EQ(b.grilla.Rows(), filas);
+    }
+  }
+  NubeLocal::QuitarFalla(ruta_);
+  CerrarOpciones();
+
+  pagTarifas& tarifas = static_cast<pagTarifas&>(AbrirPagina(2642, 5));
+  ruta_ = L"/2642";
+  for (const Forma& forma : FormasDeAccion()) {
+    SCOPED_TRACE(forma.nombre);
+    for (long r = 1; r < tarifas.grlTarifa.Rows(); ++r) tarifas.grlTarifa.RowSelected(r, r == 1);
+    Armar(ruta_, L"Tarifas_DEL", forma);
+    GuionMensajes guion({vbYes});
+    Clic(tarifas.btnDELTar);
+    EXPECT_TRUE(VentanaSigue());
+    SinErrorDeEjecucion(guion);
+    ASSERT_EQ(guion.Mostrados().size(), 2u);
+    EXPECT_EQ(guion.Mostrados()[1].texto, L"No se pudieron eliminar (1) Tarifas");
+    EXPECT_EQ(tarifas.grlTarifa.Rows(), 4);
+  }
+}
+
+// Saving a text or a follow-up: the editor stays open with what was typed and the page shows
+// no new row.
+TEST_F(RespuestasAdminTest, EditorSavesInEveryShape) {
+  pagTextos& p = static_cast<pagTextos&>(AbrirPagina(2643, 4));
+  ruta_ = L"/2643";
+  for (const Forma& forma : FormasDeAccion()) {
+    SCOPED_TRACE(forma.nombre);
+    Armar(ruta_, L"Addon_ADDUPD", forma);
+    GuionMensajes guion;
+    bool abierto = false;
+    frmTexto& t = Instancia<frmTexto>();
+    AlMostrarse(t, [&] {
+      t.txtNombre.Text(L"Aduana");
+      Clic(t.btnSave);
+      abierto = t.Visible() && t.txtNombre.Text() == L"Aduana";
+      if (forma.nombre == "500") GuardarCaptura(t.hWnd(), L"respuestas_editor_texto_500");
+      Clic(t.btnCancel);
+    });
+    Clic(p.btnADDText);
+    EXPECT_TRUE(abierto);
+    EXPECT_TRUE(VentanaSigue());
+    UnMensaje(guion, L"No se pudo guardar el texto");
+    EXPECT_EQ(p.grlADD.FindRow(L"Aduana", 1, 1), -1);
+  }
+  for (const Forma& forma : FormasDeAccion()) {
+    SCOPED_TRACE(forma.nombre);
+    Armar(ruta_, L"Seguimiento_ADDUPD", forma);
+    GuionMensajes guion;
+    bool abierto = false;
+    frmSeguimiento& s = Instancia<frmSeguimiento>();
+    AlMostrarse(s, [&] {
+      s.txtSeg.Text(L"Revisión");
+      Clic(s.btnSave);
+      abierto = s.Visible() && s.txtSeg.Text() == L"Revisión";
+      Clic(s.btnCancel);
+    });
+    Clic(p.btnADDSeg);
+    EXPECT_TRUE(abierto);
+    EXPECT_TRUE(VentanaSigue());
+    UnMensaje(guion, L"No se pudo guardar el seguimiento");
+    EXPECT_EQ(p.grlSeg.FindRow(L"Revisión", 1, 1), -1);
+  }
+}
+
+TEST_F(RespuestasAdminTest, PermissionsListInEveryShape) {
+  ruta_ = L"9601";
+  frmOptions& f = AbrirPagina(7001, 70, ruta_, 2);
+  Grilla& g = static_cast<pagPermisos&>(*f.ObjetoPagina(2)).grlPermisos;
+  for (const Forma& forma :
+       FormasRespuesta({L"ID_Usuario", L"Nombre", L"Aplicaciones"}, {L"7003", L"Carlos", L"100000000000000"})) {
+    SCOPED_TRACE(forma.nombre);
+    Armar(L"/" + ruta_, L"Usuario_Permisos_ListarTB", forma);
+    GuionMensajes guion;
+    Reentrar(f, 2);
+    EXPECT_TRUE(VentanaSigue());
+    EXPECT_EQ(g.Rows(), 1);
+    if (forma.sinFilas) {
+      EXPECT_TRUE(guion.Mostrados().empty());
+    } else {
+      UnMensaje(guion, L"los permisos");
+    }
+  }
+  NubeLocal::QuitarFalla(L"/" + ruta_);
+}
+
+// A box whose change the gateway did not store is put back, and the user is told.
+TEST_F(RespuestasAdminTest, PermissionSavesInEveryShape) {
+  ruta_ = L"9602";
+  frmOptions& f = AbrirPagina(7001, 70, ruta_, 2);
+  Grilla& g = static_cast<pagPermisos&>(*f.ObjetoPagina(2)).grlPermisos;
+  const long carlos = g.FindRow(7003L);
+  ASSERT_GT(carlos, 0);
+  const double antes = g.ValueMatrix(carlos, 3);
+  for (const Forma& forma : FormasDeAccion()) {
+    SCOPED_TRACE(forma.nombre);
+    Armar(L"/" + ruta_, L"Usuario_Permisos_UPD_TB", forma);
+    GuionMensajes guion;
+    ClicCelda(g, carlos, 3);
+    EXPECT_TRUE(VentanaSigue());
+    UnMensaje(guion, L"No se pudieron guardar los permisos de Carlos Pérez");
+    EXPECT_EQ(g.ValueMatrix(carlos, 3), antes);
+    if (forma.nombre == "rechazo en Res") GuardarCaptura(f.hWnd(), L"respuestas_permisos_rechazo");
+  }
+  NubeLocal::QuitarFalla(L"/" + ruta_);
+  Reentrar(f, 2);  // the stored state: nothing changed
+  EXPECT_EQ(g.ValueMatrix(g.FindRow(7003L), 3), antes);
+}
+
+// A refused or failed password reset is reported, never as done.
+TEST_F(RespuestasAdminTest, PasswordResetsInEveryShape) {
+  ruta_ = L"9603";
+  frmOptions& f = AbrirPagina(7001, 70, ruta_, 1);
+  Grilla& g = static_cast<pagUsuarios&>(*f.ObjetoPagina(1)).grlUsuarios;
+  const long carlos = g.FindRow(7003L);
+  ASSERT_GT(carlos, 0);
+  for (const Forma& forma : FormasDeAccion()) {
+    SCOPED_TRACE(forma.nombre);
+    Armar(L"/" + ruta_, L"ChangePass", forma);
+    GuionMensajes guion({vbYes});
+    ClicEn(g, BordeDerecho(g, carlos, pagUsuarios::cClave));
+    EXPECT_TRUE(VentanaSigue());
+    SinErrorDeEjecucion(guion);
+    ASSERT_EQ(guion.Mostrados().size(), 2u);
+    EXPECT_EQ(guion.Mostrados()[1].texto,
+              L"No se pudo reestablecer la contraseña de: \r\nCarlos Pérez\r\nIntente nuevamente.");
+    EXPECT_EQ(guion.Mostrados()[1].titulo, L"Error al reestablecer");
+  }
+  NubeLocal::QuitarFalla(L"/" + ruta_);
+  Reentrar(f, 1);
+  EXPECT_NE(g.TextMatrix(g.FindRow(7003L), pagUsuarios::cClave), L"80716");
+}
+
+}  // namespace
