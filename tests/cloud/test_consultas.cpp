@@ -101,7 +101,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Keys compare without letter case; a \u escape of the reply arrives as its character.
         Consulta{"SignIn", L"qnv", L"", L"Login", {L"ana", L"ana123"}, true,
                  {{{L"res", L"Logon"}, {L"Empresa", L"Agencia Demo S.A.S."}, {L"USUARIO", L"Ana Gómez"},
-                   {L"ID_Empresa", L"7"}, {L"ID_Usuario", L"15"}, {L"Admin", L"1"}, {L"Tipo", L"2"},
+                   {L"ID_Empresa", L"7"}, {L"ID_Usuario", L"15"}, {L"Admin", L"4"}, {L"Tipo", L"2"},
                    {L"Expira", L""}}}, L""},
         Consulta{"ManyRows", L"7", L"", L"Modulos_Usuario_TB", {15L}, true,
                  {{{L"ID_Aplicacion", L"21"}, {L"Nombre", L"Facturación"}, {L"Grupo", L"Administración"},

@@ -1,5 +1,7 @@
 #include "Quenvaro.h"
 
+#include <shellapi.h>
+
 #include <cstdlib>
 #include <utility>
 #include <vector>
@@ -60,6 +62,14 @@ Quenvaro::Quenvaro() = default;
 
 Quenvaro::~Quenvaro() {
   SetEnvironmentVariableW(L"QUENVARO_TRAZA", nullptr);
+  // The dock is an application bar of the whole display: it leaves the shell's list before its
+  // process is ended, so that the next dock finds the edge free.
+  if (dock_ && IsWindow(dock_)) {
+    APPBARDATA barra{};
+    barra.cbSize = sizeof barra;
+    barra.hWnd = dock_;
+    SHAppBarMessage(ABM_REMOVE, &barra);
+  }
   if (info_.hProcess) {
     TerminateProcess(info_.hProcess, 0);
     WaitForSingleObject(info_.hProcess, 5000);
@@ -189,6 +199,14 @@ void Quenvaro::PulsarHerramienta(int item, int cantidad) {
   PostMessageW(dock_, WM_LBUTTONUP, 0, p);
 }
 
+void Quenvaro::PulsarPie() {
+  RECT r;
+  GetClientRect(dock_, &r);
+  const LPARAM p = MAKELPARAM(r.right / 2, r.bottom - kAltoPie / 2);
+  PostMessageW(dock_, WM_LBUTTONDOWN, MK_LBUTTON, p);
+  PostMessageW(dock_, WM_LBUTTONUP, 0, p);
+}
+
 namespace {
 
 struct BusquedaHijo {
@@ -260,6 +278,17 @@ HWND Quenvaro::EsperarVentana(const std::function<bool(const RECT&)>& es, DWORD 
       RECT r;
       GetWindowRect(v, &r);
       if (v != dock_ && es(r)) hallada = v;
+    }
+    return hallada != nullptr;
+  }, milisegundos);
+  return hallada;
+}
+
+HWND Quenvaro::EsperarTitulo(const std::wstring& titulo, DWORD milisegundos) const {
+  HWND hallada = nullptr;
+  PruebaVentanas::BombearHasta([&] {
+    for (HWND v : Ventanas(Pid())) {
+      if (Titulo(v) == titulo) hallada = v;
     }
     return hallada != nullptr;
   }, milisegundos);

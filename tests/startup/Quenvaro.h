@@ -40,6 +40,8 @@ class Quenvaro {
   // A click on item `item` of the tools block (shown open: section "Tools", "Estado" False) of
   // `cantidad` items, which stands above the dock's bottom strip.
   void PulsarHerramienta(int item, int cantidad);
+  // A click on the dock's bottom strip, which opens the administration window.
+  void PulsarPie();
   // The visible child window whose top-left corner is at (x, y) of a window's client area.
   static HWND HijoEn(HWND ventana, int x, int y);
   // A left click in the middle of a window of another process, posted as its own messages.
@@ -52,6 +54,8 @@ class Quenvaro {
   bool Responder(int boton, DWORD milisegundos);
   // A visible top-level window of the program whose screen rectangle satisfies the test.
   HWND EsperarVentana(const std::function<bool(const RECT&)>& es, DWORD milisegundos) const;
+  // A visible top-level window of the program with this caption.
+  HWND EsperarTitulo(const std::wstring& titulo, DWORD milisegundos) const;
   bool Termino(DWORD milisegundos) const;
 
  private:

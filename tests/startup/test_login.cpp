@@ -117,7 +117,7 @@ TEST_F(Login, SigningInKeepsTheSessionValuesAndShowsTheDock) {
   EXPECT_EQ(NombreUsuario, L"Ana Gómez");
   EXPECT_EQ(IdEmpresa, 7);
   EXPECT_EQ(IdUsuario, 15);
-  EXPECT_EQ(EsAdmin, 1);
+  EXPECT_EQ(EsAdmin, 4);
   EXPECT_EQ(TipoUsuario, 2);
   EXPECT_FALSE(UsuarioInterno);
   ASSERT_TRUE(ClienteEmpresa);

@@ -9,9 +9,10 @@ Quenvaro.exe) as the installer would: the Apps row of app 1 in "quenvaro.ini" wi
 digest, size and the version of the cloud's launcher catalogue, so that the sign-in's
 self-check finds it current.
 
-Demo users (agency 7): ana/ana123 (no expiry), marta/marta123 (expires 2099-12-31, so the
-sign-in reads the expiry and goes on), luis/luis123 (expired: forced password change),
-camila/80716 (expired, with the reset default password), soporte/soporte123 (internal staff).
+Demo users (agency 7): ana/ana123 (administrator, no expiry), lucia/lucia123 (Lider),
+marta/marta123 (expires 2099-12-31, so the sign-in reads the expiry and goes on), luis/luis123
+(expired: forced password change), camila/80716 (expired, with the reset default password),
+soporte/soporte123 (internal staff).
 """
 import hashlib
 import json
@@ -28,8 +29,8 @@ CLAVE_RESTABLECIDA = "80716"
 
 USUARIOS = [
     # id, id_empresa, usuario, clave, nombre, admin, tipo, expira
-    (18, 7, "marta", "marta123", "Marta Ríos", 0, 2, "2099-12-31"),
-    (19, 7, "camila", CLAVE_RESTABLECIDA, "Camila Torres", 0, 2, "2024-06-01"),
+    (18, 7, "marta", "marta123", "Marta Ríos", 2, 2, "2099-12-31"),
+    (19, 7, "camila", CLAVE_RESTABLECIDA, "Camila Torres", 2, 2, "2024-06-01"),
 ]
 
 PERMISOS = [

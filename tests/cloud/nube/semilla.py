@@ -18,12 +18,16 @@ EMPRESAS = [
     (8, "Aduanas del Pacífico Ltda."),
 ]
 
+# The profile level ("admin") decides the administration pages: 1 "Aux" and 2 "User" get the
+# password, texts and tariffs pages; 3 "Lider" and 4 "Admin" also the users, permissions and
+# groups pages (a Lider grants roles up to Lider); internal staff (ids below 10) get every page.
 USUARIOS = [
     # id, id_empresa, usuario, clave, nombre, admin, tipo, expira
     (3, 7, "soporte", "soporte123", "Soporte Quenvaro", 1, 1, ""),
-    (15, 7, "ana", "ana123", "Ana Gómez", 1, 2, ""),
-    (16, 7, "luis", "luis123", "Luis Peña", 0, 2, "2020-01-31"),
-    (17, 7, "nuevo", "nuevo123", "Usuario Sin Módulos", 0, 2, ""),
+    (15, 7, "ana", "ana123", "Ana Gómez", 4, 2, ""),
+    (16, 7, "luis", "luis123", "Luis Peña", 2, 2, "2020-01-31"),
+    (17, 7, "nuevo", "nuevo123", "Usuario Sin Módulos", 2, 2, ""),
+    (20, 7, "lucia", "lucia123", "Lucía Herrera", 3, 2, ""),
 ]
 
 APLICACIONES = [
@@ -41,6 +45,8 @@ PERMISOS = [
     (15, 22, "Operación", "#1F6FEB"),
     (16, 20, "Operación", "#1F6FEB"),
     (3, 20, "Operación", "#1F6FEB"),
+    (20, 20, "Operación", "#1F6FEB"),
+    (20, 22, "Operación", "#1F6FEB"),
 ]
 
 # Catalogues "/<id>/l": message, program started ("e") and the entries kept current.
