@@ -298,6 +298,9 @@ TEST(Instalador, SilentUninstallEndsWhatRunsThereAndRemovesEverythingButTheDocum
 
 // Without documents the whole folder goes.
 TEST(Instalador, AnUninstallWithoutDocumentsRemovesTheWholeFolder) {
+  // The user takes the documents that the uninstall before kept.
+  EjecutarYEsperar(L"cmd.exe /c rd /s /q \"" + Instalacion() + L"\"", App::Path());
+  ASSERT_FALSE(ExisteRuta(Instalacion()));
   ASSERT_EQ(Ejecutar(Build(L"Quenvaro_Setup.exe"), L"/S"), 0);
   CreateDirectoryW(Instalado(L"PDF").c_str(), nullptr);
   EXPECT_EQ(Ejecutar(Instalado(L"Instalador.exe"), L"/uninstall /S"), 0);
