@@ -134,6 +134,13 @@ std::wstring InstalarArchivos(const std::wstring& carpeta, bool requerido) {
     return L"Error al descomprimir base.dll";
   }
   if (!PrepararMotor(carpeta)) return L"Error en base.dll";
+  // The main program loads the virtualisation layer as it starts, before any update can bring it.
+  if (!EscribirRecurso(L"virtual.dll.7z", carpeta + L"virtual.dll.7z", kShaVirtualArchivo, kShaVirtual)) {
+    return L"Error en virtual.dll";
+  }
+  if (ExisteArchivo(carpeta + L"virtual.dll.7z") && !Descomprimir(carpeta + L"virtual.dll.7z", carpeta)) {
+    return L"Error al descomprimir virtual.dll";
+  }
 
   const std::wstring archivo = carpeta + L"Quenvaro.exe.7z";
   if (!GuardarRecurso(L"Quenvaro.exe.7z", archivo)) {

@@ -40,7 +40,9 @@ std::wstring VersionApp();
 void RegistrarDesinstalacion(const std::wstring& nombre, const std::wstring& version, const std::wstring& instalador);
 
 // Removes the shortcuts, the uninstall entry, the processes that run from the install folder
-// and, once the installer has ended, the folder itself. Only an installer that runs from the
-// install folder "<LOCALAPPDATA>\<nombre>\" does it; any other is refused (false). silencioso
-// asks no question; the answer No changes nothing (true).
+// and, once the installer has ended, the folder itself, except its "PDF" and "XML" folders when
+// they hold documents (the question names them). Only an installer that runs from the install
+// folder "<LOCALAPPDATA>\<nombre>\" does it; any other is refused (false), with a message
+// unless silencioso. silencioso asks no question; the answer No (the default) changes nothing
+// (true).
 bool Desinstalar(const std::wstring& nombre, bool silencioso);

@@ -35,6 +35,8 @@ class frmPrincipal : public Form {
 
   PictureBox pnlLogo{this, {.nombre = L"pnlLogo", .x = 7, .y = 3, .ancho = 81, .alto = 340,
                             .colorFondo = 0x5C3216, .banderas = SinBorde}};
+  Image Image1{this, {.nombre = L"Image1", .contenedor = &pnlLogo, .x = 13, .y = 20, .ancho = 55, .alto = 55,
+                      .imagen = L"logo_instalador.png"}};
   Shape Shape1{this, {.nombre = L"Shape1", .x = -73, .y = -10, .ancho = 172, .alto = 375}};
   PictureBox pnlInstalar{this, {.nombre = L"pnlInstalar", .x = 110, .y = 9, .ancho = 443, .alto = 283,
                                 .banderas = SinBorde}};
@@ -50,7 +52,8 @@ class frmPrincipal : public Form {
   Boton btnInstalar{this, {.nombre = L"btnInstalar", .contenedor = &pnlInstalar, .x = 110, .y = 201, .ancho = 226,
                            .alto = 37, .propiedades = {{L"Caption", std::wstring(L"Instalar en este computador")},
                                                        {L"FontName", std::wstring(L"Arial")}}}};
-  CheckBox chkAcceso{this, {.nombre = L"chkAcceso", .contenedor = &pnlInstalar, .x = 120, .y = 242, .ancho = 210,
+  // Wider than the buttons above it, so that its text reads on one line with any UI font.
+  CheckBox chkAcceso{this, {.nombre = L"chkAcceso", .contenedor = &pnlInstalar, .x = 110, .y = 242, .ancho = 300,
                             .alto = 20, .texto = L"Agregar acceso directo al escritorio"}};
   PictureBox pnlActualizar{this, {.nombre = L"pnlActualizar", .x = 100, .y = 0, .ancho = 460, .alto = 290,
                                   .banderas = SinBorde}};

@@ -141,12 +141,7 @@ class CambioObligatorioTest : public ::testing::Test {
     // The launcher is current (app 1 of the cloud's catalogue), so the self-check lets it run.
     AbrirBaseConfig(programa_.Ruta());
     const std::wstring exe = programa_ / L"Quenvaro.exe";
-    WIN32_FILE_ATTRIBUTE_DATA datos{};
-    GetFileAttributesExW(exe.c_str(), GetFileExInfoStandard, &datos);
-    BaseConfig->EjecutarInsercion(L"INSERT OR REPLACE INTO Apps (ID_App,Nombre,Version,Tam,Sha) VALUES (?,?,?,?,?);",
-                                  Arreglo({Variant(1L), Variant(L"Quenvaro.exe"), Variant(L"1"),
-                                           Variant(static_cast<long>(datos.nFileSizeLow)),
-                                           Variant(CalcularSHA256(exe))}));
+    Quenvaro::RegistrarLanzador(programa_.Ruta());
     GuardarConfig(2, Variant(L"0"));
     BaseConfig->Cerrar();
 

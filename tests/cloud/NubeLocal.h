@@ -22,6 +22,11 @@ inline constexpr wchar_t kProxy[] = L"127.88.0.1:3128";
 inline constexpr wchar_t kPac[] = L"http://pac.quenvaro.test:8080/proxy.pac";
 inline constexpr wchar_t kPacDirecto[] = L"http://pac.quenvaro.test:8080/directo.pac";
 
+// The catalogue of app 1 lists the build's launcher at the installer's version and
+// "virtual.dll" as component kIdVirtual at version 1 (tests/cloud/nube/programas.py).
+inline constexpr int32_t kVersionPrograma = QUENVARO_VERSION_PROGRAMA;
+inline constexpr int32_t kIdVirtual = 5990;
+
 // Serves a fault on Ruta (any host) until it is removed. Miembros: further JSON members of
 // the fault, for example L"\"tipo\":\"corte\",\"largo\":1000" (see tests/cloud/nube/control.py).
 void ArmarFalla(const std::wstring& ruta, const std::wstring& miembros);

@@ -5,8 +5,11 @@
 #include <utility>
 #include <vector>
 
+#include "App.h"
+#include "CarpetaTemporal.h"
 #include "MsgBox.h"
 #include "NubeLocal.h"
+#include "SHA256.h"
 #include "Texto.h"
 #include "cInternet.h"
 
@@ -166,7 +169,9 @@ TEST(ConsultarTexto, WritesTheBodyByHandWithTextsEscaped) {
   EXPECT_NE(registro.find("\"cuerpo_hex\": \"" + Hex(esperado) + "\""), std::string::npos);
 }
 
-TEST(ObtenerJson, ReadsTheCatalogue) {
+// The cloud started for this build lists its launcher at the installer's version and
+// "virtual.dll" as a component.
+TEST(ObtenerJson, ReadsTheCatalogueOfThisBuild) {
   cInternet c;
   c.Iniciar(NubeLocal::kActualizaciones, L"");
   long estado = 0;
@@ -176,11 +181,37 @@ TEST(ObtenerJson, ReadsTheCatalogue) {
   EXPECT_EQ(*catalogo->Item(L"M").Texto(), L"Quenvaro está al día");
   auto entradas = catalogo->Item(L"c").Como<Collection>();
   ASSERT_TRUE(entradas);
-  ASSERT_EQ(entradas->Count(), 1);
-  auto entrada = entradas->Item(1L).Como<Dictionary>();
-  ASSERT_TRUE(entrada);
-  EXPECT_EQ(CLng(entrada->Item(L"i")), 1);
-  EXPECT_EQ(CLng(entrada->Item(L"v")), 1);
+  ASSERT_EQ(entradas->Count(), 2);
+  const struct {
+    long id, version;
+  } esperadas[] = {{1, NubeLocal::kVersionPrograma}, {NubeLocal::kIdVirtual, 1}};
+  for (long i = 1; i <= 2; ++i) {
+    auto entrada = entradas->Item(i).Como<Dictionary>();
+    ASSERT_TRUE(entrada);
+    EXPECT_EQ(CLng(entrada->Item(L"i")), esperadas[i - 1].id);
+    EXPECT_EQ(CLng(entrada->Item(L"v")), esperadas[i - 1].version);
+  }
+  EXPECT_EQ(CLng(catalogo->Item(L"e")), 1);
+}
+
+// Each manifest of that catalogue names an archive that the update host serves, whose digest
+// and length are the manifest's.
+TEST(ObtenerJson, TheBuildsProgramsArePublishedWithTheirArchives) {
+  cInternet c;
+  c.Iniciar(NubeLocal::kActualizaciones, L"");
+  CarpetaTemporal carpeta;
+  for (const auto& [id, programa] : {std::pair{1L, L"Quenvaro.exe"}, std::pair{long{NubeLocal::kIdVirtual}, L"virtual.dll"}}) {
+    long estado = 0;
+    auto manifiesto = c.ObtenerJson(L"/" + std::to_wstring(id) + L"/v", estado);
+    ASSERT_EQ(estado, 200) << id;
+    ASSERT_TRUE(manifiesto->Item(L"nombre").Texto());
+    EXPECT_EQ(*manifiesto->Item(L"nombre").Texto(), std::wstring(programa) + L".7z");
+    EXPECT_EQ(*manifiesto->Item(L"sha256").Texto(), CalcularSHA256(App::Path() + L"\\" + programa));
+    const std::wstring archivo = carpeta / (std::wstring(programa) + L".7z");
+    ASSERT_TRUE(c.DescargarArchivo(*manifiesto->Item(L"url").Texto() + L"/" + programa + L".7z", archivo));
+    EXPECT_EQ(CalcularSHA256(archivo), *manifiesto->Item(L"shaZip").Texto());
+    EXPECT_EQ(static_cast<long>(LeerArchivo(archivo).size()), CLng(manifiesto->Item(L"tamZip")));
+  }
 }
 
 TEST(ObtenerJson, MissingManifestGivesItsBodyAndStatus) {

@@ -30,6 +30,21 @@ void Clic(HWND ventana, int x, int y) {
   SendMessageW(ventana, WM_LBUTTONUP, 0, p);
 }
 
+HWND HijaEn(HWND ventana, POINT& p) {
+  for (;;) {
+    HWND hija = ChildWindowFromPointEx(ventana, p, CWP_SKIPINVISIBLE | CWP_SKIPTRANSPARENT);
+    if (!hija || hija == ventana) return ventana;
+    MapWindowPoints(ventana, hija, &p, 1);
+    ventana = hija;
+  }
+}
+
+void ClicEn(HWND ventana, int x, int y) {
+  POINT p{x, y};
+  HWND hija = HijaEn(ventana, p);
+  Clic(hija, p.x, p.y);
+}
+
 void Clic(const Control& control) {
   if (control.hWnd()) {
     RECT r;

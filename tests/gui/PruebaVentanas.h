@@ -28,6 +28,12 @@ void AsentarFocoX();
 void Clic(HWND ventana, int x, int y);
 // A left click in the middle of a control; a windowless one is clicked on its container.
 void Clic(const Control& control);
+// A left click at a point of a window's design, given in its client area, sent to the deepest
+// visible child there (also a window of another process).
+void ClicEn(HWND ventana, int x, int y);
+// The deepest visible child of ventana at a point of its client area, with the point turned
+// into that child's client coordinates.
+HWND HijaEn(HWND ventana, POINT& p);
 // A right click at (x, y) of a window.
 void ClicDerecho(HWND ventana, int x, int y);
 // A key pressed and released on a window (WM_KEYDOWN / WM_KEYUP; TranslateMessage makes the

@@ -68,24 +68,6 @@ HWND EsperarTitulo(const wchar_t* titulo, DWORD milisegundos) {
   return ventana;
 }
 
-// The deepest visible child of ventana at a point of its client area, with the point in that
-// child's client coordinates.
-HWND HijaEn(HWND ventana, POINT& p) {
-  for (;;) {
-    HWND hija = ChildWindowFromPointEx(ventana, p, CWP_SKIPINVISIBLE | CWP_SKIPTRANSPARENT);
-    if (!hija || hija == ventana) return ventana;
-    MapWindowPoints(ventana, hija, &p, 1);
-    ventana = hija;
-  }
-}
-
-// A click at a point of the window's design (the test display has 96 DPI).
-void ClicEn(HWND ventana, int x, int y) {
-  POINT p{x, y};
-  HWND hija = HijaEn(ventana, p);
-  Clic(hija, p.x, p.y);
-}
-
 std::wstring Instalacion() { return Environ(L"LOCALAPPDATA") + L"\\Quenvaro"; }
 
 size_t Descargas(const std::wstring& archivo) {

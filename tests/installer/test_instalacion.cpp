@@ -96,11 +96,11 @@ TEST_F(InstalacionPrueba, AFileInPlaceOfTheFolderStopsTheCopyAndStays) {
 
 TEST_F(InstalacionPrueba, InstallsThePayloadAndRecordsTheMainProgram) {
   ASSERT_EQ(InstalarArchivos(carpeta_, true), L"");
-  for (const wchar_t* archivo : {L"7zdec.dll", L"base.dll", L"Quenvaro.exe"}) {
+  for (const wchar_t* archivo : {L"7zdec.dll", L"base.dll", L"virtual.dll", L"Quenvaro.exe"}) {
     EXPECT_EQ(CalcularSHA256(carpeta_ + archivo), CalcularSHA256(Build(archivo))) << Estrecho(archivo);
   }
   EXPECT_EQ(ContenidoDeCarpeta(carpeta_),
-            (std::vector<std::wstring>{L"7zdec.dll", L"Quenvaro.exe", L"base.dll", L"quenvaro.ini"}))
+            (std::vector<std::wstring>{L"7zdec.dll", L"Quenvaro.exe", L"base.dll", L"quenvaro.ini", L"virtual.dll"}))
       << "the archives are deleted after unpacking";
   CerrarBase();
   EXPECT_EQ(FilaApp1(), FilaEsperada());
@@ -123,18 +123,22 @@ TEST_F(InstalacionPrueba, ASecondInstallKeepsTheVerifiedFilesAndReplacesTheRow) 
   }
   const FILETIME decodificador = Sellar(carpeta_ + L"7zdec.dll");
   const FILETIME base = Sellar(carpeta_ + L"base.dll");
+  const FILETIME virtualizacion = Sellar(carpeta_ + L"virtual.dll");
   ASSERT_EQ(InstalarArchivos(carpeta_, true), L"");
   EXPECT_TRUE(MismaHora(decodificador, Escrito(carpeta_ + L"7zdec.dll")));
   EXPECT_TRUE(MismaHora(base, Escrito(carpeta_ + L"base.dll")));
+  EXPECT_TRUE(MismaHora(virtualizacion, Escrito(carpeta_ + L"virtual.dll")));
   CerrarBase();
   EXPECT_EQ(FilaApp1(), FilaEsperada());
 }
 
 TEST_F(InstalacionPrueba, AWrongBaseDllIsUnpackedAgain) {
   EscribirArchivo(carpeta_ + L"base.dll", "no es la biblioteca");
+  EscribirArchivo(carpeta_ + L"virtual.dll", "ni la capa");
   EscribirArchivo(carpeta_ + L"7zdec.dll", "tampoco");
   ASSERT_EQ(InstalarArchivos(carpeta_, true), L"");
   EXPECT_EQ(CalcularSHA256(carpeta_ + L"base.dll"), kShaBase);
+  EXPECT_EQ(CalcularSHA256(carpeta_ + L"virtual.dll"), kShaVirtual);
   EXPECT_EQ(CalcularSHA256(carpeta_ + L"7zdec.dll"), kShaDecodificador);
 }
 

@@ -1,9 +1,11 @@
 // The installer end to end, run in a Wine prefix and user profile of its own (prefijo-nuevo):
-// "Quenvaro_Setup.exe /S" installs for the user, "Instalador.exe /uninstall /S" removes it all;
-// a copy of the uninstaller elsewhere and an install folder taken by a file are refused.
+// "Quenvaro_Setup.exe /S" installs for the user, "Instalador.exe /uninstall /S" removes it all
+// but the user's documents; a copy of the uninstaller elsewhere and an install folder taken by
+// a file are refused. test_camino_usuario takes the installed program on to the dock.
 // The cases build on one another and run in order in one process.
 #include <windows.h>
 #include <objidl.h>
+#include <shellapi.h>
 #include <shlobj.h>
 #include <shobjidl.h>
 #include <wrl/client.h>
@@ -115,7 +117,7 @@ bool Contiene(const std::string& texto, const std::string& nombre, const std::st
 }
 
 std::vector<std::wstring> Esperados() {
-  return {L"7zdec.dll", L"Instalador.exe", L"Quenvaro.exe", L"base.dll", kArchivoConfig};
+  return {L"7zdec.dll", L"Instalador.exe", L"Quenvaro.exe", L"base.dll", kArchivoConfig, L"virtual.dll"};
 }
 
 TEST(Instalador, ASilentInstallWhoseFolderIsTakenByAFileFailsAndLeavesTheFile) {
@@ -132,7 +134,7 @@ TEST(Instalador, SilentInstallLeavesTheProgramItsDatabaseShortcutsAndUninstallEn
   ASSERT_EQ(Ejecutar(Build(L"Quenvaro_Setup.exe"), L"/S"), 0);
 
   EXPECT_EQ(ContenidoDeCarpeta(Instalacion()), Esperados());
-  for (const wchar_t* archivo : {L"Quenvaro.exe", L"base.dll", L"7zdec.dll"}) {
+  for (const wchar_t* archivo : {L"Quenvaro.exe", L"base.dll", L"7zdec.dll", L"virtual.dll"}) {
     EXPECT_TRUE(MismoContenido(Instalado(archivo), Build(archivo))) << Estrecho(archivo);
   }
   EXPECT_TRUE(MismoContenido(Instalado(L"Instalador.exe"), Build(L"Quenvaro_Setup.exe")));
@@ -167,60 +169,57 @@ TEST(Instalador, SilentInstallLeavesTheProgramItsDatabaseShortcutsAndUninstallEn
   EXPECT_TRUE(Contiene(t, "UninstallString", "REG_SZ", "\"" + instalador + "\" /uninstall"));
   EXPECT_TRUE(Contiene(t, "QuietUninstallString", "REG_SZ", "\"" + instalador + "\" /uninstall /S"));
   EXPECT_TRUE(Contiene(t, "DisplayIcon", "REG_SZ", instalador + ",0"));
+  HMODULE programa = LoadLibraryExW(Instalado(L"Instalador.exe").c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+  ASSERT_TRUE(programa);
+  EXPECT_TRUE(FindResourceW(programa, L"QUENVARO.ICO", RT_GROUP_ICON)) << "the installer's icon group";
+  FreeLibrary(programa);
+  HICON icono = nullptr;
+  EXPECT_EQ(ExtractIconExW(Instalado(L"Instalador.exe").c_str(), 0, &icono, nullptr, 1), 1u) << "\"Instalador.exe,0\"";
+  if (icono) DestroyIcon(icono);
   EXPECT_TRUE(Contiene(t, "InstallDate", "REG_SZ", Hoy()));
   EXPECT_TRUE(Contiene(t, "NoModify", "REG_DWORD", "0x1"));
   EXPECT_TRUE(Contiene(t, "NoRepair", "REG_DWORD", "0x1"));
 }
 
-struct Busqueda {
-  DWORD proceso;
-  std::wstring titulo;
-  HWND encontrada = nullptr;
-};
-
-BOOL CALLBACK CompararVentana(HWND ventana, LPARAM datos) {
-  auto& b = *reinterpret_cast<Busqueda*>(datos);
-  DWORD suyo = 0;
-  GetWindowThreadProcessId(ventana, &suyo);
-  wchar_t texto[128] = {};
-  GetWindowTextW(ventana, texto, 128);
-  if (suyo != b.proceso || !IsWindowVisible(ventana) || b.titulo != texto) return TRUE;
-  b.encontrada = ventana;
-  return FALSE;
+// The documents that the work modules store in the install folder; the uninstall keeps them.
+const std::vector<std::pair<std::wstring, std::string>>& Documentos() {
+  static const std::vector<std::pair<std::wstring, std::string>> documentos = {
+      {L"PDF\\factura 0001.pdf", "%PDF-1.4 factura"},
+      {L"XML\\2026\\declaracion.xml", "<declaracion numero=\"1234\"/>"},
+  };
+  return documentos;
 }
 
-// The first visible top-level window of the process with that caption, or none.
-HWND VentanaDe(DWORD proceso, const std::wstring& titulo) {
-  Busqueda busqueda{proceso, titulo};
-  EnumWindows(CompararVentana, reinterpret_cast<LPARAM>(&busqueda));
-  return busqueda.encontrada;
+void GuardarDocumentos() {
+  CreateDirectoryW(Instalado(L"PDF").c_str(), nullptr);
+  CreateDirectoryW(Instalado(L"XML").c_str(), nullptr);
+  CreateDirectoryW(Instalado(L"XML\\2026").c_str(), nullptr);
+  for (const auto& [nombre, texto] : Documentos()) EscribirArchivo(Instalado(nombre), texto);
 }
 
-// virtual.dll reaches the install folder with the first update from the catalogue, which the
-// silent install does not run; here it is put in place as that update would.
-TEST(Instalador, TheInstalledProgramStartsAndShowsItsSignInAgainstTheLocalCloud) {
-  ASSERT_TRUE(CopyFileW(Build(L"virtual.dll").c_str(), Instalado(L"virtual.dll").c_str(), FALSE));
-  for (const HostsNube::Host& host : HostsNube::kTodos) {
-    SaveSetting(HostsNube::kAplicacion, HostsNube::kSeccion, host.clave, LCase(host.clave) + L".quenvaro.test");
-  }
-  STARTUPINFOW inicio{};
-  inicio.cb = sizeof inicio;
-  PROCESS_INFORMATION info{};
-  std::wstring linea = L"\"" + Instalado(L"Quenvaro.exe") + L"\"";
-  ASSERT_TRUE(CreateProcessW(nullptr, linea.data(), nullptr, nullptr, FALSE, 0, nullptr, Instalacion().c_str(), &inicio,
-                             &info));
-  CloseHandle(info.hThread);
-  HWND ventana = nullptr;
-  for (int i = 0; i < 300 && !ventana && WaitForSingleObject(info.hProcess, 100) == WAIT_TIMEOUT; ++i) {
-    ventana = VentanaDe(info.dwProcessId, L"Iniciar sesión en Quenvaro");
-  }
-  ASSERT_NE(ventana, nullptr) << "the sign-in window shows";
-  EXPECT_NE(PruebaVentanas::GuardarCaptura(ventana, L"instalador_inicio_de_sesion"), L"");
-  EXPECT_EQ(VentanaDe(info.dwProcessId, L"Quenvaro"), nullptr) << "no error box";
-  TerminateProcess(info.hProcess, 0);
-  WaitForSingleObject(info.hProcess, 10000);
-  CloseHandle(info.hProcess);
-  DeleteFileW(Instalado(L"virtual.dll").c_str());
+// Run by a copy of this program placed outside the install folder, as a copied uninstaller.
+TEST(Instalador, DISABLED_RechazoConAviso) {
+  std::vector<MensajeMostrado> mostrados;
+  EstablecerGuionMsgBox([&](const MensajeMostrado& m) {
+    mostrados.push_back(m);
+    return vbOK;
+  });
+  EXPECT_FALSE(Desinstalar(L"Quenvaro", false));
+  ASSERT_EQ(mostrados.size(), 1u);
+  EXPECT_NE(mostrados[0].texto.find(L"No se puede desinstalar Quenvaro desde " + App::Path()), std::wstring::npos)
+      << Estrecho(mostrados[0].texto);
+  EXPECT_NE(mostrados[0].texto.find(Instalacion()), std::wstring::npos) << "it names where the uninstaller is";
+  EXPECT_EQ(mostrados[0].botones & 0xF0, vbExclamation);
+}
+
+TEST(Instalador, AnUninstallerElsewhereSaysWhyItRefusesUnlessSilent) {
+  CarpetaTemporal otra;
+  const std::wstring copia = otra / L"Aviso.exe";
+  ASSERT_TRUE(CopyFileW(Build(L"test_instalador_e2e.exe").c_str(), copia.c_str(), FALSE));
+  EXPECT_EQ(EjecutarYEsperar(L"\"" + copia + L"\" --gtest_also_run_disabled_tests --gtest_filter=*DISABLED_RechazoConAviso",
+                             otra.Ruta()),
+            0);
+  for (const std::wstring& archivo : Esperados()) EXPECT_TRUE(ExisteRuta(Instalado(archivo))) << Estrecho(archivo);
 }
 
 TEST(Instalador, AnUninstallerCopiedElsewhereRefusesAndDeletesNothing) {
@@ -236,18 +235,23 @@ TEST(Instalador, AnUninstallerCopiedElsewhereRefusesAndDeletesNothing) {
   EXPECT_TRUE(ExisteRuta(copia));
 }
 
-// Run by a copy of this program placed in the install folder, as the uninstaller would be.
+// Run by a copy of this program placed in the install folder, as the uninstaller would be,
+// while documents lie in its "PDF" and "XML" folders.
 TEST(Instalador, DISABLED_ResponderNo) {
-  std::vector<std::wstring> preguntas;
+  std::vector<MensajeMostrado> preguntas;
   EstablecerGuionMsgBox([&](const MensajeMostrado& m) {
-    preguntas.push_back(m.texto);
+    preguntas.push_back(m);
     return vbNo;
   });
   EXPECT_TRUE(Desinstalar(L"Quenvaro", false));
-  EXPECT_EQ(preguntas, std::vector<std::wstring>{L"\u00BFDesea desinstalar Quenvaro?"});
+  ASSERT_EQ(preguntas.size(), 1u);
+  EXPECT_EQ(preguntas[0].texto, L"\u00BFDesea desinstalar Quenvaro?\n\nSus documentos no se borrar\u00E1n; quedan en:\n" +
+                                    Instalado(L"PDF") + L"\n" + Instalado(L"XML"));
+  EXPECT_EQ(preguntas[0].botones, vbQuestion | vbYesNo | vbDefaultButton2) << "No is the default";
 }
 
 TEST(Instalador, AnsweringNoToTheUninstallQuestionChangesNothing) {
+  GuardarDocumentos();
   const std::wstring copia = Instalado(L"Pregunta.exe");
   ASSERT_TRUE(CopyFileW(Build(L"test_instalador_e2e.exe").c_str(), copia.c_str(), FALSE));
   EXPECT_EQ(EjecutarYEsperar(L"\"" + copia + L"\" --gtest_also_run_disabled_tests --gtest_filter=*DISABLED_ResponderNo",
@@ -255,12 +259,18 @@ TEST(Instalador, AnsweringNoToTheUninstallQuestionChangesNothing) {
             0);
   DeleteFileW(copia.c_str());
   for (const std::wstring& archivo : Esperados()) EXPECT_TRUE(ExisteRuta(Instalado(archivo))) << Estrecho(archivo);
+  for (const auto& documento : Documentos()) EXPECT_TRUE(ExisteRuta(Instalado(documento.first)));
   EXPECT_TRUE(ExisteRuta(AccesoEscritorio()));
   CarpetaTemporal temporal;
   EXPECT_EQ(ConsultarRegistro(temporal).codigo, 0);
 }
 
-TEST(Instalador, SilentUninstallEndsWhatRunsThereAndRemovesEverything) {
+TEST(Instalador, SilentUninstallEndsWhatRunsThereAndRemovesEverythingButTheDocuments) {
+  GuardarDocumentos();
+  // What updates and the work modules leave there besides the documents.
+  CreateDirectoryW(Instalado(L"Modulos").c_str(), nullptr);
+  EscribirArchivo(Instalado(L"Modulos\\Aduana.exe"), "modulo");
+  CreateDirectoryW(Instalado(L"PDF\\vacia").c_str(), nullptr);
   CopiaDePrueba modulo(Instalacion(), L"Modulo.exe");
   const size_t proceso = modulo.Iniciar(L"esperar");
 
@@ -272,7 +282,28 @@ TEST(Instalador, SilentUninstallEndsWhatRunsThereAndRemovesEverything) {
   CarpetaTemporal temporal;
   EXPECT_NE(ConsultarRegistro(temporal).codigo, 0) << "the uninstall key is gone";
 
-  // The folder goes once the installer has ended, removed by the command it left behind.
+  // The folder empties once the installer has ended, by the command it left behind.
+  const std::vector<std::wstring> quedan = {L"PDF", L"XML"};
+  bool vaciada = false;
+  for (int i = 0; i < 300 && !vaciada; ++i) {
+    vaciada = ContenidoDeCarpeta(Instalacion()) == quedan;
+    if (!vaciada) Sleep(100);
+  }
+  EXPECT_TRUE(vaciada) << "only the document folders are left";
+  for (const auto& [nombre, texto] : Documentos()) {
+    const std::vector<char> bytes = LeerArchivo(Instalado(nombre));
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), texto) << Estrecho(nombre);
+  }
+}
+
+// Without documents the whole folder goes.
+TEST(Instalador, AnUninstallWithoutDocumentsRemovesTheWholeFolder) {
+  // The user takes the documents that the uninstall before kept.
+  EjecutarYEsperar(L"cmd.exe /c rd /s /q \"" + Instalacion() + L"\"", App::Path());
+  ASSERT_FALSE(ExisteRuta(Instalacion()));
+  ASSERT_EQ(Ejecutar(Build(L"Quenvaro_Setup.exe"), L"/S"), 0);
+  CreateDirectoryW(Instalado(L"PDF").c_str(), nullptr);
+  EXPECT_EQ(Ejecutar(Instalado(L"Instalador.exe"), L"/uninstall /S"), 0);
   bool borrada = false;
   for (int i = 0; i < 300 && !borrada; ++i) {
     borrada = !ExisteRuta(Instalacion());

@@ -376,6 +376,32 @@ TEST_F(ModoInstalacion, CancelOnTheWelcomePanelEndsTheInstaller) {
   EXPECT_FALSE(ventana_.Loaded());
 }
 
+// The box's text on one line beside its mark, inside the welcome panel.
+TEST_F(ModoInstalacion, TheShortcutBoxReadsWholeOnOneLineWithinThePanel) {
+  const HWND casilla = ventana_.chkAcceso.hWnd();
+  HDC dc = GetDC(casilla);
+  HGDIOBJ antes = SelectObject(dc, ventana_.chkAcceso.FuenteGdi());
+  const std::wstring texto = L"Agregar acceso directo al escritorio";
+  SIZE medida{};
+  GetTextExtentPoint32W(dc, texto.c_str(), static_cast<int>(texto.size()), &medida);
+  SelectObject(dc, antes);
+  ReleaseDC(casilla, dc);
+  RECT cliente{};
+  GetClientRect(casilla, &cliente);
+  const int marca = GetSystemMetrics(SM_CXMENUCHECK) + 2 * GetSystemMetrics(SM_CXEDGE);
+  EXPECT_LE(marca + medida.cx, cliente.right) << "the text fits beside the mark";
+  RECT caja{}, panel{};
+  GetWindowRect(casilla, &caja);
+  GetWindowRect(ventana_.pnlInstalar.hWnd(), &panel);
+  EXPECT_LE(caja.right, panel.right) << "the box stays within the panel";
+}
+
+// The product logo stands in the strip on the left.
+TEST_F(ModoInstalacion, TheLogoShowsInItsStrip) {
+  ASSERT_TRUE(ventana_.Image1.Picture()) << "the logo is among the installer's resources";
+  EXPECT_LE(ventana_.Image1.Left() + ventana_.Image1.Width(), ventana_.pnlLogo.Width());
+}
+
 TEST_F(ModoInstalacion, RunOnceInstallsWithoutShortcutsAndStartsTheInstalledCopy) {
   Clic(ventana_.btnEjecutar);
   EXPECT_FALSE(ventana_.pnlInstalar.Visible());

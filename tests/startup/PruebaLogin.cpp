@@ -20,7 +20,7 @@ void Entorno::SetUp() {
   SaveSetting(HostsNube::kAplicacion, HostsNube::kSeccion, HostsNube::kActualizaciones.clave,
               NubeLocal::kActualizaciones);
   AbrirBaseConfig(programa_.Ruta());
-  RegistrarApp(1, L"Quenvaro.exe", 1);
+  RegistrarLanzador();
   ClienteNube = std::make_shared<cInternet>();
   ClienteNube->Iniciar(NubeLocal::kPasarela, L"qnv");
 }
@@ -38,6 +38,11 @@ void RegistrarApp(int32_t id, const std::wstring& nombre, int32_t version, const
                                 Arreglo({Variant(id), Variant(nombre), Variant(std::to_wstring(version)),
                                          Variant(static_cast<long>(datos.nFileSizeLow)),
                                          Variant(CalcularSHA256(ruta))}));
+}
+
+void RegistrarLanzador(const std::wstring& carpeta) {
+  RegistrarApp(1, L"Quenvaro.exe", NubeLocal::kVersionPrograma, carpeta);
+  RegistrarApp(NubeLocal::kIdVirtual, L"virtual.dll", 1, carpeta);
 }
 
 void CerrarDock() {

@@ -22,6 +22,10 @@ class Entorno : public testing::Test {
 // Records a file of carpeta (the build folder) as installed application id at that version.
 void RegistrarApp(int32_t id, const std::wstring& nombre, int32_t version, const std::wstring& carpeta = L"");
 
+// Records the launcher and its "virtual.dll" of carpeta as the cloud's catalogue of app 1
+// lists them, as an installation leaves them.
+void RegistrarLanzador(const std::wstring& carpeta = L"");
+
 // Unloads the dock when it is loaded, leaving the application bar first as the shut-down does
 // (Wine keeps the bar of a window that went without it, and the next dock stands beside it).
 void CerrarDock();

@@ -3,6 +3,7 @@
 #include <shellapi.h>
 
 #include <cstdlib>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -110,15 +111,22 @@ void Quenvaro::Preparar(const std::wstring& usuario, const std::wstring& clave) 
               NubeLocal::kActualizaciones);
   CanalLocal::ApuntarHost();
   AbrirBaseConfig(carpeta_.Ruta());
-  const std::wstring programa = carpeta_ / L"Quenvaro.exe";
-  BaseConfig->EjecutarInsercion(
-      L"INSERT OR REPLACE INTO Apps (ID_App,Nombre,Version,Tam,Sha) VALUES (?,?,?,?,?);",
-      Arreglo({Variant(1), Variant(L"Quenvaro.exe"), Variant(1),
-               Variant(static_cast<int32_t>(LeerArchivo(programa).size())), Variant(CalcularSHA256(programa))}));
+  RegistrarLanzador(carpeta_.Ruta());
   GuardarConfig(0, Variant(usuario));
   GuardarConfig(2, Variant(1));
   GuardarClaveRecordada(clave);
   BaseConfig->Cerrar();
+}
+
+void Quenvaro::RegistrarLanzador(const std::wstring& carpeta) {
+  for (const auto& [id, nombre, version] : {std::tuple{1, L"Quenvaro.exe", NubeLocal::kVersionPrograma},
+                                           std::tuple{NubeLocal::kIdVirtual, L"virtual.dll", 1}}) {
+    const std::wstring archivo = carpeta + L"\\" + nombre;
+    BaseConfig->EjecutarInsercion(
+        L"INSERT OR REPLACE INTO Apps (ID_App,Nombre,Version,Tam,Sha) VALUES (?,?,?,?,?);",
+        Arreglo({Variant(id), Variant(nombre), Variant(version),
+                 Variant(static_cast<int32_t>(LeerArchivo(archivo).size())), Variant(CalcularSHA256(archivo))}));
+  }
 }
 
 bool Quenvaro::Iniciar() {

@@ -20,6 +20,9 @@ class Quenvaro {
   // Copies the program into the folder, records its own version as installed (so the
   // sign-in's self-check finds it current) and remembers usuario with its password.
   void Preparar(const std::wstring& usuario, const std::wstring& clave);
+  // Records the launcher and its "virtual.dll" of carpeta in the open BaseConfig as the
+  // cloud's catalogue of app 1 lists them, as an installation leaves them.
+  static void RegistrarLanzador(const std::wstring& carpeta);
   bool Iniciar();
   // Takes over the copy in carpeta that another program started (an installed one, started
   // by its installer) once its sign-in window shows; the copy driven before is let go.

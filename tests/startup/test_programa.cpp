@@ -185,7 +185,7 @@ class ProgramaPropio : public testing::Test {
                 NubeLocal::kActualizaciones);
     // The launcher as the installer leaves it: its Apps row with its own digest and size.
     AbrirBaseConfig(Carpeta());
-    PruebaLogin::RegistrarApp(1, L"Quenvaro.exe", 1, Carpeta());
+    PruebaLogin::RegistrarLanzador(Carpeta());
     BaseConfig->Cerrar();
   }
   void TearDown() override { NubeLocal::QuitarFalla(L"/1/l"); }
@@ -302,7 +302,9 @@ TEST_F(ProgramaPropio, EscapeAnywhereCancels) {
 
 // "/1/l" names a newer launcher than the one installed.
 void LanzadorDesactualizado() {
-  NubeLocal::ArmarFalla(L"/1/l", LR"("tipo":"cuerpo","cuerpo":"{\"m\":\"Nueva versión\",\"c\":[{\"i\":1,\"v\":2}],\"e\":1}")");
+  const std::wstring nueva = std::to_wstring(NubeLocal::kVersionPrograma + 1);
+  NubeLocal::ArmarFalla(L"/1/l", LR"("tipo":"cuerpo","cuerpo":"{\"m\":\"Nueva versión\",\"c\":[{\"i\":1,\"v\":)" + nueva +
+                                     LR"(}],\"e\":1}")");
 }
 
 TEST_F(ProgramaPropio, AnOutdatedLauncherHandsOverToTheInstaller) {

@@ -1,4 +1,5 @@
-"""The update host: catalogues "/<id>/l", manifests "/<id>/v" and archives "/descargas/<name>".
+"""The update host: catalogues "/<id>/l", manifests "/<id>/v" and archives "/descargas/<name>"
+(and "/descargas/<group>/<name>").
 
 An archive asked for with "?sin-largo" comes without Content-Length (chunked).
 "/pruebas/bytes/<n>" and "/pruebas/sin-largo/<n>" serve n bytes of a fixed pattern (byte i is
@@ -23,10 +24,15 @@ def _documento(tabla):
     return atender
 
 
+def _nombre_simple(nombre):
+    return "/" not in nombre and "\\" not in nombre and not nombre.startswith(".")
+
+
 async def archivo(request):
     nombre = request.match_info["nombre"]
-    ruta = os.path.join(request.app["archivos"], nombre)
-    if "/" in nombre or "\\" in nombre or nombre.startswith(".") or not os.path.isfile(ruta):
+    grupo = request.match_info.get("grupo", "")
+    ruta = os.path.join(request.app["archivos"], grupo, nombre)
+    if not _nombre_simple(nombre) or (grupo and not _nombre_simple(grupo)) or not os.path.isfile(ruta):
         raise web.HTTPNotFound()
     if "sin-largo" not in request.query:
         return web.FileResponse(ruta)
@@ -75,6 +81,7 @@ def aplicacion(bd, carpeta_archivos):
     app.router.add_get(r"/{id:\d+}/l", _documento("catalogos"))
     app.router.add_get(r"/{id:\d+}/v", _documento("manifiestos"))
     app.router.add_get("/descargas/{nombre}", archivo)
+    app.router.add_get("/descargas/{grupo}/{nombre}", archivo)
     app.router.add_get(r"/pruebas/bytes/{n:\d+}", bytes_con_largo)
     app.router.add_get(r"/pruebas/sin-largo/{n:\d+}", bytes_sin_largo)
     modulos.agregar(app)

@@ -4,21 +4,12 @@ at the same time do not meet).
 
     POST /usuario  {"usuario": u, "clave": c, "expira": "" | date text, "id": n (optional)}
 
-For the demo run, "python3 -m nube.inicio CARPETA" records the launcher in CARPETA (its
-Quenvaro.exe) as the installer would: the Apps row of app 1 in "quenvaro.ini" with the file's
-digest, size and the version of the cloud's launcher catalogue, so that the sign-in's
-self-check finds it current.
-
 Demo users (agency 7): ana/ana123 (administrator, no expiry), lucia/lucia123 (Lider),
 marta/marta123 (expires 2099-12-31, so the sign-in reads the expiry and goes on), luis/luis123
 (expired: forced password change), camila/80716 (expired, with the reset default password),
 soporte/soporte123 (internal staff).
 """
-import hashlib
 import json
-import os
-import sqlite3
-import sys
 
 from aiohttp import web
 
@@ -65,22 +56,3 @@ async def crear_usuario(request):
 
 def agregar_control(app_control):
     app_control.router.add_post("/usuario", crear_usuario)
-
-
-def registrar_lanzador(carpeta):
-    programa = os.path.join(carpeta, "Quenvaro.exe")
-    with open(programa, "rb") as f:
-        digesto = hashlib.sha256(f.read()).hexdigest()
-    version = semilla.CATALOGOS[1]["c"][0]["v"]
-    bd = sqlite3.connect(os.path.join(carpeta, "quenvaro.ini"))
-    with bd:
-        bd.execute("CREATE TABLE IF NOT EXISTS Config (ID_Config INTEGER NOT NULL PRIMARY KEY,Valor TEXT);")
-        bd.execute("CREATE TABLE IF NOT EXISTS Apps (ID_App INTEGER NOT NULL PRIMARY KEY,Nombre TEXT,Version TEXT, "
-                   "Sha TEXT,Tam INTEGER);")
-        bd.execute("INSERT OR REPLACE INTO Apps (ID_App,Nombre,Version,Tam,Sha) VALUES (?,?,?,?,?);",
-                   (1, "Quenvaro.exe", str(version), os.path.getsize(programa), digesto))
-    bd.close()
-
-
-if __name__ == "__main__":
-    registrar_lanzador(sys.argv[1])

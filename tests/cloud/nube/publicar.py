@@ -5,7 +5,9 @@ tests make at run time from built files.
 
 DATOS is the cloud's data folder (<state>/datos); FICHA holds {"catalogos": {id: doc},
 "manifiestos": {id: doc}, "archivos": [paths]}. Documents replace those of the same id;
-archives are copied where "/descargas/<name>" serves them. The cloud reads both per request.
+archives are copied where "/descargas/<name>" serves them (or "/descargas/<grupo>/<name>", so
+that a group's archives never meet another's of the same name). The cloud reads both per
+request.
 """
 import json
 import os
@@ -14,8 +16,9 @@ import sqlite3
 import sys
 
 
-def publicar(datos, catalogos=None, manifiestos=None, archivos=()):
-    carpeta = os.path.join(datos, "archivos")
+def publicar(datos, catalogos=None, manifiestos=None, archivos=(), grupo=""):
+    carpeta = os.path.join(datos, "archivos", grupo)
+    os.makedirs(carpeta, exist_ok=True)
     for ruta in archivos:
         # Copied under a temporary name and renamed, so a request never sees half a file.
         destino = os.path.join(carpeta, os.path.basename(ruta))
