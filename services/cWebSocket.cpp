@@ -3,6 +3,7 @@
 #include "cWebSocket.h"
 
 #include <algorithm>
+#include <memory>
 #include <new>
 #include <utility>
 
@@ -45,6 +46,14 @@ DWORD EstadoHttp(HINTERNET solicitud) {
 }
 
 }  // namespace
+
+// The receive thread's start: its client, the link they share and the connection's handle,
+// which the thread closes itself when it was let go.
+struct cWebSocket::Arranque {
+  cWebSocket* cliente;
+  std::shared_ptr<Enlace> enlace;
+  HINTERNET ws;
+};
 
 void cWebSocket::Inicializar() {
   for (auto& slot : cola_) slot.clear();
@@ -118,14 +127,19 @@ bool cWebSocket::Conectar(const std::wstring& ruta, const std::wstring& cabecera
   // Set before the thread starts, which clears it when the connection ends at once.
   estadoConectado_ = true;
   DWORD idHilo = 0;
-  hHilo_.reset(CreateThread(nullptr, 0, &cWebSocket::InicioHilo, this, 0, &idHilo));
+  enlace_ = std::make_shared<Enlace>();
+  auto arranque = std::make_unique<Arranque>(Arranque{this, enlace_, hWebSocket_.get()});
+  hHilo_.reset(CreateThread(nullptr, 0, &cWebSocket::InicioHilo, arranque.get(), 0, &idHilo));
   if (!hHilo_) {
     Error(static_cast<long>(GetLastError()), L"CreateThread falló");
     activo_ = 0;
     estadoConectado_ = false;
     hWebSocket_.reset();
+    enlace_.reset();
     return false;
   }
+  // The thread owns its start from here.
+  arranque.release();
   conexion_ = numeroHilo_;
   SetTimer(hVentana_, kIdTemporizador, kPeriodoPing, nullptr);
   Traza({kEtiqueta, L"Conectado hilo=" + std::to_wstring(idHilo)});
@@ -165,9 +179,10 @@ void cWebSocket::Desconectar(short codigo, const std::wstring&) {
     WinHttpWebSocketShutdown(hWebSocket_.get(), static_cast<USHORT>(codigo), nullptr, 0);
   }
   if (hHilo_) {
-    WaitForSingleObject(hHilo_.get(), INFINITE);
+    if (WaitForSingleObject(hHilo_.get(), kEsperaHiloMs) == WAIT_TIMEOUT) SoltarHilo();
     hHilo_.reset();
   }
+  enlace_.reset();
   estadoConectado_ = false;
   if (hWebSocket_) {
     WinHttpWebSocketClose(hWebSocket_.get(), static_cast<USHORT>(codigo), nullptr, 0);
@@ -212,22 +227,53 @@ void cWebSocket::AvisarCierre(WPARAM estado, LPARAM conexion) {
   }
 }
 
-DWORD WINAPI cWebSocket::InicioHilo(void* cliente) {
-  static_cast<cWebSocket*>(cliente)->BucleRecepcion();
+// A receive that does not end (a half-open connection; under Wine a receive never times out)
+// would hold the window's thread for ever: the thread is let go with the connection's handle.
+void cWebSocket::SoltarHilo() {
+  {
+    Cerrojo turno(enlace_->turno, true);
+    enlace_->suelto = true;
+  }
+  // The thread closes the handle once its receive returns.
+  static_cast<void>(hWebSocket_.release());
+  Traza({kEtiqueta, L"El hilo de recepción no terminó a tiempo; termina solo"});
+}
+
+DWORD WINAPI cWebSocket::InicioHilo(void* datos) {
+  const std::unique_ptr<Arranque> arranque(static_cast<Arranque*>(datos));
+  Enlace& enlace = *arranque->enlace;
+  bool suelto = false;
+  {
+    Cerrojo turno(enlace.turno, false);
+    if (!enlace.suelto) arranque->cliente->BucleRecepcion(enlace);
+    suelto = enlace.suelto;
+  }
+  if (suelto) WinHttpCloseHandle(arranque->ws);
   return 0;
 }
 
-void cWebSocket::BucleRecepcion() {
+// Runs with the thread's turn held; returns at once, touching nothing more of the client, when
+// the client let the thread go.
+void cWebSocket::BucleRecepcion(Enlace& enlace) {
   while (hWebSocket_ && activo_ == 1) {
-    std::wstring texto = RecibirMensaje();
+    std::wstring texto = RecibirMensaje(enlace);
+    if (enlace.suelto) return;
     if (!texto.empty()) Avisar(WM_WS_MENSAJE, EncolarMensaje(std::move(texto)));
   }
   estadoConectado_ = false;
 }
 
-std::wstring cWebSocket::RecibirMensaje() {
+bool cWebSocket::RecibirFuera(Enlace& enlace, HINTERNET ws, BYTE* buffer, DWORD* leidos,
+                              WINHTTP_WEB_SOCKET_BUFFER_TYPE* tipo, DWORD* resultado) {
+  ReleaseSRWLockShared(&enlace.turno);
+  *resultado = WinHttpWebSocketReceive(ws, buffer, kTamBuffer, leidos, tipo);
+  AcquireSRWLockShared(&enlace.turno);
+  return !enlace.suelto;
+}
+
+std::wstring cWebSocket::RecibirMensaje(Enlace& enlace) {
   try {
-    return RecibirTexto();
+    return RecibirTexto(enlace);
   } catch (const std::bad_alloc&) {
     // A message larger than the memory left ends the connection's receiving; the window
     // hears of it as the channel's end.
@@ -237,13 +283,14 @@ std::wstring cWebSocket::RecibirMensaje() {
   }
 }
 
-std::wstring cWebSocket::RecibirTexto() {
+std::wstring cWebSocket::RecibirTexto(Enlace& enlace) {
   std::vector<BYTE> buffer(kTamBuffer);
   std::vector<char> acumulado;
   for (;;) {
     DWORD leidos = 0;
     WINHTTP_WEB_SOCKET_BUFFER_TYPE tipo{};
-    const DWORD r = WinHttpWebSocketReceive(hWebSocket_.get(), buffer.data(), kTamBuffer, &leidos, &tipo);
+    DWORD r = 0;
+    if (!RecibirFuera(enlace, hWebSocket_.get(), buffer.data(), &leidos, &tipo, &r)) return L"";
     if (r == kErrorTiempoAgotado) return L"";
     if (r != 0) {
       if (activo_ == 1) Avisar(WM_WS_CERRADO, r);

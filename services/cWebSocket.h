@@ -24,7 +24,8 @@ inline constexpr UINT WM_WS_CERRADO = 0x8014;
 // messages. A receive thread stores each complete text message in a ring of 64 texts and
 // posts its slot to the owner window; the client raises its events on the window's
 // (user-interface) thread when the window hands the notices back. Releasing the client
-// closes its connection and waits for its thread, which holds no reference to it.
+// closes its connection and waits a few seconds for its thread; a thread still held in a
+// receive (a half-open connection) is let go and ends on its own without touching the client.
 class cWebSocket {
  public:
   cWebSocket() = default;
@@ -45,7 +46,11 @@ class cWebSocket {
   // thread and the keep-alive timer. Cabeceras: extra header lines separated by CR LF, or empty.
   bool Conectar(const std::wstring& ruta, const std::wstring& cabeceras);
   bool Enviar(const std::wstring& texto);
-  // Sends the close frame with Codigo, waits for the receive thread, then closes the WebSocket.
+  // How long releasing the connection waits for the receive thread.
+  static constexpr DWORD kEsperaHiloMs = 3000;
+
+  // Sends the close frame with Codigo, waits for the receive thread (at most kEsperaHiloMs),
+  // then closes the WebSocket.
   void Desconectar(short codigo, const std::wstring& motivo);
   void EnviarPing(UINT_PTR id);
   // Notices whose connection number is not the current connection's are dropped: they were
@@ -74,10 +79,22 @@ class cWebSocket {
   using Manejador = std::unique_ptr<void, CerrarInternet>;
   using Hilo = std::unique_ptr<void, CerrarHandle>;
 
-  static DWORD WINAPI InicioHilo(void* cliente);
-  void BucleRecepcion();
-  std::wstring RecibirMensaje();
-  std::wstring RecibirTexto();
+  // What the receive thread shares with its client: the client sets `suelto` when it lets the
+  // thread go; the thread touches the client only while it holds `turno` and `suelto` is unset.
+  struct Enlace {
+    SRWLOCK turno = SRWLOCK_INIT;
+    bool suelto = false;
+  };
+  struct Arranque;
+
+  static DWORD WINAPI InicioHilo(void* arranque);
+  void BucleRecepcion(Enlace& enlace);
+  // A receive without the thread's turn held; false when the client let the thread go meanwhile.
+  static bool RecibirFuera(Enlace& enlace, HINTERNET ws, BYTE* buffer, DWORD* leidos,
+                           WINHTTP_WEB_SOCKET_BUFFER_TYPE* tipo, DWORD* resultado);
+  void SoltarHilo();
+  std::wstring RecibirMensaje(Enlace& enlace);
+  std::wstring RecibirTexto(Enlace& enlace);
   Manejador AbrirSesion();
   // Stores Texto in the next slot and gives that slot.
   unsigned EncolarMensaje(std::wstring texto);
@@ -93,6 +110,7 @@ class cWebSocket {
   Manejador hConexion_;
   Manejador hWebSocket_;
   Hilo hHilo_;
+  std::shared_ptr<Enlace> enlace_;
   HWND hVentana_ = nullptr;
   std::wstring host_;
   std::wstring ruta_;

@@ -5,15 +5,6 @@
 #include "MsgBox.h"
 #include "Texto.h"
 
-Variant Columna(const Collection& fila, const wchar_t* nombre) {
-  return fila.ContieneClave(nombre) ? fila.Item(nombre) : Variant();
-}
-
-std::shared_ptr<Collection> PrimeraFila(const std::shared_ptr<Collection>& filas) {
-  if (!filas || filas->Count() < 1) return nullptr;
-  return filas->Item(1L).Como<Collection>();
-}
-
 bool RespuestaOK(const std::shared_ptr<Collection>& filas) {
   const auto fila = PrimeraFila(filas);
   return fila && IgualesSinMayusculas(CStr(Columna(*fila, L"Res")), L"OK");

@@ -8,6 +8,7 @@
 
 #include "Boton.h"
 #include "Collection.h"
+#include "ColumnasRespuesta.h"
 #include "Forms.h"
 #include "Grilla.h"
 #include "Variant.h"
@@ -17,10 +18,6 @@
 // The password a reset gives a user.
 inline constexpr wchar_t kClavePorDefecto[] = L"80716";
 
-// A column of a reply row; Empty when the reply lacks it.
-Variant Columna(const Collection& fila, const wchar_t* nombre);
-// The first row of a reply; nullptr when there is none.
-std::shared_ptr<Collection> PrimeraFila(const std::shared_ptr<Collection>& filas);
 // The first row's "Res" is "OK".
 bool RespuestaOK(const std::shared_ptr<Collection>& filas);
 // A reply that carries a "Res" other than "OK" refuses; one without "Res" does not.

@@ -7,6 +7,8 @@
 
 #include "Forms.h"
 
+class Collection;
+
 class cWebSocket;
 
 // The dock's sizes at 96 DPI, scaled by the window's DPI when it loads or moves.
@@ -128,6 +130,7 @@ class frmLanzador : public Form {
 
   // Items.
   std::wstring NombreAppLocal(int32_t id) const;
+  void AgregarModulo(const std::shared_ptr<Collection>& fila);
   void AgregarItemsFijos();
   void ConectarCanal();
   void WS_Conectado();

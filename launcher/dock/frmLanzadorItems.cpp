@@ -2,6 +2,7 @@
 // group and its remembered state, and the notification channel that comes with every load.
 #include "App.h"
 #include "BaseConfig.h"
+#include "ColumnasRespuesta.h"
 #include "DockLanzador.h"
 #include "HostsNube.h"
 #include "ModuloDock.h"
@@ -36,6 +37,15 @@ const ItemFijo kItemsFijos[] = {
     {kItemNormal, L"\u2754", L"Ayuda", L"2", false},
 };
 
+// The stored state of the tools group as a Boolean ("True", "False" or a number); a text
+// that reads as none keeps the group collapsed, as it starts.
+bool EstadoColapsado(const std::wstring& guardado) {
+  const Variant texto(Trim(guardado));
+  if (IgualesSinMayusculas(CStr(texto), L"False")) return false;
+  if (IsNumeric(texto)) return CDbl(texto) != 0;
+  return true;
+}
+
 void VaciarTablas() {
   LiberarIconos();
   Items.clear();
@@ -52,27 +62,35 @@ void frmLanzador::CargarModulos() {
   VaciarTablas();
   std::shared_ptr<Collection> filas;
   if (ClienteNube && ClienteNube->Consultar(L"Modulos_Usuario_TB", filas, {Variant(IdUsuario)}) && filas) {
-    for (const Variant& v : *filas) {
-      const auto fila = v.Como<Collection>();
-      const int32_t id = CLng(fila->Item(L"ID_Aplicacion"));
-      const std::wstring local = NombreAppLocal(id);
-      std::wstring clave, ruta;
-      if (local.empty()) {
-        clave = L"QNVvacio" + std::to_wstring(id);
-      } else {
-        const long punto = InStrRev(local, L".");
-        clave = L"QNV" + (punto > 0 ? ::Left(local, punto - 1) : local);
-        ruta = App::Path() + L"\\" + local;
-      }
-      if (id <= 0) continue;
-      AgregarModuloEnGrupo(CStr(fila->Item(L"Nombre")), kGlifoModulo, ruta, clave, CStr(fila->Item(L"Grupo")),
-                           ColorDesdeTexto(CStr(fila->Item(L"Color"))), id, CLng(fila->Item(L"Version")));
-    }
+    for (const Variant& v : *filas) AgregarModulo(v.Como<Collection>());
   }
   AgregarItemsFijos();
   LeerEstadoTools();
   Redibujar();
   ConectarCanal();
+}
+
+// A row that does not read (a short row, an id or version that is not a number) is left out of
+// the dock; the user's other modules show.
+void frmLanzador::AgregarModulo(const std::shared_ptr<Collection>& fila) {
+  int32_t id = 0, version = 0;
+  if (!fila || !ColumnaEntera(*fila, L"ID_Aplicacion", id) || !ColumnaEntera(*fila, L"Version", version)) {
+    Traza({L"CargarModulos", L"Fila de módulo no válida",
+           fila ? CStr(Columna(*fila, L"ID_Aplicacion")) + L"|" + CStr(Columna(*fila, L"Version")) : std::wstring()});
+    return;
+  }
+  if (id <= 0) return;
+  const std::wstring local = NombreAppLocal(id);
+  std::wstring clave, ruta;
+  if (local.empty()) {
+    clave = L"QNVvacio" + std::to_wstring(id);
+  } else {
+    const long punto = InStrRev(local, L".");
+    clave = L"QNV" + (punto > 0 ? ::Left(local, punto - 1) : local);
+    ruta = App::Path() + L"\\" + local;
+  }
+  AgregarModuloEnGrupo(CStr(Columna(*fila, L"Nombre")), kGlifoModulo, ruta, clave, CStr(Columna(*fila, L"Grupo")),
+                       ColorDesdeTexto(CStr(Columna(*fila, L"Color"))), id, version);
 }
 
 void frmLanzador::AgregarItemsFijos() {
@@ -140,7 +158,7 @@ void frmLanzador::LeerEstadoTools() {
   if (Grupos.empty()) return;
   RegGrupo& tools = Grupos.back();
   tools.EsHerramientas = true;
-  tools.Colapsado = CBool(Variant(GetSetting(L"Quenvaro", L"Tools", L"Estado", L"True")));
+  tools.Colapsado = EstadoColapsado(GetSetting(L"Quenvaro", L"Tools", L"Estado", L"True"));
 }
 
 void frmLanzador::Form_Unload(int&) {

@@ -1,11 +1,13 @@
 #include "frmLogin.h"
 
 #include <cmath>
+#include <cstdint>
 
 #include "App.h"
 #include "BaseConfig.h"
 #include "ClaveRecordada.h"
 #include "ClienteModulos.h"
+#include "ColumnasRespuesta.h"
 #include "HostsNube.h"
 #include "MsgBox.h"
 #include "Texto.h"
@@ -40,7 +42,27 @@ bool ClaveVencida(const std::wstring& expira) {
   return std::floor(CDate(texto).valor) <= Now().valor;
 }
 
-std::wstring Columna(const Collection& fila, const wchar_t* nombre) { return CStr(fila.Item(nombre)); }
+// The signed-in user's row of a "Logon" reply.
+struct Sesion {
+  std::wstring empresa, usuario, expira;
+  int32_t idEmpresa = 0, idUsuario = 0, admin = 0, tipo = 0;
+};
+
+bool LeerSesion(const Collection& fila, Sesion& sesion) {
+  for (const wchar_t* texto : {L"Empresa", L"Usuario", L"Expira"})
+    if (!fila.ContieneClave(texto)) return false;
+  sesion.empresa = CStr(Columna(fila, L"Empresa"));
+  sesion.usuario = CStr(Columna(fila, L"Usuario"));
+  sesion.expira = CStr(Columna(fila, L"Expira"));
+  return ColumnaEntera(fila, L"ID_Empresa", sesion.idEmpresa, INT16_MIN, INT16_MAX) &&
+         ColumnaEntera(fila, L"ID_Usuario", sesion.idUsuario) &&
+         ColumnaEntera(fila, L"Admin", sesion.admin, INT16_MIN, INT16_MAX) &&
+         ColumnaEntera(fila, L"Tipo", sesion.tipo, INT16_MIN, INT16_MAX);
+}
+
+constexpr wchar_t kSinRespuesta[] = L"No se pudo iniciar sesión: el servidor no está disponible";
+constexpr wchar_t kRespuestaNoValida[] = L"No se pudo iniciar sesión: respuesta no válida del servidor";
+constexpr wchar_t kRechazado[] = L"El servidor rechazó el inicio de sesión";
 
 }  // namespace
 
@@ -120,10 +142,16 @@ void frmLogin::IniciarSesion() {
     return;
   }
   std::shared_ptr<Collection> filas;
-  if (!ClienteNube->Consultar(L"Login", filas, {usuario, clave}) || !filas || filas->Count() == 0) return;
-  const auto fila = filas->Item(1L).Como<Collection>();
-  if (!fila || !fila->ContieneClave(L"Res")) return;
-  const std::wstring res = CStr(fila->Item(L"Res"));
+  if (!ClienteNube->Consultar(L"Login", filas, {usuario, clave})) {
+    MostrarError(kSinRespuesta);
+    return;
+  }
+  const auto fila = PrimeraFila(filas);
+  if (!fila || !fila->ContieneClave(L"Res")) {
+    MostrarError(kRespuestaNoValida);
+    return;
+  }
+  const std::wstring res = CStr(Columna(*fila, L"Res"));
   if (IgualesSinMayusculas(res, L"NoExiste")) {
     MostrarError(L"El usuario no existe");
     GuardarConfig(kIdUsuario, usuario);
@@ -133,24 +161,33 @@ void frmLogin::IniciarSesion() {
     MostrarError(L"Contraseña incorrecta");
     return;
   }
-  if (!IgualesSinMayusculas(res, L"Logon")) return;
+  if (!IgualesSinMayusculas(res, L"Logon")) {
+    MostrarError(kRechazado);
+    return;
+  }
+  Sesion sesion;
+  if (!LeerSesion(*fila, sesion)) {
+    Traza({L"frmLogin", L"Respuesta de Login sin sus columnas"});
+    MostrarError(kRespuestaNoValida);
+    return;
+  }
 
   pnlCargando.Visible(true);
   pnlCargando.ZOrder(0);
   Instancia<frmLanzador>().Load();
   MostrarProgreso(0, L"");
 
-  NombreEmpresa = Columna(*fila, L"Empresa");
-  NombreUsuario = Columna(*fila, L"Usuario");
-  IdEmpresa = CInt(fila->Item(L"ID_Empresa"));
-  IdUsuario = CLng(fila->Item(L"ID_Usuario"));
-  EsAdmin = CInt(fila->Item(L"Admin"));
-  TipoUsuario = CInt(fila->Item(L"Tipo"));
+  NombreEmpresa = sesion.empresa;
+  NombreUsuario = sesion.usuario;
+  IdEmpresa = static_cast<int16_t>(sesion.idEmpresa);
+  IdUsuario = sesion.idUsuario;
+  EsAdmin = static_cast<int16_t>(sesion.admin);
+  TipoUsuario = static_cast<int16_t>(sesion.tipo);
   GuardarConfig(kIdUsuario, usuario);
   GuardarClaveRecordada(chkPass.Value() == 1 ? clave : std::wstring());
   GuardarConfig(kIdRecordar, chkPass.Value());
 
-  const std::wstring expira = Columna(*fila, L"Expira");
+  const std::wstring& expira = sesion.expira;
   if (!expira.empty()) {
     RevisarAPP();
     if (ClaveVencida(expira)) {
@@ -187,6 +224,7 @@ void frmLogin::CambioDeClaveObligatorio(const std::wstring& clave) {
 }
 
 void frmLogin::RevisarAPP() {
+  if (!ConfigAbierta()) return;
   ClienteDescargas = std::make_shared<cInternet>();
   ClienteDescargas->Iniciar(HostsNube::Actualizaciones(), L"");
   progresoDescargas_ = ClienteDescargas->Progreso.Conectar(
@@ -194,35 +232,55 @@ void frmLogin::RevisarAPP() {
         ProgresoDescarga(bytes, total, porcentaje, cancelar);
       });
   long estado = 0;
-  const auto catalogo = ClienteDescargas->ObtenerJson(L"/1/l", estado);
+  const auto documento = ClienteDescargas->ObtenerJson(L"/1/l", estado);
   DoEvents();
-  const auto entradas = catalogo->Item(L"c").Como<Collection>();
-  if (ExisteClave(*catalogo, L"m") && ExisteClave(*catalogo, L"c") && entradas) {
-    TotalElementos = static_cast<int16_t>(entradas->Count());
-    for (IndiceElemento = 1; IndiceElemento <= TotalElementos; ++IndiceElemento) {
-      const auto e = entradas->Item(static_cast<long>(IndiceElemento)).Como<Dictionary>();
-      if (!e) continue;
-      const int32_t id = CLng(e->Item(L"i"));
-      std::wstring nombre;
-      if (!AppAlDia(id, CLng(e->Item(L"v")), nombre)) {
-        if (id == 1) CerrarAplicacion(true);
-        if (InstalarApp(id)) nombre = CStr(BaseConfig->Escalar(L"SELECT Nombre FROM Apps WHERE ID_App = ?;", Variant(id)));
-      }
-      if (ExisteClave(*e, L"r") && CLng(e->Item(L"r")) == 1) {
-        if (nombre.empty()) {
-          const Variant guardado = BaseConfig->Escalar(L"SELECT Nombre FROM Apps WHERE ID_App = ?;", Variant(id));
-          if (!guardado.IsNull()) nombre = CStr(guardado);
-        }
-        RegistrarComponente(nombre.empty() ? std::wstring() : UnirRuta(App::Path(), nombre), id);
-      }
-      const double avance = static_cast<double>(IndiceElemento) / TotalElementos * 100;
-      MostrarProgreso(avance, L"");
-      Traza({L"RevisarAPP", L"Entrada " + std::to_wstring(IndiceElemento) + L" de " + std::to_wstring(TotalElementos),
-             Format(avance, L" ###") + L"%"});
-    }
+  Catalogo catalogo;
+  // A catalogue that does not read (a missing host, an error page) skips the check.
+  if (!ExisteClave(*documento, L"m") || !ExisteClave(*documento, L"c")) {
+    Traza({L"RevisarAPP", L"Sin catálogo", L"estado " + std::to_wstring(estado)});
+  } else if (const std::wstring error = LeerCatalogo(*documento, catalogo); !error.empty()) {
+    Traza({L"RevisarAPP", L"Catálogo no válido", error});
+  } else {
+    ActualizarComponentes(catalogo);
   }
   progresoDescargas_ = ConexionConAmbito();
   ClienteDescargas.reset();
+}
+
+void frmLogin::ActualizarComponentes(const Catalogo& catalogo) {
+  TotalElementos = static_cast<int16_t>(catalogo.componentes.size());
+  for (IndiceElemento = 1; IndiceElemento <= TotalElementos; ++IndiceElemento) {
+    const Componente& e = catalogo.componentes[static_cast<size_t>(IndiceElemento - 1)];
+    std::wstring nombre;
+    if (!AppAlDia(e.id, e.version, nombre)) {
+      if (e.id == 1) CerrarAplicacion(true);
+      if (InstalarApp(e.id)) nombre = NombreInstalado(e.id).value_or(L"");
+    }
+    if (e.registrar) {
+      if (nombre.empty()) nombre = NombreInstalado(e.id).value_or(L"");
+      RegistrarComponente(nombre.empty() ? std::wstring() : UnirRuta(App::Path(), nombre), e.id);
+    }
+    const double avance = static_cast<double>(IndiceElemento) / TotalElementos * 100;
+    MostrarProgreso(avance, L"");
+    Traza({L"RevisarAPP", L"Entrada " + std::to_wstring(IndiceElemento) + L" de " + std::to_wstring(TotalElementos),
+           Format(avance, L" ###") + L"%"});
+  }
+}
+
+// A settings file that opens neither plain nor with the key would make the launcher look
+// outdated on every sign-in and hand over to the installer for ever: the user is told once
+// and the check is left out.
+bool frmLogin::ConfigAbierta() {
+  if (BaseConfig && BaseConfig->Abierta()) return true;
+  if (avisoConfig_) return false;
+  avisoConfig_ = true;
+  const std::wstring ruta = BaseConfig && !BaseConfig->Ruta().empty() ? BaseConfig->Ruta()
+                                                                      : App::Path() + L"\\" + kArchivoConfig;
+  Traza({L"RevisarAPP", L"Configuración no disponible", ruta});
+  MsgBox(L"No se pudo abrir el archivo de configuración \"" + ruta +
+             L"\".\r\nQuenvaro seguirá sin revisar sus actualizaciones; si el problema continúa, reinstale Quenvaro.",
+         vbExclamation, L"Configuración de Quenvaro");
+  return false;
 }
 
 void frmLogin::RegistrarComponente(const std::wstring& ruta, int32_t id) {

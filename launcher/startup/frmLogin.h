@@ -9,6 +9,7 @@
 #include "Forms.h"
 
 class cInternet;
+struct Catalogo;
 
 // The sign-in window: checks the user and password with the gateway action "Login", keeps the
 // session values, forces a change of an expired password, checks that the launcher and its
@@ -69,6 +70,8 @@ class frmLogin : public Form {
   void btnLogin_Click();
   void IniciarSesion();
   void RevisarAPP();
+  void ActualizarComponentes(const Catalogo& catalogo);
+  bool ConfigAbierta();
   void RegistrarComponente(const std::wstring& ruta, int32_t id);
   void MostrarError(const std::wstring& texto);
   void tmrError_Timer();
@@ -79,6 +82,7 @@ class frmLogin : public Form {
 
   std::shared_ptr<cInternet> ClienteDescargas;
   ConexionConAmbito progresoDescargas_;
+  bool avisoConfig_ = false;
 };
 
 // The forced password change: the administration window with only its password page, shown

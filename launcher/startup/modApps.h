@@ -3,7 +3,9 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "App.h"
 #include "Manifiesto.h"
@@ -55,6 +57,26 @@ std::wstring UnirRuta(const std::wstring& carpeta, const std::wstring& nombre);
 class ClienteModulos;
 class Dictionary;
 
+// One entry of a catalogue's "c": an application id, its version, whether it is a COM
+// component to register.
+struct Componente {
+  int32_t id = 0;
+  int32_t version = 0;
+  bool registrar = false;
+};
+
+struct Catalogo {
+  std::vector<Componente> componentes;
+  std::optional<int32_t> programa;  // "e": the application whose program is started
+};
+
+// Reads a catalogue's "c" and "e" into catalogo; empty when they have their kinds, otherwise
+// what is wrong, in Spanish. The presence of "m" and "c" is the caller's test.
+std::wstring LeerCatalogo(const Dictionary& documento, Catalogo& catalogo);
+
+// The file name that the Apps table records for an application; none when it has no row.
+std::optional<std::wstring> NombreInstalado(int32_t id);
+
 // True when application id is installed, at that version, and its file in carpeta (the
 // program folder) still has the size and SHA-256 that its Apps row records. nombre receives
 // the file name of the row when there is one.
@@ -62,7 +84,7 @@ bool AppAlDia(int32_t id, int32_t version, std::wstring& nombre, const std::wstr
 
 // Installs the current version of application id from its manifest "/<id>/v" through the
 // given client into carpeta (the program folder) and records it in the Apps table of
-// BaseConfig; true on success. The archive is downloaded and unpacked in a folder of its own
+// BaseConfig; true on success, which includes its Apps row. The archive is downloaded and unpacked in a folder of its own
 // inside carpeta, and only a file whose digest and size match the manifest replaces the
 // installed one: on any failure the installed file and its row stay as they were. A manifest
 // that lacks a member or holds one of the wrong kind fails before any download; motivo, when

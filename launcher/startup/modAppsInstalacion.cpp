@@ -112,11 +112,15 @@ bool InstalarApp(int32_t id, ClienteModulos& cliente, const std::wstring& carpet
     return false;
   }
 
-  if (BaseConfig) {
-    BaseConfig->EjecutarInsercion(
-        L"INSERT OR REPLACE INTO Apps (ID_App,Nombre,Version,Tam,Sha) VALUES (?,?,?,?,?);",
-        Arreglo({Variant(id), Variant(instalado), Variant(datos.version), Variant(static_cast<int32_t>(datos.tambytes)),
-                 Variant(datos.sha256)}));
+  // Without its row the file counts as not installed: every open would download it again.
+  if (!BaseConfig ||
+      BaseConfig->EjecutarInsercion(
+          L"INSERT OR REPLACE INTO Apps (ID_App,Nombre,Version,Tam,Sha) VALUES (?,?,?,?,?);",
+          Arreglo({Variant(id), Variant(instalado), Variant(datos.version),
+                   Variant(static_cast<int32_t>(datos.tambytes)), Variant(datos.sha256)})) < 0) {
+    Traza({L"InstalarApp", L"No se pudo registrar ID=" + std::to_wstring(id),
+           BaseConfig ? BaseConfig->UltimoError() : std::wstring()});
+    return false;
   }
   return true;
 }

@@ -40,19 +40,6 @@ constexpr int16_t kSegundosEsperaArchivo = 15;
 constexpr wchar_t kTituloError[] = L"Error al abrir";
 constexpr wchar_t kEnDesarrollo[] = L"Este modulo aun se encuentra en fase de desarrollo";
 
-// One entry of a catalogue's "c": an application id, its version, whether it is a COM
-// component to register.
-struct Componente {
-  int32_t id = 0;
-  int32_t version = 0;
-  bool registrar = false;
-};
-
-struct Catalogo {
-  std::vector<Componente> componentes;
-  std::optional<int32_t> programa;  // "e": the application whose program is started
-};
-
 // The modules whose check runs; a check pumps messages, so a second click can arrive.
 std::set<int32_t> revisiones;
 
@@ -96,7 +83,8 @@ bool Entero32(const Variant& valor, int32_t& numero) {
   return true;
 }
 
-// Empty when the catalogue's "c" and "e" have their kinds; otherwise what is wrong, in Spanish.
+}  // namespace
+
 std::wstring LeerCatalogo(const Dictionary& documento, Catalogo& catalogo) {
   const auto lista = documento.Item(L"c").Como<Collection>();
   if (!lista) return L"\"c\" no es una lista";
@@ -125,7 +113,6 @@ std::wstring LeerCatalogo(const Dictionary& documento, Catalogo& catalogo) {
   return L"";
 }
 
-// The file name that the Apps table records for an application; none when it has no row.
 std::optional<std::wstring> NombreInstalado(int32_t id) {
   if (!BaseConfig) return std::nullopt;
   const Variant nombre = BaseConfig->Escalar(L"SELECT Nombre FROM Apps WHERE ID_App = ?;", Variant(id));
@@ -133,6 +120,8 @@ std::optional<std::wstring> NombreInstalado(int32_t id) {
   if (!texto) return std::nullopt;
   return *texto;
 }
+
+namespace {
 
 bool TerminaEn(const std::wstring& texto, const std::wstring& final) {
   return texto.size() >= final.size() &&
@@ -206,14 +195,21 @@ void Registrar(const std::wstring& ruta, bool nuevo) {
   }
 }
 
+// Where a check's install loop stands, for its progress. Each check keeps its own: another
+// module's check may run during this one's downloads.
+struct Avance {
+  int16_t indice = 0;
+  int16_t total = 0;
+};
+
 // Installs and registers every outdated entry; false when a manifest is unusable (after its
 // message).
 bool Instalar(DockModulos& dock, int16_t indice, int16_t k, int32_t id, const Catalogo& catalogo,
-              ClienteModulos& cliente) {
+              ClienteModulos& cliente, Avance& avance) {
   const std::wstring carpeta = dock.CarpetaProgramas();
-  TotalElementos = static_cast<int16_t>(catalogo.componentes.size());
-  for (IndiceElemento = 1; IndiceElemento <= TotalElementos; ++IndiceElemento) {
-    const Componente& e = catalogo.componentes[static_cast<size_t>(IndiceElemento - 1)];
+  avance.total = static_cast<int16_t>(catalogo.componentes.size());
+  for (avance.indice = 1; avance.indice <= avance.total; ++avance.indice) {
+    const Componente& e = catalogo.componentes[static_cast<size_t>(avance.indice - 1)];
     std::wstring nombre;
     bool nuevo = false;
     std::wstring instalado;
@@ -229,7 +225,7 @@ bool Instalar(DockModulos& dock, int16_t indice, int16_t k, int32_t id, const Ca
         return false;
       }
     } else if (k >= 0) {
-      const double parte = static_cast<double>(IndiceElemento) / TotalElementos * 100.0;
+      const double parte = static_cast<double>(avance.indice) / avance.total * 100.0;
       dock.MostrarProgresoModulo(k, static_cast<int16_t>(std::nearbyint(parte)));
     }
     if (!e.registrar) continue;
@@ -268,9 +264,10 @@ void Revisar(DockModulos& dock, int16_t indice, int32_t id) {
   }
 
   const int16_t k = dock.IndiceModuloDeId(indice);
+  Avance avance;
   // The downloads of this check report on the module's card.
-  ConexionConAmbito progreso = internet->Progreso.Conectar([&dock, k](long&, long&, short& porcentaje, bool&) {
-    if (k >= 0) dock.MostrarProgresoModulo(k, ProgresoTotal(porcentaje, IndiceElemento, TotalElementos));
+  ConexionConAmbito progreso = internet->Progreso.Conectar([&dock, k, &avance](long&, long&, short& porcentaje, bool&) {
+    if (k >= 0) dock.MostrarProgresoModulo(k, ProgresoTotal(porcentaje, avance.indice, avance.total));
   });
 
   if (pendiente) {
@@ -283,7 +280,7 @@ void Revisar(DockModulos& dock, int16_t indice, int32_t id) {
     }
   }
 
-  if (!Instalar(dock, indice, k, id, catalogo, cliente)) return;
+  if (!Instalar(dock, indice, k, id, catalogo, cliente, avance)) return;
   DoEvents();
 
   const std::optional<std::wstring> programa = catalogo.programa ? NombreInstalado(*catalogo.programa) : std::nullopt;

@@ -482,3 +482,57 @@ TEST_F(Dock, ElEstadoDeLasHerramientasSeRecuerda) {
 }
 
 }  // namespace
+
+namespace {
+
+// The user's module list in shapes that do not read: each row that does not read is left out,
+// the others and the tools show, and nothing raises.
+TEST_F(Dock, UnaFilaQueNoSeLeeQuedaFueraYLasDemasSeMuestran) {
+  const std::wstring buena = L"31~Facturación~Administración~#00FF00~1";
+  struct Caso {
+    const char* nombre;
+    std::wstring columnas;
+    std::vector<std::wstring> filas;
+    const wchar_t* falla;
+    int modulos;
+  } casos[] = {
+      {"row without its version", kColumnasModulos, {L"20~Aduana~Operación~#FF0000", buena}, nullptr, 1},
+      {"empty version", kColumnasModulos, {L"20~Aduana~Operación~#FF0000~", buena}, nullptr, 1},
+      {"non-numeric id", kColumnasModulos, {L"veinte~Aduana~Operación~#FF0000~3", buena}, nullptr, 1},
+      {"non-numeric version", kColumnasModulos, {L"20~Aduana~Operación~#FF0000~beta", buena}, nullptr, 1},
+      {"id past 32 bits", kColumnasModulos, {L"99999999999~Aduana~Operación~#FF0000~3", buena}, nullptr, 1},
+      {"missing column", L"ID_Aplicacion~Nombre~Grupo~Color", {L"20~Aduana~Operación~#FF0000", buena}, nullptr, 0},
+      {"empty table", kColumnasModulos, {}, nullptr, 0},
+      {"status 404", kColumnasModulos, {buena}, L"\"tipo\":\"estado\",\"estado\":404", 0},
+      {"HTML page", kColumnasModulos, {buena}, L"\"tipo\":\"sin-marca\"", 0},
+      {"not JSON", kColumnasModulos, {buena}, L"\"tipo\":\"cuerpo\",\"cuerpo\":\"ID_Aplicacion\"", 0},
+      {"reset connection", kColumnasModulos, {buena}, L"\"tipo\":\"reinicio\"", 0},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nombre);
+    if (!ruta_.empty()) NubeLocal::QuitarFalla(ruta_);
+    ruta_ = ServirTabla(c.columnas, c.filas);
+    if (c.falla) NubeLocal::ArmarFalla(ruta_, c.falla);
+    frmLanzador& dock = Instancia<frmLanzador>();
+    dock.Show();
+    dock.CargarModulos();
+    EXPECT_TRUE(dock.Visible());
+    ASSERT_EQ(NumModulos(), c.modulos);
+    if (c.modulos == 1) EXPECT_EQ(Items[0].Texto, L"Facturación");
+    EXPECT_EQ(NumItems(), c.modulos + 3) << "the tools show";
+    EXPECT_EQ(Grupos.back().Nombre, L"TOOLS");
+    if (c.modulos == 1 && std::string(c.nombre) == "row without its version")
+      EXPECT_FALSE(GuardarCaptura(dock.hWnd(), L"dock-fila-sin-version").empty());
+    dock.Unload();
+    QuitarAppBar();
+  }
+}
+
+// A remembered state of the tools group that reads as no Boolean keeps the group collapsed.
+TEST_F(Dock, UnEstadoIlegibleDeLasHerramientasLasDejaCerradas) {
+  SaveSetting(L"Quenvaro", L"Tools", L"Estado", L"quizás");
+  Cargar();
+  EXPECT_TRUE(Grupos.back().Colapsado);
+}
+
+}  // namespace

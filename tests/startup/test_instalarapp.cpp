@@ -168,3 +168,14 @@ TEST_F(Instalacion, RunningOlderCopyStaysAndNothingIsRecorded) {
 }
 
 }  // namespace
+
+namespace {
+
+// The file arrives but its row cannot be written: the install is a failure, not a success that
+// would make every open download the module again.
+TEST_F(Instalacion, ARowThatCannotBeWrittenIsAFailure) {
+  ASSERT_TRUE(BaseConfig->Ejecutar(L"DROP TABLE Apps;"));
+  EXPECT_FALSE(InstalarApp(301, cliente_, carpeta_.Ruta()));
+}
+
+}  // namespace

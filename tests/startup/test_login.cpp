@@ -262,3 +262,70 @@ TEST_F(Login, EnterInTheUserBoxSignsIn) {
 }
 
 }  // namespace
+
+namespace {
+
+// A fault of the local cloud on the gateway's "/qnv", armed while it lives.
+class FallaPasarela {
+ public:
+  explicit FallaPasarela(const std::wstring& miembros) { NubeLocal::ArmarFalla(L"/qnv", miembros); }
+  ~FallaPasarela() { NubeLocal::QuitarFalla(L"/qnv"); }
+  FallaPasarela(const FallaPasarela&) = delete;
+  FallaPasarela& operator=(const FallaPasarela&) = delete;
+};
+
+constexpr wchar_t kColumnasLogin[] =
+    LR"(["Res","Empresa","Usuario","ID_Empresa","ID_Usuario","Admin","Tipo","Expira"])";
+
+// Each bad shape of a "Login" reply leaves the user on the sign-in window, told in its error
+// line, with no session begun and no run-time error.
+TEST_F(Login, AReplyOfAnyOtherShapeKeepsTheSignInWindowWithItsMessage) {
+  constexpr wchar_t kSinRespuesta[] = L"No se pudo iniciar sesión: el servidor no está disponible";
+  constexpr wchar_t kNoValida[] = L"No se pudo iniciar sesión: respuesta no válida del servidor";
+  struct Caso {
+    const char* nombre;
+    std::wstring falla;
+    const wchar_t* error;
+  } casos[] = {
+      {"status 404", LR"("tipo":"estado","estado":404)", kSinRespuesta},
+      {"status 500", LR"("tipo":"estado","estado":500)", kSinRespuesta},
+      {"HTML page", LR"("tipo":"sin-marca")", kSinRespuesta},
+      {"not JSON", LR"("tipo":"cuerpo","cuerpo":"esto no es JSON")", kSinRespuesta},
+      {"reset connection", LR"("tipo":"reinicio")", kSinRespuesta},
+      {"empty table", std::wstring(LR"("tipo":"tabla","filas":[],"columnas":)") + kColumnasLogin, kNoValida},
+      {"no Res column", LR"("tipo":"tabla","columnas":["Usuario"],"filas":[["ana"]])", kNoValida},
+      {"missing column",
+       LR"("tipo":"tabla","columnas":["Res","Empresa","Usuario","ID_Usuario","Admin","Tipo","Expira"],)"
+       LR"("filas":[["Logon","Agencia","Ana","15","1","2",""]])",
+       kNoValida},
+      {"non-numeric id",
+       std::wstring(LR"("tipo":"tabla","filas":[["Logon","Agencia","Ana","7","quince","1","2",""]],"columnas":)") +
+           kColumnasLogin,
+       kNoValida},
+      {"agency id past 16 bits",
+       std::wstring(LR"("tipo":"tabla","filas":[["Logon","Agencia","Ana","70000","15","1","2",""]],"columnas":)") +
+           kColumnasLogin,
+       kNoValida},
+      {"short row", std::wstring(LR"("tipo":"tabla","filas":[["Logon","Agencia"]],"columnas":)") + kColumnasLogin,
+       kNoValida},
+      {"refusal in Res", LR"("tipo":"tabla","columnas":["Res"],"filas":[["Bloqueado"]])",
+       L"El servidor rechazó el inicio de sesión"},
+  };
+  int n = 0;
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nombre);
+    const std::wstring usuario = L"forma_" + std::to_wstring(GetCurrentProcessId()) + L"_" + std::to_wstring(n++);
+    FallaPasarela falla(c.falla + LR"(,"accion":"Login","p0":")" + usuario + L"\"");
+    IdUsuario = -1;
+    frmLogin& f = Entrar(usuario, L"clave");
+    EXPECT_EQ(f.lblError.Caption(), c.error);
+    EXPECT_TRUE(f.Visible());
+    EXPECT_TRUE(f.btnLogin.Enabled());
+    EXPECT_FALSE(f.pnlCargando.Visible());
+    EXPECT_FALSE(FormularioCargado(L"frmLanzador")) << "no session begins";
+    EXPECT_EQ(IdUsuario, -1) << "no session value is taken";
+    if (n == 1) PruebaVentanas::GuardarCaptura(f.hWnd(), L"login_respuesta_no_valida");
+  }
+}
+
+}  // namespace

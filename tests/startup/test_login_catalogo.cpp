@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "Apoyo.h"
+#include "BaseConfig.h"
 #include "NubeLocal.h"
 #include "PruebaLogin.h"
 #include "frmLanzador.h"
@@ -45,6 +46,83 @@ TEST_F(Catalogo, ShowsTheBarAfterEachEntryAndTracesAComponentThatIsMissing) {
   ASSERT_NE(c, std::wstring::npos) << Estrecho(t);
   EXPECT_TRUE(a < b && b < falta && falta < c);
   EXPECT_EQ(TotalElementos, 3);
+}
+
+// The launcher's catalogue in each shape that does not read: the check is skipped, the dock
+// shows and nothing is installed or stopped.
+TEST_F(Catalogo, ACatalogueThatDoesNotReadIsSkippedAndTheDockShows) {
+  struct Caso {
+    const char* nombre;
+    const wchar_t* falla;
+    const wchar_t* traza;
+  } casos[] = {
+      {"status 404", LR"("tipo":"estado","estado":404,"cuerpo":"Not Found")", L"RevisarAPP — Sin catálogo"},
+      {"status 500", LR"("tipo":"estado","estado":500)", L"RevisarAPP — Sin catálogo"},
+      {"HTML page", LR"("tipo":"sin-marca")", L"RevisarAPP — Sin catálogo"},
+      {"not JSON", LR"("tipo":"cuerpo","cuerpo":"c m")", L"RevisarAPP — Sin catálogo"},
+      {"reset connection", LR"("tipo":"reinicio")", L"RevisarAPP — Sin catálogo"},
+      {"no c", LR"("tipo":"cuerpo","cuerpo":"{\"m\":\"x\"}")", L"RevisarAPP — Sin catálogo"},
+      {"c not a list", LR"("tipo":"cuerpo","cuerpo":"{\"m\":\"x\",\"c\":5}")", L"RevisarAPP — Catálogo no válido"},
+      {"entry without v", LR"("tipo":"cuerpo","cuerpo":"{\"m\":\"x\",\"c\":[{\"i\":1}]}")",
+       L"RevisarAPP — Catálogo no válido"},
+      {"non-numeric id", LR"("tipo":"cuerpo","cuerpo":"{\"m\":\"x\",\"c\":[{\"i\":\"uno\",\"v\":1}]}")",
+       L"RevisarAPP — Catálogo no válido"},
+      {"entry not an object", LR"("tipo":"cuerpo","cuerpo":"{\"m\":\"x\",\"c\":[7]}")",
+       L"RevisarAPP — Catálogo no válido"},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nombre);
+    NubeLocal::ArmarFalla(L"/1/l", c.falla);
+    TrazaCapturada traza;
+    frmLogin& f = Instancia<frmLogin>();
+    f.Show();
+    f.txtUsuario.Text(L"ana");
+    f.txtPass.Text(L"ana123");
+    f.btnLogin.DoClick();
+    EXPECT_TRUE(InstanciaExiste<frmLanzador>() && Instancia<frmLanzador>().Visible()) << "the dock shows";
+    EXPECT_NE(traza.Texto().find(c.traza), std::wstring::npos) << Estrecho(traza.Texto());
+    EXPECT_EQ(traza.Texto().find(L"RevisarAPP — Entrada"), std::wstring::npos) << "no entry is processed";
+    PruebaLogin::CerrarDock();
+  }
+}
+
+// A manifest of an outdated component in each bad shape: the entry is skipped, nothing is
+// recorded as installed and the dock shows.
+TEST_F(Catalogo, AManifestThatDoesNotReadInstallsNothingAndTheDockShows) {
+  constexpr int32_t kId = 4731;
+  const std::wstring ruta = L"/" + std::to_wstring(kId) + L"/v";
+  NubeLocal::ArmarFalla(L"/1/l", LR"("tipo":"cuerpo","cuerpo":"{\"m\":\"x\",\"c\":[{\"i\":4731,\"v\":1}]}")");
+  struct Caso {
+    const char* nombre;
+    const wchar_t* falla;
+  } casos[] = {
+      {"status 404", LR"("tipo":"estado","estado":404)"},
+      {"status 500", LR"("tipo":"estado","estado":500)"},
+      {"HTML page", LR"("tipo":"sin-marca")"},
+      {"not JSON", LR"("tipo":"cuerpo","cuerpo":"nombre")"},
+      {"reset connection", LR"("tipo":"reinicio")"},
+      {"empty object", LR"("tipo":"cuerpo","cuerpo":"{}")"},
+      {"missing url", LR"("tipo":"cuerpo","cuerpo":"{\"nombre\":\"m.exe.7z\",\"version\":1}")"},
+      {"non-numeric size",
+       LR"("tipo":"cuerpo","cuerpo":"{\"nombre\":\"m.exe.7z\",\"url\":\"/m\",\"version\":1,\"sha256\":\"a\",)"
+       LR"(\"tambytes\":\"mucho\",\"shazip\":\"b\",\"tamzip\":1}")"},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nombre);
+    NubeLocal::ArmarFalla(ruta, c.falla);
+    TrazaCapturada traza;
+    frmLogin& f = Instancia<frmLogin>();
+    f.Show();
+    f.txtUsuario.Text(L"ana");
+    f.txtPass.Text(L"ana123");
+    f.btnLogin.DoClick();
+    EXPECT_TRUE(InstanciaExiste<frmLanzador>() && Instancia<frmLanzador>().Visible()) << "the dock shows";
+    EXPECT_TRUE(traza.Contiene(L"RevisarAPP — Entrada 1 de 1 —  100%")) << Estrecho(traza.Texto());
+    EXPECT_TRUE(BaseConfig->Escalar(L"SELECT Nombre FROM Apps WHERE ID_App = ?;", Variant(kId)).IsNull())
+        << "nothing is recorded as installed";
+    PruebaLogin::CerrarDock();
+  }
+  NubeLocal::QuitarFalla(ruta);
 }
 
 }  // namespace

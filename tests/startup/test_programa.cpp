@@ -188,7 +188,10 @@ class ProgramaPropio : public testing::Test {
     PruebaLogin::RegistrarLanzador(Carpeta());
     BaseConfig->Cerrar();
   }
-  void TearDown() override { NubeLocal::QuitarFalla(L"/1/l"); }
+  void TearDown() override {
+    NubeLocal::QuitarFalla(L"/1/l");
+    NubeLocal::QuitarFalla(L"/qnv");
+  }
 
   // Starts the launcher and waits for its sign-in window.
   HWND Abrir(size_t& i) {
@@ -214,6 +217,41 @@ class ProgramaPropio : public testing::Test {
   static HWND Aceptar(HWND login) { return HijaEn(login, 398, 154); }
   static HWND Cancelar(HWND login) { return HijaEn(login, 398, 203); }
   static HWND Recordar(HWND login) { return HijaEn(login, 90, 231); }
+
+  // Signs in as ana and waits for the dock with its items drawn in the colour given; the
+  // sign-in window is gone and the program shows no other window.
+  HWND HastaElDock(size_t& quenvaro, COLORREF color) {
+    HWND login = Abrir(quenvaro);
+    if (!login) {
+      ADD_FAILURE() << "no sign-in window";
+      return nullptr;
+    }
+    const std::wstring claseForm = ClaseDe(login);
+    Entrar(login, L"ana", L"ana123");
+    std::vector<HWND> ventanas;
+    if (!Esperar([&] { return (ventanas = programa_.Ventanas(quenvaro, claseForm)).size() == 1 && !IsWindowVisible(login); }) ||
+        !Esperar([&] { return PruebaVentanas::MuestraColor(ventanas[0], color); })) {
+      ADD_FAILURE() << "no dock" << (programa_.Termino(quenvaro, 0) ? ": the program ended" : "");
+      return nullptr;
+    }
+    return ventanas[0];
+  }
+
+  // Leaves through the dock's menu; the question is the next and only message box.
+  void SalirDelDock(size_t quenvaro, HWND dock) {
+    EXPECT_TRUE(programa_.Ventanas(quenvaro, L"#32770").empty()) << "a message box is open";
+    PostMessageW(dock, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(24, 300));
+    ASSERT_TRUE(Esperar([&] { return !programa_.Ventanas(quenvaro, L"#32768").empty(); })) << "no menu";
+    PostMessageW(dock, WM_KEYDOWN, VK_UP, 0);
+    PostMessageW(dock, WM_KEYDOWN, VK_RETURN, 0);
+    const HWND pregunta = programa_.EsperarVentana(quenvaro, L"Confirmar", L"#32770");
+    ASSERT_TRUE(pregunta) << "no question before leaving";
+    EXPECT_EQ(TextoDeMensaje(pregunta), L"Realmente desea salir de Quenvaro");
+    EXPECT_EQ(programa_.Ventanas(quenvaro, L"#32770").size(), 1u) << "another message box";
+    PostMessageW(pregunta, WM_COMMAND, MAKEWPARAM(IDYES, BN_CLICKED), 0);
+    ASSERT_TRUE(programa_.Termino(quenvaro, kEspera)) << "the program did not end";
+    EXPECT_EQ(programa_.Salida(quenvaro), 0u);
+  }
 
   Programa programa_;
 };
@@ -268,6 +306,59 @@ TEST_F(ProgramaPropio, SignsInToTheDockAndRefusesASecondCopy) {
   PostMessageW(pregunta, WM_COMMAND, MAKEWPARAM(IDYES, BN_CLICKED), 0);
   ASSERT_TRUE(programa_.Termino(quenvaro, kEspera)) << "the program did not end";
   EXPECT_EQ(programa_.Salida(quenvaro), 0u);
+}
+
+// No launcher catalogue on the update host: the self-check is skipped and the day goes on.
+TEST_F(ProgramaPropio, WithoutALauncherCatalogueSigningInReachesTheDock) {
+  NubeLocal::ArmarFalla(L"/1/l", LR"("tipo":"estado","estado":404,"cuerpo":"Not Found")");
+  size_t quenvaro = 0;
+  const HWND dock = HastaElDock(quenvaro, RGB(0x2D, 0xA4, 0x4E));
+  ASSERT_TRUE(dock);
+  EXPECT_TRUE(PruebaVentanas::MuestraColor(dock, RGB(0x1F, 0x6F, 0xEB)));
+  PruebaVentanas::GuardarCaptura(dock, L"inicio_sin_catalogo_dock");
+  SalirDelDock(quenvaro, dock);
+}
+
+// A module row without its version is left out of the dock; the user's other modules show.
+TEST_F(ProgramaPropio, AModuleRowWithoutItsVersionIsLeftOutAndTheDockShows) {
+  NubeLocal::ArmarFalla(L"/1/l", LR"("tipo":"cuerpo","cuerpo":"{\"m\":\"x\",\"c\":[]}")");
+  NubeLocal::ArmarFalla(L"/qnv", LR"("tipo":"tabla","accion":"Modulos_Usuario_TB","p0":"15",)"
+                                 LR"("columnas":["ID_Aplicacion","Nombre","Grupo","Color","Version"],)"
+                                 LR"("filas":[["20","Declaraciones","Operación","#1F6FEB"],)"
+                                 LR"(["21","Facturación","Administración","#2DA44E","1"]])");
+  size_t quenvaro = 0;
+  const HWND dock = HastaElDock(quenvaro, RGB(0x2D, 0xA4, 0x4E));
+  ASSERT_TRUE(dock);
+  EXPECT_FALSE(PruebaVentanas::MuestraColor(dock, RGB(0x1F, 0x6F, 0xEB))) << "the row without a version shows";
+  PruebaVentanas::GuardarCaptura(dock, L"inicio_fila_sin_version_dock");
+  SalirDelDock(quenvaro, dock);
+}
+
+// A settings file that opens neither plain nor with the key: the user is told, naming the
+// file, and goes on to the dock instead of handing over to the installer.
+TEST_F(ProgramaPropio, AnUnreadableSettingsFileIsNamedAndTheDockShows) {
+  const std::wstring ini = Carpeta() + L"\\quenvaro.ini";
+  const std::string basura(4096, 'q');
+  HANDLE h = CreateFileW(ini.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  ASSERT_NE(h, INVALID_HANDLE_VALUE);
+  DWORD escritos = 0;
+  WriteFile(h, basura.data(), static_cast<DWORD>(basura.size()), &escritos, nullptr);
+  CloseHandle(h);
+  size_t quenvaro = 0;
+  HWND login = Abrir(quenvaro);
+  ASSERT_TRUE(login);
+  const std::wstring claseForm = ClaseDe(login);
+  Entrar(login, L"ana", L"ana123");
+  const HWND aviso = programa_.EsperarVentana(quenvaro, L"Configuración de Quenvaro", L"#32770");
+  ASSERT_TRUE(aviso) << (programa_.Termino(quenvaro, 0) ? "the program ended" : "no message");
+  EXPECT_NE(LCase(TextoDeMensaje(aviso)).find(LCase(ini)), std::wstring::npos) << Estrecho(TextoDeMensaje(aviso));
+  PruebaVentanas::GuardarCaptura(aviso, L"inicio_config_ilegible");
+  Responder(aviso);
+  std::vector<HWND> ventanas;
+  ASSERT_TRUE(Esperar([&] { return (ventanas = programa_.Ventanas(quenvaro, claseForm)).size() == 1 && !IsWindowVisible(login); }));
+  ASSERT_TRUE(Esperar([&] { return PruebaVentanas::MuestraColor(ventanas[0], RGB(0x2D, 0xA4, 0x4E)); }));
+  PruebaVentanas::GuardarCaptura(ventanas[0], L"inicio_config_ilegible_dock");
+  SalirDelDock(quenvaro, ventanas[0]);
 }
 
 TEST_F(ProgramaPropio, CancelEndsTheProgramAndKeepsTheClearedBox) {

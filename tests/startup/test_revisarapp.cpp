@@ -66,6 +66,11 @@ size_t Solicitudes(const std::wstring& ruta) { return Cuenta(NubeLocal::Registro
 
 std::wstring Catalogo(int32_t id) { return L"/" + std::to_wstring(id) + L"/l"; }
 
+// A catalogue entry {"i": id, "v": 1} as it stands inside a fault's JSON text.
+std::wstring Entrada(int32_t id) {
+  return L"{\\\"i\\\":" + std::to_wstring(id) + L",\\\"v\\\":1}";
+}
+
 // Each test publishes the module under an id of its own and opens it from a fresh program folder.
 class AbrirModuloPrueba : public testing::Test {
  protected:
@@ -229,6 +234,45 @@ TEST_F(AbrirModuloPrueba, SecondRequestDuringACheckIsIgnored) {
 
   EXPECT_TRUE(segunda);
   EXPECT_EQ(Solicitudes(Catalogo(id_)), 1u) << "the second request read no catalogue";
+  EXPECT_TRUE(dock->EsperarListo(kEsperaInicio));
+}
+
+// Another module's check that runs during this one's download (a click on its item) keeps its
+// own place in its own list: this check still installs each of its entries.
+TEST_F(AbrirModuloPrueba, AnotherModulesCheckDuringADownloadDoesNotCutThisOneShort) {
+  NubeLocal::PublicarModPrueba(id_, 1);
+  const int32_t otro = id_ + 20000;
+  const std::wstring catalogoOtro = Catalogo(otro);
+  // Three entries whose manifests the host does not have: each is tried and skipped.
+  NubeLocal::ArmarFalla(catalogoOtro, L"\"tipo\":\"cuerpo\",\"cuerpo\":\"{\\\"m\\\":\\\"x\\\",\\\"c\\\":[" +
+                                          Entrada(otro + 1) + L"," + Entrada(otro + 2) + L"," + Entrada(otro + 3) +
+                                          L"]}\"");
+  bool otraRevision = false;
+  struct DosModulos : DockPrueba {
+    using DockPrueba::DockPrueba;
+    bool ItemEsModulo(int16_t item) const override { return item == 0 || item == 1; }
+    int32_t IdApp(int16_t item) const override { return item == 1 ? otro : DockPrueba::IdApp(item); }
+    void MostrarProgresoModulo(int16_t m, int16_t p) override {
+      DockPrueba::MostrarProgresoModulo(m, p);
+      if (*otraRevision) return;
+      *otraRevision = true;
+      RevisarAPP(*this, 1);
+    }
+    int32_t otro = 0;
+    bool* otraRevision = nullptr;
+  };
+  dock_.reset();
+  auto dock = std::make_unique<DosModulos>(id_, carpeta_.Ruta());
+  dock->otro = otro;
+  dock->otraRevision = &otraRevision;
+
+  RevisarAPP(*dock, 0);
+  NubeLocal::QuitarFalla(catalogoOtro);
+
+  ASSERT_TRUE(otraRevision);
+  EXPECT_EQ(Solicitudes(L"/" + std::to_wstring(otro + 3) + L"/v"), 1u) << "the other check ran through its list";
+  EXPECT_EQ(mensajes_, std::vector<std::wstring>{kEnDesarrollo}) << "the other catalogue starts no program";
+  EXPECT_EQ(CStr(Fila(id_ + 1, L"Nombre")), L"ComPrueba.dll") << "this check's second entry was installed";
   EXPECT_TRUE(dock->EsperarListo(kEsperaInicio));
 }
 

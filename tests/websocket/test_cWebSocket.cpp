@@ -229,6 +229,35 @@ TEST_F(CanalTest, DesconectarSendsTheCloseStatusWaitsForTheThreadAndRaisesNoCerr
   EXPECT_EQ(r.cierres, std::vector<long>{1000});
 }
 
+// A connection gone silent (the peer answers nothing, not even the close) does not hold the
+// thread that releases the client; the receive thread, let go, ends once the connection drops
+// and raises nothing, and the window's next connection works.
+TEST_F(CanalTest, ReleasingASilentConnectionReturnsAndItsThreadEndsOnItsOwn) {
+  Conectado();
+  CanalLocal::Empujar(canal_, L"\"tipo\":\"mudo\"");
+  conexiones_.clear();
+  std::unique_ptr<cWebSocket> cliente = std::move(cliente_);
+  HANDLE liberado = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  std::thread liberar([&cliente, liberado] {
+    cliente.reset();
+    SetEvent(liberado);
+  });
+  const bool volvio = WaitForSingleObject(liberado, 30000) == WAIT_OBJECT_0;
+  if (!volvio) {
+    liberar.detach();
+    FAIL() << "releasing the client waits for the silent connection";
+  }
+  liberar.join();
+  CloseHandle(liberado);
+
+  CanalLocal::Empujar(canal_, L"\"tipo\":\"corte\"");
+  ASSERT_TRUE(Esperar([this] { return CanalLocal::LeerRegistro(canal_).abiertas == 0; }));
+  Conectado();
+  HastaLaMarca();
+  EXPECT_TRUE(cierres_.empty());
+  EXPECT_TRUE(errores_.empty());
+}
+
 // --- keep-alive and sending -----------------------------------------------------------------
 
 TEST_F(CanalTest, TheKeepAliveTimerSendsThePingAndOtherTimersSendNothing) {

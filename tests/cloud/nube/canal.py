@@ -13,6 +13,8 @@ Push types: "texto" (the text "texto" in one frame), "fragmentos" ("texto" cut i
 frames, cuts may fall inside a character), "grande" (a text of "largo" bytes, default 20,000,
 whose characters take one to three bytes), "binario" ("largo" bytes in a binary frame),
 "cierre" (close frame with "codigo"), "corte" (connection dropped without a close frame),
+"mudo" (the channel stops reading the connection and so never answers, not even a close frame:
+a half-open connection, until a "corte"),
 "rafaga" ("n" texts {"n": i, "t": nanoseconds since 1970 when sent}, one after another; with
 "ventana" w, never more than w ahead of what the client reports handled by sending {"visto": count}).
 "empujar" answers once the frames are written, or 404 when name has no open connection.
@@ -91,6 +93,8 @@ class Canal:
             self.cierres[ws] = asyncio.get_running_loop().create_task(ws.close(code=int(orden["codigo"])))
         elif tipo == "corte":
             ws._writer.transport.abort()
+        elif tipo == "mudo":
+            ws._writer.transport.pause_reading()
         elif tipo == "rafaga":
             await self._rafaga(ws, int(orden["n"]), int(orden.get("ventana", 0)))
         else:

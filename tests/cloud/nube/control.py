@@ -10,12 +10,13 @@ tests that run at the same time stay apart by using paths of their own.
 
 Fault types: "estado" (status "estado", default 500, JSON error body), "error-bd" (status 200,
 the database's error text "mensaje"), "sin-marca" (status 200, an HTML page), "cuerpo" (status
-"estado", default 200, the text "cuerpo" as it is), "tabla" (a gateway table of "columnas" and
-"filas", framed as the gateway frames it), "corte" (announces "largo" bytes, sends
-"enviar" bytes of the download pattern and closes), "reinicio" (resets the connection).
-With "veces": N a fault is served to the next N requests only, then removed. With "accion": Q
-it is served only to gateway requests of that action (case ignored); the others on the path get
-their normal replies.
+"estado", default 200, the text "cuerpo" as it is), "corte" (announces "largo" bytes, sends
+"enviar" bytes of the download pattern and closes), "reinicio" (resets the connection),
+"tabla" (status 200, a gateway table of "columnas" and "filas", rows of any length, framed as
+the gateway frames its replies).
+With "veces": N a fault is served to the next N requests only, then removed. On the gateway,
+"accion" limits a fault to requests of that action (case ignored) and "p0" further to those
+whose first parameter, as text, is that one; the other requests on the path are answered.
 """
 import asyncio
 import json
@@ -84,13 +85,18 @@ async def _servir_falla(request, falla):
     return web.Response(status=400, text=f"tipo de falla desconocido: {tipo}")
 
 
-def _es_de_la_accion(falla, cuerpo):
+def _aplica(falla, cuerpo):
+    """Whether a fault limited to a gateway action (and first parameter) takes this request."""
     if "accion" not in falla:
         return True
     try:
-        return str(json.loads(cuerpo).get("q", "")).lower() == str(falla["accion"]).lower()
-    except (ValueError, AttributeError):
+        pedido = json.loads(cuerpo)
+        q, p = str(pedido["q"]), list(pedido.get("p", []))
+    except (ValueError, KeyError, TypeError):
         return False
+    if q.lower() != str(falla["accion"]).lower():
+        return False
+    return "p0" not in falla or (bool(p) and str(p[0]) == str(falla["p0"]))
 
 
 def middleware(bd, fallas):
@@ -100,7 +106,7 @@ def middleware(bd, fallas):
         _registrar(bd, request, cuerpo)
         falla = fallas.get(request.path)
         if (falla is not None and request.host.split(":")[0].lower() != "control.quenvaro.test"
-                and _es_de_la_accion(falla, cuerpo)):
+                and _aplica(falla, cuerpo)):
             if "veces" in falla:
                 falla["veces"] = int(falla["veces"]) - 1
                 if falla["veces"] <= 0:
