@@ -58,10 +58,17 @@ class Preparacion {
   std::wstring Desempacado() const { return ruta_ + L"\\" + nombre_.substr(0, nombre_.size() - kLargoExtension); }
 
  private:
+  // Whatever the download or the decoder left there goes with it.
   void Vaciar() const {
     if (ruta_.empty()) return;
-    DeleteFileW(Archivo().c_str());
-    DeleteFileW(Desempacado().c_str());
+    WIN32_FIND_DATAW datos;
+    const std::unique_ptr<void, decltype(&FindClose)> busqueda(FindFirstFileW((ruta_ + L"\\*").c_str(), &datos),
+                                                                &FindClose);
+    if (busqueda.get() != INVALID_HANDLE_VALUE) {
+      do {
+        if (!(datos.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) DeleteFileW((ruta_ + L"\\" + datos.cFileName).c_str());
+      } while (FindNextFileW(busqueda.get(), &datos));
+    }
     RemoveDirectoryW(ruta_.c_str());
   }
 

@@ -274,7 +274,7 @@ TEST_P(CatalogoQueNoSeLee, TheInstalledProgramStartsAsItIs) {
   GuardarCaptura(inicio, std::wstring(L"actualizacion_sin_catalogo_") + Utf8ATexto(GetParam().caso));
   EXPECT_TRUE(instalador.Termino(kEspera)) << "the installer ends once the program runs";
   EXPECT_EQ(instalador.Salida(), 0u);
-  EXPECT_TRUE(traza.Contiene(L"Sin actualizar: no se pudo leer el catálogo /1/l de " + std::wstring(GetParam().host)))
+  EXPECT_TRUE(traza.Incluye(L"Sin actualizar: no se pudo leer el catálogo /1/l de " + std::wstring(GetParam().host)))
       << Estrecho(traza.Texto());
   TerminarProcesoDe(inicio);
   EsperarInstalacionIntacta();
@@ -334,7 +334,7 @@ TEST_P(ArchivoMaloDelPrograma, LeavesTheOldProgramWholeWithItsRowAndStartsIt) {
   GuardarCaptura(inicio, std::wstring(L"actualizacion_archivo_malo_") + Utf8ATexto(GetParam().caso));
   EXPECT_TRUE(instalador.Termino(kEspera));
   EXPECT_EQ(instalador.Salida(), 0u);
-  EXPECT_TRUE(traza.Contiene(L"Sin actualizar")) << Estrecho(traza.Texto());
+  EXPECT_TRUE(traza.Incluye(L"Sin actualizar")) << Estrecho(traza.Texto());
   EXPECT_TRUE(Descargado());
   EsperarInstalacionIntacta();
   TerminarProcesoDe(inicio);

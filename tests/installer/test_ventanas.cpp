@@ -252,7 +252,7 @@ TEST_P(ActualizacionFallida, KeepsTheInstalledFileAndItsRowAndStartsIt) {
   EXPECT_EQ(CalcularSHA256(Programa()), sha);
   EXPECT_EQ(CLng(Fila(id_, L"Version")), 1);
   EXPECT_EQ(CStr(Fila(id_, L"Sha")), sha);
-  EXPECT_TRUE(traza.Contiene(L"Sin actualizar")) << Estrecho(traza.Texto());
+  EXPECT_TRUE(traza.Incluye(L"Sin actualizar")) << Estrecho(traza.Texto());
   EXPECT_EQ(ContenidoDeCarpeta(carpeta_.Ruta()),
             (std::vector<std::wstring>{L"ComPrueba.dll", L"ModPrueba.exe", L"quenvaro.ini"}))
       << "nothing left of the new version";
@@ -274,7 +274,7 @@ TEST_P(CatalogoIlegible, StartsTheInstalledProgramAndTracesWhy) {
   NubeLocal::QuitarFalla(catalogo);
   EXPECT_TRUE(lanzado) << Estrecho(ventana_->lblMensaje.Caption());
   EXPECT_EQ(lanzados_, std::vector<std::wstring>{Programa()});
-  EXPECT_TRUE(traza.Contiene(L"Sin actualizar: no se pudo leer el catálogo " + catalogo + L" de " +
+  EXPECT_TRUE(traza.Incluye(L"Sin actualizar: no se pudo leer el catálogo " + catalogo + L" de " +
                              NubeLocal::kActualizaciones))
       << Estrecho(traza.Texto());
 }
@@ -294,6 +294,8 @@ TEST_F(Actualizacion, AnUnreadableCatalogueWithNothingInstalledNamesTheUpdateHos
                                                 std::wstring(NubeLocal::kActualizaciones) +
                                                 L" y Quenvaro no está instalado en este equipo. Revise la conexión a "
                                                 L"Internet e intente de nuevo.");
+  ventana_->Refresh();
+  DoEvents();
   GuardarCaptura(ventana_->hWnd(), L"instalador_sin_catalogo_ni_programa");
 }
 
