@@ -142,16 +142,11 @@ void frmPrincipal::ActualizarComponentes(int32_t ID) {
   }
   const std::wstring fallo = ActualizarEntradas(*cat);
   if (cancelado_) return;
-  if (fallo.empty()) {
-    Progreso.Value(100);
-    lblMensaje.Caption(L"Lanzando aplicación");
-  } else {
+  if (!fallo.empty()) {
     // A failed component leaves the installed files as they were: the program starts as it is.
     Traza({L"ActualizarYLanzar", L"Sin actualizar", fallo});
     lblMensaje.Caption(fallo);
   }
-  Repintar();
-  if (cancelado_) return;
   // A catalogue that names no program (or none at all) starts the one it was asked for.
   const Variant programa = ExisteClave(*cat, L"e") ? cat->Item(L"e") : Variant(ID);
   const Variant nombre =
@@ -160,12 +155,18 @@ void frmPrincipal::ActualizarComponentes(int32_t ID) {
   const std::wstring ejecutable = texto ? UnirRuta(carpeta_, *texto) : L"";
   if (ejecutable.empty() || !ExisteArchivo(ejecutable)) {
     if (!fallo.empty()) return;
+    Progreso.Value(0);
     lblMensaje.Caption(leido ? L"No se encontró el programa instalado que se debe iniciar"
-                             : L"No se pudo leer el catálogo de actualizaciones de " + HostsNube::Actualizaciones() +
-                                   L" y Quenvaro no está instalado en este equipo. Revise la conexión a Internet e "
-                                   L"intente de nuevo.");
+                             : L"No se pudo leer el catálogo de " + HostsNube::Actualizaciones() +
+                                   L" y Quenvaro no está instalado.");
     return;
   }
+  if (fallo.empty()) {
+    Progreso.Value(100);
+    lblMensaje.Caption(L"Lanzando aplicación");
+  }
+  Repintar();
+  if (cancelado_) return;
   if (!Lanzar(ejecutable)) {
     lblMensaje.Caption(L"No se pudo ejecutar la aplicacion por favor valide bloqueos del antivirus");
     return;

@@ -290,10 +290,9 @@ TEST_F(Actualizacion, AnUnreadableCatalogueWithNothingInstalledNamesTheUpdateHos
   NubeLocal::QuitarFalla(catalogo);
   EXPECT_FALSE(lanzado);
   EXPECT_TRUE(lanzados_.empty());
-  EXPECT_EQ(ventana_->lblMensaje.Caption(), L"No se pudo leer el catálogo de actualizaciones de " +
-                                                std::wstring(NubeLocal::kActualizaciones) +
-                                                L" y Quenvaro no está instalado en este equipo. Revise la conexión a "
-                                                L"Internet e intente de nuevo.");
+  EXPECT_EQ(ventana_->lblMensaje.Caption(), L"No se pudo leer el catálogo de " +
+                                                std::wstring(NubeLocal::kActualizaciones) + L" y Quenvaro no está instalado.");
+  EXPECT_EQ(ventana_->Progreso.Value(), 0) << "a failure is not shown as progress";
   ventana_->Refresh();
   DoEvents();
   GuardarCaptura(ventana_->hWnd(), L"instalador_sin_catalogo_ni_programa");
