@@ -90,13 +90,6 @@ std::wstring SinBarraFinal(std::wstring ruta) {
   return ruta;
 }
 
-// Only the install folder itself may be emptied, and only by the copy of the installer that
-// the installation put there.
-bool CorreDesdeLaInstalacion(const std::wstring& nombre) {
-  const std::wstring instalacion = SinBarraFinal(CarpetaInstalacion(nombre));
-  return !instalacion.empty() && IgualesSinMayusculas(RutaLarga(App::Path()), RutaLarga(instalacion));
-}
-
 void BorrarAccesos(const std::wstring& nombre) {
   try {
     const std::wstring escritorio = AccesoEscritorio(nombre);

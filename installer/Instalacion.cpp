@@ -13,6 +13,7 @@
 #include "InstalacionArchivos.h"
 #include "MotorSQLite.h"
 #include "MsgBox.h"
+#include "Procesos.h"
 #include "SHA256.h"
 #include "Texto.h"
 #include "Traza.h"
@@ -74,6 +75,13 @@ std::wstring CarpetaInstalacion(const std::wstring& nombre) {
   const std::wstring local = Environ(L"LOCALAPPDATA");
   if (local.empty()) return L"";
   return local + L"\\" + nombre + L"\\";
+}
+
+bool CorreDesdeLaInstalacion(const std::wstring& nombre) {
+  std::wstring instalacion = CarpetaInstalacion(nombre);
+  if (instalacion.empty()) return false;
+  instalacion.pop_back();
+  return IgualesSinMayusculas(RutaLarga(App::Path()), RutaLarga(instalacion));
 }
 
 bool CopiarInstalador(const std::wstring& nombre, std::wstring& carpeta) {

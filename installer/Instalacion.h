@@ -10,6 +10,10 @@
 // user has no local application data folder.
 std::wstring CarpetaInstalacion(const std::wstring& nombre);
 
+// True when the running installer is the installed copy: its folder is the install folder. Only
+// that copy updates the folder or empties it.
+bool CorreDesdeLaInstalacion(const std::wstring& nombre);
+
 // Sets carpeta to the install folder and makes sure it holds an identical copy of the running
 // installer as "Instalador.exe".
 bool CopiarInstalador(const std::wstring& nombre, std::wstring& carpeta);

@@ -3,6 +3,8 @@
 
 #include <windows.h>
 
+#include <functional>
+
 #include "App.h"
 #include "Procesos.h"
 #include "Texto.h"
@@ -20,6 +22,19 @@ bool EsPropio(DWORD id) { return id == GetCurrentProcessId(); }
 void Terminar(DWORD id, const std::wstring& nombre, const std::wstring& exe) {
   Traza({L"MatarProceso", L"Encontrado PID=" + std::to_wstring(id), nombre});
   if (TerminarProceso(id)) Traza({L"MatarProceso", L"Terminado " + exe});
+}
+
+// Visits every other process (of image name exe when given) whose program file lies in carpeta
+// or below it, until visitar returns false.
+void RecorrerEnCarpeta(const std::wstring& carpeta, const std::wstring& exe, const std::function<bool(DWORD)>& visitar) {
+  std::wstring prefijo = LCase(RutaLarga(carpeta));
+  if (!prefijo.ends_with(L"\\")) prefijo += L"\\";
+  RecorrerProcesos([&](DWORD id, const std::wstring& nombre) {
+    if (EsPropio(id) || (!exe.empty() && !MismoTexto(nombre, exe))) return true;
+    const std::wstring ruta = ImagenDeProceso(id);
+    if (ruta.empty() || !LCase(ruta).starts_with(prefijo)) return true;
+    return visitar(id);
+  });
 }
 
 std::wstring ArchivoPropio() { return RutaLarga(App::Path() + L"\\" + App::EXEName() + L".exe"); }
@@ -57,12 +72,19 @@ bool TerminarOtraInstancia() {
   return terminada;
 }
 
-void TerminarProcesosEnCarpeta(const std::wstring& carpeta) {
-  const std::wstring prefijo = LCase(RutaLarga(carpeta) + L"\\");
-  RecorrerProcesos([&](DWORD id, const std::wstring&) {
-    if (EsPropio(id)) return true;
-    const std::wstring ruta = ImagenDeProceso(id);
-    if (!ruta.empty() && LCase(ruta).starts_with(prefijo)) TerminarProceso(id);
+bool ProcesoEnCarpeta(const std::wstring& exe, const std::wstring& carpeta) {
+  bool encontrado = false;
+  RecorrerEnCarpeta(carpeta, exe, [&](DWORD) {
+    encontrado = true;
+    return false;
+  });
+  return encontrado;
+}
+
+void TerminarProcesosEnCarpeta(const std::wstring& carpeta, const std::wstring& exe) {
+  RecorrerEnCarpeta(carpeta, exe, [&](DWORD id) {
+    Traza({L"MatarProceso", L"Encontrado PID=" + std::to_wstring(id), ImagenDeProceso(id)});
+    TerminarProceso(id);
     return true;
   });
 }

@@ -15,8 +15,12 @@ void MatarProceso(const std::wstring& exe);
 // there was one.
 bool TerminarOtraInstancia();
 
-// Ends every process whose program file lies in carpeta or below it.
-void TerminarProcesosEnCarpeta(const std::wstring& carpeta);
+// Whether a process of image name exe runs whose program file lies in carpeta or below it.
+bool ProcesoEnCarpeta(const std::wstring& exe, const std::wstring& carpeta);
+
+// Ends every process whose program file lies in carpeta or below it; given exe, only those of
+// that image name. A program of the same name elsewhere on the machine is not ours to end.
+void TerminarProcesosEnCarpeta(const std::wstring& carpeta, const std::wstring& exe = L"");
 
 // Runs exe hidden with the arguments in carpeta (empty: exe's folder) and waits for its end;
 // true when it exited with code 0.

@@ -39,11 +39,32 @@ void frmPrincipal::Form_Load() {
     // Without a connection every download fails and the manual window takes over.
     Traza({L"frmPrincipal", L"ClienteDescargas", e.Description()});
   }
-  progreso_ = ClienteDescargas->Progreso.Conectar(
-      [this](long&, long&, short& porcentaje, bool&) { ProgresoDescarga(porcentaje); });
+  progreso_ = ClienteDescargas->Progreso.Conectar([this](long&, long&, short& porcentaje, bool& cancelar) {
+    ProgresoDescarga(porcentaje);
+    cancelar = cancelado_;
+  });
+}
+
+void frmPrincipal::Form_QueryUnload(int& Cancel, int UnloadMode) {
+  if (!actualizando_ || UnloadMode == vbFormCode) return;
+  Cancel = 1;
+  PedirCancelacion();
 }
 
 void frmPrincipal::Form_Unload(int&) { CerrarBase(); }
+
+void frmPrincipal::PedirCancelacion() {
+  cancelado_ = true;
+  lblMensaje.Caption(L"Cancelando la actualización...");
+}
+
+bool frmPrincipal::Detenida() {
+  if (!cancelado_ || !Loaded()) return false;
+  Traza({L"ActualizarYLanzar", L"Cancelado por el usuario"});
+  actualizando_ = false;
+  Unload();
+  return true;
+}
 
 void frmPrincipal::Repintar() {
   Refresh();
@@ -72,6 +93,10 @@ void frmPrincipal::btnEjecutar_Click() {
 }
 
 void frmPrincipal::btnCancel_Click() {
+  if (actualizando_) {
+    PedirCancelacion();
+    return;
+  }
   if (pnlInstalar.Visible()) {
     Unload();
     return;

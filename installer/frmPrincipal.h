@@ -10,6 +10,7 @@
 #include "Variant.h"
 
 class cInternet;
+class Dictionary;
 
 // The installer's main window: the welcome panel with the three ways to install (install
 // mode) and, over it, the progress panel of an installation or an update (update mode).
@@ -30,6 +31,14 @@ class frmPrincipal : public Form {
   // true on success or when the user chose to go on without it. motivo() tells why not.
   bool InstalarApp(int32_t ID);
   const std::wstring& Motivo() const { return motivo_; }
+  // An update runs from here on: Cancel and the close box only ask it to stop, since it still
+  // uses this window.
+  void ComenzarActualizacion() { actualizando_ = true; }
+  // Whether the user asked the update to stop.
+  bool Cancelado() const { return cancelado_; }
+  // When the user asked the update to stop: the window unloads, which ends the installer, and
+  // true; the caller then returns at once. False otherwise.
+  bool Detenida();
   // The folder that the update fills: the installer's own (tests give another).
   void CarpetaPrograma(const std::wstring& carpeta) { carpeta_ = carpeta; }
 
@@ -66,6 +75,7 @@ class frmPrincipal : public Form {
 
  protected:
   void Form_Load() override;
+  void Form_QueryUnload(int& Cancel, int UnloadMode) override;
   void Form_Unload(int& Cancel) override;
 
  private:
@@ -73,8 +83,15 @@ class frmPrincipal : public Form {
   void btnCarpeta_Click();
   void btnEjecutar_Click();
   void btnCancel_Click();
+  void PedirCancelacion();
   void InstalarEn(const std::wstring& carpeta, bool escritorio);
   void Repintar();
+  // The update proper: returns at the first failure (its message shown), at a cancel, or once
+  // the program started and the window unloaded.
+  void ActualizarComponentes(int32_t ID);
+  // Installs the catalogue's outdated components in order; "" when all are current (or the
+  // user cancelled), else the first failure's message.
+  std::wstring ActualizarEntradas(const Dictionary& cat);
   void ProgresoDescarga(short porcentaje);
   bool AppAlDia(int32_t id, const Variant& version) const;
   int16_t DescargaManual(const std::wstring& archivo, const std::wstring& url);
@@ -87,4 +104,6 @@ class frmPrincipal : public Form {
   std::wstring motivo_;
   std::wstring carpeta_;
   bool omitido_ = false;  // the user went on without the component
+  bool actualizando_ = false;
+  bool cancelado_ = false;
 };

@@ -69,6 +69,7 @@ LineaDeComandos LeerLineaDeComandos(const std::wstring& texto) {
 }
 
 ModoVentana ModoDeVentana() {
+  if (!CorreDesdeLaInstalacion(kProducto)) return ModoVentana::Instalar;
   return ExisteArchivo(App::Path() + L"\\base.dll") ? ModoVentana::Actualizar : ModoVentana::Instalar;
 }
 
@@ -94,13 +95,19 @@ void IniciarVentana(frmPrincipal& ventana) {
   }
   ventana.Caption(L"Actualizando Quenvaro");
   ventana.pnlActualizar.ZOrder(0);
+  ventana.ComenzarActualizacion();
   ventana.Show();
   ventana.Progreso.Value(0);
   ventana.Refresh();
   DoEvents();
   AbrirBaseConfig(L"");
   MostrarEstado = [&ventana](const std::wstring& texto) { ventana.lblMensaje.Caption(texto); };
-  EsperarCierre(L"QUENVARO.EXE", 15);
+  const bool cerrado = EsperarCierre(L"QUENVARO.EXE", 15, App::Path(), [&ventana] { return ventana.Cancelado(); });
+  MostrarEstado = nullptr;
+  if (!cerrado) {
+    ventana.Detenida();
+    return;
+  }
   ClienteActualizacion = std::make_unique<cInternet>();
   try {
     ClienteActualizacion->Iniciar(HostsNube::Actualizaciones(), L"");
@@ -128,18 +135,21 @@ bool InstalarSilencioso() {
   }
 }
 
-void EsperarCierre(const std::wstring& exe, int16_t segundos) {
+bool EsperarCierre(const std::wstring& exe, int16_t segundos, const std::wstring& carpeta,
+                   const std::function<bool()>& parar) {
   const ULONGLONG fin = GetTickCount64() + static_cast<ULONGLONG>(segundos) * 1000;
-  while (ProcesoCorriendo(exe, false)) {
+  while (ProcesoEnCarpeta(exe, carpeta)) {
+    if (parar && parar()) return false;
     if (GetTickCount64() > fin) {
-      ProcesoCorriendo(exe, true);
+      TerminarProcesosEnCarpeta(carpeta, exe);
       Sleep(1000);
-      return;
+      return true;
     }
     if (MostrarEstado) MostrarEstado(L"Esperando que Quenvaro se cierre...");
     DoEvents();
     Sleep(300);
   }
+  return !(parar && parar());
 }
 
 int16_t ValorDeProgreso(int16_t indice, int16_t total, double porcentaje) {

@@ -21,7 +21,9 @@ struct LineaDeComandos {
 };
 LineaDeComandos LeerLineaDeComandos(const std::wstring& texto);
 
-// The road of the window: update mode when "base.dll" lies beside the installer.
+// The road of the window: update mode only for the installed copy, which runs from the install
+// folder with "base.dll" beside it; a setup started from any other folder installs, whatever
+// lies beside it.
 enum class ModoVentana { Instalar, Actualizar };
 ModoVentana ModoDeVentana();
 
@@ -33,10 +35,12 @@ int Main(const std::wstring& argumentos);
 // the uninstall entry. False (and a trace line) on any failure.
 bool InstalarSilencioso();
 
-// Returns once no process of image name exe runs, or after segundos seconds, having then
-// ended the first such process. Each wait shows "Esperando que Quenvaro se cierre..." through
-// MostrarEstado.
-void EsperarCierre(const std::wstring& exe, int16_t segundos);
+// Returns once no process of image name exe runs from carpeta (or below it), or after segundos
+// seconds, having then ended every such process. Each wait shows "Esperando que Quenvaro se
+// cierre..." through MostrarEstado. False, at once and having ended nothing, when parar asks
+// for it between two waits.
+bool EsperarCierre(const std::wstring& exe, int16_t segundos, const std::wstring& carpeta,
+                   const std::function<bool()>& parar = nullptr);
 
 // Where the window shows a status text; nothing by default.
 extern std::function<void(const std::wstring&)> MostrarEstado;

@@ -46,7 +46,9 @@ void ArmarFalla(const std::wstring& ruta, const std::wstring& miembros) {
   Control(L"POST", L"/falla", L"{\"ruta\":\"" + ruta + L"\"," + miembros + L"}");
 }
 
-void QuitarFalla(const std::wstring& ruta) { Control(L"DELETE", L"/falla?ruta=" + ruta, L""); }
+void QuitarFalla(const std::wstring& ruta, const std::wstring& host) {
+  Control(L"DELETE", L"/falla?ruta=" + ruta + (host.empty() ? L"" : L"&host=" + host), L"");
+}
 
 long CrearUsuario(const std::wstring& usuario, const std::wstring& clave, const std::wstring& expira, long id) {
   std::wstring cuerpo = L"{\"usuario\":\"" + usuario + L"\",\"clave\":\"" + clave + L"\",\"expira\":\"" + expira + L"\"";

@@ -12,7 +12,8 @@ namespace NubeLocal {
 
 inline constexpr wchar_t kPasarela[] = L"pasarela.quenvaro.test";
 inline constexpr wchar_t kActualizaciones[] = L"actualizaciones.quenvaro.test";
-// Used only by the proxy tests, so the proxy's log shows only their connections to it.
+// Used only by the proxy tests, so the proxy's log shows only their connections to it, and as
+// the update host of the installer's end-to-end update test, whose faults are armed for it alone.
 inline constexpr wchar_t kAlmacen[] = L"almacen.quenvaro.test";
 inline constexpr wchar_t kControl[] = L"control.quenvaro.test";
 inline constexpr wchar_t kPortal[] = L"portal.quenvaro.test";
@@ -27,10 +28,11 @@ inline constexpr wchar_t kPacDirecto[] = L"http://pac.quenvaro.test:8080/directo
 inline constexpr int32_t kVersionPrograma = QUENVARO_VERSION_PROGRAMA;
 inline constexpr int32_t kIdVirtual = 5990;
 
-// Serves a fault on Ruta (any host) until it is removed. Miembros: further JSON members of
-// the fault, for example L"\"tipo\":\"corte\",\"largo\":1000" (see tests/cloud/nube/control.py).
+// Serves a fault on Ruta (any host, or only the one a member "host" names) until it is
+// removed. Miembros: further JSON members of the fault, for example
+// L"\"tipo\":\"corte\",\"largo\":1000" (see tests/cloud/nube/control.py).
 void ArmarFalla(const std::wstring& ruta, const std::wstring& miembros);
-void QuitarFalla(const std::wstring& ruta);
+void QuitarFalla(const std::wstring& ruta, const std::wstring& host = L"");
 
 // Makes (or replaces) a user of agency 7 for the gateway's "Login": expira "" never expires;
 // id 0 takes the next free test id (an id below 10 makes internal staff). Returns the id.

@@ -136,18 +136,63 @@ TEST(ProcesosPropios, TheInstallerNeverEndsItselfAndEndsOnlyAnotherCopyOfItsOwnF
 TEST(EsperarCierre, ReturnsAtOnceWhenNothingRunsAndEndsTheProgramAtItsTimeOut) {
   std::vector<std::wstring> estados;
   MostrarEstado = [&](const std::wstring& texto) { estados.push_back(texto); };
-  EsperarCierre(NombreUnico(), 15);
+  CarpetaTemporal carpeta;
+  EXPECT_TRUE(EsperarCierre(NombreUnico(), 15, carpeta.Ruta()));
   EXPECT_TRUE(estados.empty()) << "nothing to wait for, nothing shown";
 
-  CarpetaTemporal carpeta;
   const std::wstring nombre = NombreUnico();
   CopiaDePrueba copia(carpeta.Ruta(), nombre);
   const size_t proceso = copia.Iniciar(L"esperar");
-  EsperarCierre(UCase(nombre), 1);
+  EXPECT_TRUE(EsperarCierre(UCase(nombre), 1, carpeta.Ruta()));
   EXPECT_FALSE(copia.Vive(proceso)) << "ended at the time-out";
   ASSERT_FALSE(estados.empty());
   EXPECT_EQ(estados.front(), L"Esperando que Quenvaro se cierre...");
   MostrarEstado = nullptr;
+}
+
+TEST(EsperarCierre, EndsEveryCopyInTheFolderOrBelowAndNoneElsewhere) {
+  CarpetaTemporal base, otra;
+  const std::wstring carpeta = base / L"Quenvaro";
+  CreateDirectoryW(carpeta.c_str(), nullptr);
+  CreateDirectoryW((carpeta + L"\\modulos").c_str(), nullptr);
+  const std::wstring nombre = NombreUnico();
+  // Started first, so that a walk that ends the first process of the name meets it first.
+  CopiaDePrueba ajena(otra.Ruta(), nombre);
+  CopiaDePrueba dentro(carpeta, nombre);
+  CopiaDePrueba debajo(carpeta + L"\\modulos", nombre);
+  const size_t pAjena = ajena.Iniciar(L"esperar");
+  const size_t pDentro = dentro.Iniciar(L"esperar");
+  const size_t pDebajo = debajo.Iniciar(L"esperar");
+
+  EXPECT_TRUE(EsperarCierre(nombre, 1, carpeta));
+
+  EXPECT_EQ(dentro.Salida(pDentro, 5000), 0u);
+  EXPECT_EQ(debajo.Salida(pDebajo, 5000), 0u);
+  EXPECT_TRUE(ajena.Vive(pAjena)) << "a program of the same name elsewhere is not ours to end";
+}
+
+TEST(EsperarCierre, OnlyACopyElsewhereIsNotWaitedFor) {
+  CarpetaTemporal carpeta, otra;
+  const std::wstring nombre = NombreUnico();
+  CopiaDePrueba ajena(otra.Ruta(), nombre);
+  const size_t pAjena = ajena.Iniciar(L"esperar");
+  std::vector<std::wstring> estados;
+  MostrarEstado = [&](const std::wstring& texto) { estados.push_back(texto); };
+  EXPECT_TRUE(EsperarCierre(nombre, 1, carpeta.Ruta()));
+  MostrarEstado = nullptr;
+  EXPECT_TRUE(estados.empty()) << "nothing of the folder to wait for";
+  EXPECT_TRUE(ajena.Vive(pAjena));
+}
+
+TEST(EsperarCierre, AskedToStopReturnsFalseAndEndsNothing) {
+  CarpetaTemporal carpeta;
+  const std::wstring nombre = NombreUnico();
+  CopiaDePrueba copia(carpeta.Ruta(), nombre);
+  const size_t proceso = copia.Iniciar(L"esperar");
+  int preguntas = 0;
+  EXPECT_FALSE(EsperarCierre(nombre, 1, carpeta.Ruta(), [&] { return ++preguntas >= 2; }));
+  EXPECT_EQ(preguntas, 2) << "asked between two waits";
+  EXPECT_TRUE(copia.Vive(proceso));
 }
 
 TEST(ShellWaitDir, TellsExitCodeZeroAndRunsHiddenInTheFolder) {

@@ -180,6 +180,33 @@ TEST_F(Actualizacion, ARunningProgramIsEndedBeforeItsFileIsReplaced) {
   EXPECT_EQ(CLng(Fila(id_, L"Version")), 2);
 }
 
+TEST_F(Actualizacion, OnlyTheCopiesRunningFromTheProgramFolderAreEndedAllOfThem) {
+  NubeLocal::PublicarModPrueba(id_, 1);
+  ASSERT_TRUE(Actualizar());
+  // Started first, so that a walk that ends the first process of the name meets it first.
+  CarpetaTemporal otra;
+  CopiaDePrueba ajena(otra.Ruta(), L"ModPrueba.exe");
+  const size_t pAjena = ajena.Iniciar(L"esperar");
+  CreateDirectoryW((carpeta_ / L"sub").c_str(), nullptr);
+  CopiaDePrueba debajo(carpeta_ / L"sub", L"ModPrueba.exe");
+  const size_t pDebajo = debajo.Iniciar(L"esperar");
+  STARTUPINFOW inicio{};
+  inicio.cb = sizeof(inicio);
+  PROCESS_INFORMATION info{};
+  std::wstring linea = L"\"" + Programa() + L"\"";
+  ASSERT_TRUE(CreateProcessW(nullptr, linea.data(), nullptr, nullptr, FALSE, 0, nullptr, carpeta_.Ruta().c_str(),
+                             &inicio, &info));
+  CloseHandle(info.hThread);
+  NubeLocal::PublicarModPrueba(id_, 2);
+  NuevaVentana();
+  ASSERT_TRUE(Actualizar()) << Estrecho(ventana_->lblMensaje.Caption());
+  EXPECT_EQ(WaitForSingleObject(info.hProcess, 10000), WAIT_OBJECT_0) << "the copy being replaced was ended";
+  CloseHandle(info.hProcess);
+  EXPECT_EQ(debajo.Salida(pDebajo, 10000), 0u) << "every copy of the name in the program folder is ended";
+  EXPECT_TRUE(ajena.Vive(pAjena)) << "a program of the same name elsewhere is not ours to end";
+  EXPECT_EQ(CLng(Fila(id_, L"Version")), 2);
+}
+
 TEST_F(Actualizacion, ABadArchiveDigestStopsWithItsMessageAndLeavesNoArchive) {
   NubeLocal::PublicarModPrueba(id_, 1, L"archivo-malo");
   TrazaCapturada traza;
@@ -203,11 +230,90 @@ TEST_F(Actualizacion, ABadUnpackedDigestLeavesNoFileAndNoRow) {
 
 TEST_F(Actualizacion, AManifestVersionOtherThanTheCataloguesFailsRatherThanHandingItBackLater) {
   NubeLocal::PublicarModPrueba(id_, 1, L"version-distinta");
-  EXPECT_FALSE(Actualizar());
+  EXPECT_TRUE(Actualizar()) << "the program, installed as it is, still starts";
   EXPECT_EQ(ventana_->lblMensaje.Caption(), L"Error actualizando control " + std::to_wstring(id_) +
                                                 L": la versión publicada no es la del catálogo (1)");
-  EXPECT_TRUE(lanzados_.empty());
+  EXPECT_EQ(lanzados_, std::vector<std::wstring>{Programa()});
 }
+
+// A newer version that cannot be installed leaves the installed one, its row and the program
+// folder as they were, and the program starts as it is.
+class ActualizacionFallida : public Actualizacion, public testing::WithParamInterface<const wchar_t*> {};
+
+TEST_P(ActualizacionFallida, KeepsTheInstalledFileAndItsRowAndStartsIt) {
+  NubeLocal::PublicarModPrueba(id_, 1);
+  ASSERT_TRUE(Actualizar());
+  const std::wstring sha = CalcularSHA256(Programa());
+  NubeLocal::PublicarModPrueba(id_, 2, GetParam());
+  NuevaVentana();
+  TrazaCapturada traza;
+  EXPECT_TRUE(Actualizar());
+  EXPECT_EQ(lanzados_, std::vector<std::wstring>{Programa()});
+  EXPECT_EQ(CalcularSHA256(Programa()), sha);
+  EXPECT_EQ(CLng(Fila(id_, L"Version")), 1);
+  EXPECT_EQ(CStr(Fila(id_, L"Sha")), sha);
+  EXPECT_TRUE(traza.Incluye(L"Sin actualizar")) << Estrecho(traza.Texto());
+  EXPECT_EQ(ContenidoDeCarpeta(carpeta_.Ruta()),
+            (std::vector<std::wstring>{L"ComPrueba.dll", L"ModPrueba.exe", L"quenvaro.ini"}))
+      << "nothing left of the new version";
+}
+
+INSTANTIATE_TEST_SUITE_P(Variantes, ActualizacionFallida, testing::Values(L"archivo-malo", L"contenido-malo"));
+
+// A catalogue that does not read updates nothing but starts the installed program.
+class CatalogoIlegible : public Actualizacion, public testing::WithParamInterface<const wchar_t*> {};
+
+TEST_P(CatalogoIlegible, StartsTheInstalledProgramAndTracesWhy) {
+  NubeLocal::PublicarModPrueba(id_, 1);
+  ASSERT_TRUE(Actualizar());
+  const std::wstring catalogo = L"/" + std::to_wstring(id_) + L"/l";
+  NubeLocal::ArmarFalla(catalogo, GetParam());
+  NuevaVentana();
+  TrazaCapturada traza;
+  const bool lanzado = Actualizar();
+  NubeLocal::QuitarFalla(catalogo);
+  EXPECT_TRUE(lanzado) << Estrecho(ventana_->lblMensaje.Caption());
+  EXPECT_EQ(lanzados_, std::vector<std::wstring>{Programa()});
+  EXPECT_TRUE(traza.Incluye(L"Sin actualizar: no se pudo leer el catálogo " + catalogo + L" de " +
+                             NubeLocal::kActualizaciones))
+      << Estrecho(traza.Texto());
+}
+
+INSTANTIATE_TEST_SUITE_P(Respuestas, CatalogoIlegible,
+                         testing::Values(L"\"tipo\":\"estado\",\"estado\":404", L"\"tipo\":\"sin-marca\"",
+                                         L"\"tipo\":\"reinicio\"", L"\"tipo\":\"cuerpo\",\"cuerpo\":\"[1,2]\""));
+
+TEST_F(Actualizacion, AnUnreadableCatalogueWithNothingInstalledNamesTheUpdateHost) {
+  const std::wstring catalogo = L"/" + std::to_wstring(id_) + L"/l";
+  NubeLocal::ArmarFalla(catalogo, L"\"tipo\":\"estado\",\"estado\":404");
+  const bool lanzado = Actualizar();
+  NubeLocal::QuitarFalla(catalogo);
+  EXPECT_FALSE(lanzado);
+  EXPECT_TRUE(lanzados_.empty());
+  EXPECT_EQ(ventana_->lblMensaje.Caption(), L"No se pudo leer el catálogo de " +
+                                                std::wstring(NubeLocal::kActualizaciones) + L" y Quenvaro no está instalado.");
+  EXPECT_EQ(ventana_->Progreso.Value(), 0) << "a failure is not shown as progress";
+  ventana_->Refresh();
+  DoEvents();
+  GuardarCaptura(ventana_->hWnd(), L"instalador_sin_catalogo_ni_programa");
+}
+
+// The catalogue's message is shown only when it is a text; any other value is left out.
+class MensajeDelCatalogo : public Actualizacion, public testing::WithParamInterface<const wchar_t*> {};
+
+TEST_P(MensajeDelCatalogo, ThatIsNotATextIsLeftOutAndTheUpdateGoesOn) {
+  NubeLocal::PublicarModPrueba(id_, 1);
+  const std::wstring catalogo = L"/" + std::to_wstring(id_) + L"/l";
+  const std::wstring documento = L"{\\\"m\\\":" + std::wstring(GetParam()) + L",\\\"c\\\":[{\\\"i\\\":" +
+                                 std::to_wstring(id_) + L",\\\"v\\\":1}],\\\"e\\\":" + std::to_wstring(id_) + L"}";
+  NubeLocal::ArmarFalla(catalogo, L"\"tipo\":\"cuerpo\",\"cuerpo\":\"" + documento + L"\"");
+  const bool lanzado = Actualizar();
+  NubeLocal::QuitarFalla(catalogo);
+  EXPECT_TRUE(lanzado) << Estrecho(ventana_->lblMensaje.Caption());
+  EXPECT_EQ(lanzados_, std::vector<std::wstring>{Programa()});
+}
+
+INSTANTIATE_TEST_SUITE_P(Valores, MensajeDelCatalogo, testing::Values(L"null", L"5", L"{}", L"[\\\"a\\\"]", L"true"));
 
 struct ManifiestoMalo {
   const wchar_t* variante;

@@ -92,6 +92,8 @@ bool TrazaCapturada::Contiene(const std::wstring& linea) const {
   return (L"\r\n" + Texto()).find(L"\r\n" + linea + L"\r\n") != std::wstring::npos;
 }
 
+bool TrazaCapturada::Incluye(const std::wstring& parte) const { return Texto().find(parte) != std::wstring::npos; }
+
 std::string Estrecho(const std::wstring& texto) {
   const int n = WideCharToMultiByte(CP_UTF8, 0, texto.data(), static_cast<int>(texto.size()), nullptr, 0, nullptr, nullptr);
   std::string salida(n, '\0');

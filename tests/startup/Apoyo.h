@@ -44,6 +44,8 @@ class TrazaCapturada {
 
   std::wstring Texto() const;
   bool Contiene(const std::wstring& linea) const;
+  // Whether some line holds parte.
+  bool Incluye(const std::wstring& parte) const;
 
  private:
   std::wstring archivo_;

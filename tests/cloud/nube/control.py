@@ -6,14 +6,20 @@ tests that run at the same time stay apart by using paths of their own.
 
     POST   /falla        {"ruta": "/x", "tipo": T, ...}   arm a fault on path /x
     DELETE /falla?ruta=/x                                 remove it
+    POST   /falla        {"ruta": "/x", "host": H, ...}   arm a fault on path /x of host H only
+    DELETE /falla?ruta=/x&host=H                          remove it
     GET    /registro?ruta=/x                              {"solicitudes": [...]} for path /x
 
 Fault types: "estado" (status "estado", default 500, JSON error body), "error-bd" (status 200,
 the database's error text "mensaje"), "sin-marca" (status 200, an HTML page), "cuerpo" (status
 "estado", default 200, the text "cuerpo" as it is), "corte" (announces "largo" bytes, sends
-"enviar" bytes of the download pattern and closes), "reinicio" (resets the connection),
+"enviar" bytes of the download pattern and closes), "reinicio" (resets the connection), "lento"
+(announces "largo" bytes of the download pattern and sends them "pieza" bytes every "pausa" ms),
 "tabla" (status 200, a gateway table of "columnas" and "filas", rows of any length, framed as
 the gateway frames its replies).
+A "cuerpo" fault with "cuerpo_hex" in place of "cuerpo" serves those bytes as they are.
+A fault armed for one host (a path every program reads, such as a catalogue) touches no other
+host; it is served before a fault of the same path for every host.
 With "veces": N a fault is served to the next N requests only, then removed. On the gateway,
 "accion" limits a fault to requests of that action (case ignored) and "p0" further to those
 whose first parameter, as text, is that one; the other requests on the path are answered.
@@ -56,6 +62,28 @@ async def _cortar(request, falla):
     return respuesta
 
 
+async def _lento(request, falla):
+    largo = int(falla.get("largo", 1 << 20))
+    pieza = max(1, int(falla.get("pieza", 16 << 10)))
+    pausa = float(falla.get("pausa", 200)) / 1000
+    respuesta = web.StreamResponse()
+    respuesta.content_type = "application/octet-stream"
+    respuesta.content_length = largo
+    await respuesta.prepare(request)
+    enviados = 0
+    while enviados < largo:
+        n = min(pieza, largo - enviados, len(PATRON) - 251)
+        await respuesta.write(PATRON[enviados % 251:enviados % 251 + n])
+        enviados += n
+        await asyncio.sleep(pausa)
+    await respuesta.write_eof()
+    return respuesta
+
+
+def _clave(host, ruta):
+    return f"{host.lower()} {ruta}" if host else ruta
+
+
 def _reiniciar(request):
     sock = request.transport.get_extra_info("socket")
     sock.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, struct.pack("ii", 1, 0))
@@ -73,6 +101,9 @@ async def _servir_falla(request, falla):
                             content_type="application/json")
     if tipo == "sin-marca":
         return web.Response(text="<html><body>Servicio no disponible</body></html>", content_type="text/html")
+    if tipo == "cuerpo" and "cuerpo_hex" in falla:
+        return web.Response(status=int(falla.get("estado", 200)), body=bytes.fromhex(falla["cuerpo_hex"]),
+                            content_type="application/octet-stream")
     if tipo == "cuerpo":
         return web.Response(status=int(falla.get("estado", 200)), text=falla.get("cuerpo", ""),
                             content_type="application/json")
@@ -80,6 +111,8 @@ async def _servir_falla(request, falla):
         return respuesta_tabla(Tabla(falla.get("columnas", []), falla.get("filas", [])))
     if tipo == "corte":
         return await _cortar(request, falla)
+    if tipo == "lento":
+        return await _lento(request, falla)
     if tipo == "reinicio":
         return _reiniciar(request)
     return web.Response(status=400, text=f"tipo de falla desconocido: {tipo}")
@@ -104,13 +137,14 @@ def middleware(bd, fallas):
     async def registrar_y_fallar(request, handler):
         cuerpo = await request.read()
         _registrar(bd, request, cuerpo)
-        falla = fallas.get(request.path)
-        if (falla is not None and request.host.split(":")[0].lower() != "control.quenvaro.test"
-                and _aplica(falla, cuerpo)):
+        host = request.host.split(":")[0].lower()
+        clave = _clave(host, request.path) if _clave(host, request.path) in fallas else request.path
+        falla = fallas.get(clave)
+        if falla is not None and host != "control.quenvaro.test" and _aplica(falla, cuerpo):
             if "veces" in falla:
                 falla["veces"] = int(falla["veces"]) - 1
                 if falla["veces"] <= 0:
-                    fallas.pop(request.path, None)
+                    fallas.pop(clave, None)
             return await _servir_falla(request, falla)
         return await handler(request)
     return registrar_y_fallar
@@ -118,12 +152,12 @@ def middleware(bd, fallas):
 
 async def armar(request):
     falla = json.loads(await request.text())
-    request.app["fallas"][falla["ruta"]] = falla
+    request.app["fallas"][_clave(falla.get("host", ""), falla["ruta"])] = falla
     return web.json_response({"ok": True})
 
 
 async def quitar(request):
-    request.app["fallas"].pop(request.query.get("ruta", ""), None)
+    request.app["fallas"].pop(_clave(request.query.get("host", ""), request.query.get("ruta", "")), None)
     return web.json_response({"ok": True})
 
 

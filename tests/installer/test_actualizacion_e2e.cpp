@@ -1,0 +1,473 @@
+// The update roads end to end, in a Wine prefix and user profile of their own (prefijo-nuevo):
+// "Quenvaro_Setup.exe /S" installs, then the installed "Instalador.exe" runs as the main program
+// starts it, driven from this process. Its update host is "almacen.quenvaro.test", whose
+// catalogue, manifest and archive of app 1 this test serves through faults armed for that host
+// only, so no other test's sign-in ever sees them. The cases build on the one install and run
+// in order in one process.
+#include <windows.h>
+#include <tlhelp32.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Apoyo.h"
+#include "App.h"
+#include "ArchivoConfig.h"
+#include "Archivos.h"
+#include "CarpetaTemporal.h"
+#include "Entorno.h"
+#include "HostsNube.h"
+#include "InstalacionProcesos.h"
+#include "NubeLocal.h"
+#include "Proceso.h"
+#include "Procesos.h"
+#include "PruebaVentanas.h"
+#include "SHA256.h"
+#include "Settings.h"
+#include "Texto.h"
+#include "cSQLite.h"
+
+using namespace PruebaVentanas;
+
+namespace {
+
+constexpr DWORD kEspera = 60000;
+constexpr wchar_t kInicioDeSesion[] = L"Iniciar sesión en Quenvaro";
+constexpr wchar_t kActualizando[] = L"Actualizando Quenvaro";
+// Nothing listens there: the update host cannot be reached.
+constexpr wchar_t kHostInalcanzable[] = L"127.88.0.2";
+
+std::wstring Build(const std::wstring& nombre) { return App::Path() + L"\\" + nombre; }
+std::wstring Instalacion() { return Environ(L"LOCALAPPDATA") + L"\\Quenvaro"; }
+std::wstring Instalado(const std::wstring& nombre) { return Instalacion() + L"\\" + nombre; }
+
+bool MismaRuta(const std::wstring& a, const std::wstring& b) { return IgualesSinMayusculas(RutaLarga(a), RutaLarga(b)); }
+
+// A program started by the test: ended, if it still runs, when it goes.
+class Corrida {
+ public:
+  Corrida(const std::wstring& programa, const std::wstring& carpeta) {
+    std::wstring linea = L"\"" + programa + L"\"";
+    STARTUPINFOW inicio{};
+    inicio.cb = sizeof inicio;
+    if (CreateProcessW(nullptr, linea.data(), nullptr, nullptr, FALSE, 0, nullptr, carpeta.c_str(), &inicio, &info_)) {
+      CloseHandle(info_.hThread);
+    }
+  }
+  ~Corrida() {
+    if (!info_.hProcess) return;
+    if (Vive()) TerminateProcess(info_.hProcess, 1);
+    CloseHandle(info_.hProcess);
+  }
+  Corrida(const Corrida&) = delete;
+  Corrida& operator=(const Corrida&) = delete;
+
+  bool Inicio() const { return info_.hProcess != nullptr; }
+  DWORD Id() const { return info_.dwProcessId; }
+  bool Vive() const { return info_.hProcess && WaitForSingleObject(info_.hProcess, 0) == WAIT_TIMEOUT; }
+  bool Termino(DWORD ms) const { return info_.hProcess && WaitForSingleObject(info_.hProcess, ms) == WAIT_OBJECT_0; }
+  DWORD Salida() const {
+    DWORD codigo = STILL_ACTIVE;
+    GetExitCodeProcess(info_.hProcess, &codigo);
+    return codigo;
+  }
+
+ private:
+  PROCESS_INFORMATION info_{};
+};
+
+struct Busqueda {
+  std::wstring titulo;
+  std::function<bool(DWORD)> proceso;
+  HWND hallada = nullptr;
+};
+
+BOOL CALLBACK Comparar(HWND ventana, LPARAM datos) {
+  auto& b = *reinterpret_cast<Busqueda*>(datos);
+  wchar_t texto[128] = {};
+  GetWindowTextW(ventana, texto, 128);
+  DWORD suyo = 0;
+  GetWindowThreadProcessId(ventana, &suyo);
+  if (!IsWindowVisible(ventana) || b.titulo != texto || !b.proceso(suyo)) return TRUE;
+  b.hallada = ventana;
+  return FALSE;
+}
+
+// The first visible top-level window with that caption whose process passes `proceso`.
+HWND EsperarVentana(const std::wstring& titulo, const std::function<bool(DWORD)>& proceso, DWORD ms = kEspera) {
+  Busqueda b{titulo, proceso};
+  BombearHasta([&] {
+    EnumWindows(Comparar, reinterpret_cast<LPARAM>(&b));
+    return b.hallada != nullptr;
+  }, ms);
+  return b.hallada;
+}
+
+DWORD ProcesoDe(HWND ventana) {
+  DWORD id = 0;
+  GetWindowThreadProcessId(ventana, &id);
+  return id;
+}
+
+// The sign-in of a Quenvaro.exe that runs from the install folder, other than the process salvo.
+HWND EsperarInicioDeSesion(DWORD salvo = 0) {
+  return EsperarVentana(kInicioDeSesion, [salvo](DWORD id) {
+    return id != salvo && MismaRuta(ImagenDeProceso(id), Instalado(L"Quenvaro.exe"));
+  });
+}
+
+// Ends the process of a window the installer started, and waits for its end.
+void TerminarProcesoDe(HWND ventana) {
+  HANDLE proceso = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, ProcesoDe(ventana));
+  if (!proceso) return;
+  TerminateProcess(proceso, 0);
+  WaitForSingleObject(proceso, 10000);
+  CloseHandle(proceso);
+}
+
+// The processes named Quenvaro.exe that run from the install folder.
+std::vector<DWORD> ProgramasInstaladosCorriendo() {
+  std::vector<DWORD> ids;
+  RecorrerProcesos([&](DWORD id, const std::wstring&) {
+    if (MismaRuta(ImagenDeProceso(id), Instalado(L"Quenvaro.exe"))) ids.push_back(id);
+    return true;
+  });
+  return ids;
+}
+
+// The main program's Apps row as one text, and its version.
+std::wstring FilaDelPrograma() {
+  cSQLite bd;
+  if (!bd.AbrirConClave(Instalado(kArchivoConfig), ClaveBaseConfig())) return L"";
+  const std::wstring fila =
+      bd.EscalarTexto(L"SELECT Nombre || '|' || Version || '|' || Tam || '|' || Sha FROM Apps WHERE ID_App = 1;");
+  bd.Cerrar();
+  return fila;
+}
+
+int VersionInstalada() {
+  const std::wstring fila = FilaDelPrograma();
+  const size_t a = fila.find(L'|');
+  return a == std::wstring::npos ? 0 : std::stoi(fila.substr(a + 1));
+}
+
+std::wstring Hex(const std::vector<char>& bytes) {
+  std::wstring texto;
+  wchar_t par[3];
+  for (char c : bytes) {
+    swprintf(par, 3, L"%02x", static_cast<unsigned char>(c));
+    texto += par;
+  }
+  return texto;
+}
+
+// The fault members that serve documento (JSON) as it is.
+std::wstring Cuerpo(const std::wstring& documento) {
+  std::wstring escapado;
+  for (wchar_t c : documento) {
+    if (c == L'"' || c == L'\\') escapado += L'\\';
+    escapado += c;
+  }
+  return L"\"tipo\":\"cuerpo\",\"cuerpo\":\"" + escapado + L"\"";
+}
+
+std::wstring Catalogo(int version, const std::wstring& m = L"\"Nueva versión de Quenvaro\"") {
+  return L"{\"m\":" + m + L",\"c\":[{\"i\":1,\"v\":" + std::to_wstring(version) + L"}],\"e\":1}";
+}
+
+struct Archivo {
+  std::wstring sha;
+  long long largo = 0;
+};
+
+Archivo DatosDe(const std::vector<char>& bytes) {
+  CarpetaTemporal carpeta;
+  EscribirArchivo(carpeta / L"archivo", std::string(bytes.begin(), bytes.end()));
+  return {CalcularSHA256(carpeta / L"archivo"), static_cast<long long>(bytes.size())};
+}
+
+std::wstring Manifiesto(const std::wstring& url, int version, const Archivo& zip, const Archivo& programa) {
+  return L"{\"nombre\":\"Quenvaro.exe.7z\",\"url\":\"" + url + L"\",\"version\":" + std::to_wstring(version) +
+         L",\"sha256\":\"" + programa.sha + L"\",\"tamBytes\":" + std::to_wstring(programa.largo) + L",\"shaZip\":\"" +
+         zip.sha + L"\",\"tamZip\":" + std::to_wstring(zip.largo) + L"}";
+}
+
+const Archivo kOtroDigesto{std::wstring(64, L'0'), 1000};
+
+class Actualizacion : public testing::Test {
+ protected:
+  void SetUp() override {
+    static bool instalado = false;
+    if (!instalado) {
+      for (const HostsNube::Host& host : HostsNube::kTodos) {
+        SaveSetting(HostsNube::kAplicacion, HostsNube::kSeccion, host.clave, LCase(host.clave) + L".quenvaro.test");
+      }
+      ApuntarActualizacionesA(NubeLocal::kAlmacen);
+      ASSERT_EQ(EjecutarYEsperar(L"\"" + Build(L"Quenvaro_Setup.exe") + L"\" /S", App::Path(), 120000), 0);
+      instalado = true;
+    }
+    fila_ = FilaDelPrograma();
+    ASSERT_FALSE(fila_.empty());
+    sha_ = CalcularSHA256(Instalado(L"Quenvaro.exe"));
+    version_ = VersionInstalada();
+  }
+  void TearDown() override {
+    for (const std::wstring& ruta : servidas_) NubeLocal::QuitarFalla(ruta, NubeLocal::kAlmacen);
+    ApuntarActualizacionesA(NubeLocal::kAlmacen);
+    // Whatever the case left running from the install folder (never this process).
+    TerminarProcesosEnCarpeta(Instalacion());
+  }
+
+  static void ApuntarActualizacionesA(const std::wstring& host) {
+    SaveSetting(HostsNube::kAplicacion, HostsNube::kSeccion, HostsNube::kActualizaciones.clave, host);
+  }
+  // Serves miembros on ruta of the test's update host only.
+  void Servir(const std::wstring& ruta, const std::wstring& miembros) {
+    NubeLocal::ArmarFalla(ruta, L"\"host\":\"" + std::wstring(NubeLocal::kAlmacen) + L"\"," + miembros);
+    servidas_.push_back(ruta);
+  }
+  // A newer main program is published, with its manifest and its archive at a path of the
+  // case's own (RutaArchivo).
+  void PublicarVersionNueva(const Archivo& zip, const Archivo& programa, const std::wstring& archivo) {
+    const std::wstring url = L"/actualizacion-" + NombreUnico(L"a");
+    ruta_archivo_ = url + L"/Quenvaro.exe.7z";
+    Servir(L"/1/l", Cuerpo(Catalogo(version_ + 1)));
+    Servir(L"/1/v", Cuerpo(Manifiesto(url, version_ + 1, zip, programa)));
+    Servir(ruta_archivo_, archivo);
+  }
+  bool Descargado() const { return NubeLocal::Registro(ruta_archivo_).find(L"\"metodo\"") != std::wstring::npos; }
+  // The installed files and the main program's row as the install left them.
+  void EsperarInstalacionIntacta() {
+    EXPECT_EQ(CalcularSHA256(Instalado(L"Quenvaro.exe")), sha_) << "the installed program is whole";
+    EXPECT_EQ(FilaDelPrograma(), fila_) << "its row is unchanged";
+    EXPECT_FALSE(ExisteArchivo(Instalado(L".preparacion_1"))) << "nothing of the new version is left";
+  }
+
+  std::vector<std::wstring> servidas_;
+  std::wstring ruta_archivo_;
+  std::wstring fila_;
+  std::wstring sha_;
+  int version_ = 0;
+};
+
+struct SinCatalogo {
+  const char* caso;
+  const wchar_t* host;      // the update host for this case
+  const wchar_t* catalogo;  // members served on "/1/l" (none: as the host serves it)
+};
+
+class CatalogoQueNoSeLee : public Actualizacion, public testing::WithParamInterface<SinCatalogo> {};
+
+TEST_P(CatalogoQueNoSeLee, TheInstalledProgramStartsAsItIs) {
+  ApuntarActualizacionesA(GetParam().host);
+  if (*GetParam().catalogo) Servir(L"/1/l", GetParam().catalogo);
+  TrazaCapturada traza;
+  Corrida instalador(Instalado(L"Instalador.exe"), Instalacion());
+  ASSERT_TRUE(instalador.Inicio());
+  const HWND inicio = EsperarInicioDeSesion();
+  ASSERT_TRUE(inicio) << "the installed Quenvaro.exe started; " << Estrecho(traza.Texto());
+  GuardarCaptura(inicio, std::wstring(L"actualizacion_sin_catalogo_") + Utf8ATexto(GetParam().caso));
+  EXPECT_TRUE(instalador.Termino(kEspera)) << "the installer ends once the program runs";
+  EXPECT_EQ(instalador.Salida(), 0u);
+  EXPECT_TRUE(traza.Incluye(L"Sin actualizar: no se pudo leer el catálogo /1/l de " + std::wstring(GetParam().host)))
+      << Estrecho(traza.Texto());
+  TerminarProcesoDe(inicio);
+  EsperarInstalacionIntacta();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, CatalogoQueNoSeLee,
+    testing::Values(SinCatalogo{"inalcanzable", kHostInalcanzable, L""},
+                    SinCatalogo{"404", NubeLocal::kAlmacen, L"\"tipo\":\"estado\",\"estado\":404"},
+                    SinCatalogo{"pagina_html", NubeLocal::kAlmacen, L"\"tipo\":\"sin-marca\""},
+                    SinCatalogo{"conexion_reiniciada", NubeLocal::kAlmacen, L"\"tipo\":\"reinicio\""}),
+    [](const testing::TestParamInfo<SinCatalogo>& i) { return std::string(i.param.caso); });
+
+// A catalogue's message "m" that is not a text is left out; the program starts.
+class MensajeNoTexto : public Actualizacion, public testing::WithParamInterface<const wchar_t*> {};
+
+TEST_P(MensajeNoTexto, RaisesNothingAndTheProgramStarts) {
+  Servir(L"/1/l", Cuerpo(Catalogo(version_, GetParam())));
+  Corrida instalador(Instalado(L"Instalador.exe"), Instalacion());
+  const HWND inicio = EsperarInicioDeSesion();
+  ASSERT_TRUE(inicio) << "the installed Quenvaro.exe started";
+  EXPECT_TRUE(instalador.Termino(kEspera));
+  EXPECT_EQ(instalador.Salida(), 0u);
+  TerminarProcesoDe(inicio);
+}
+
+INSTANTIATE_TEST_SUITE_P(Valores, MensajeNoTexto, testing::Values(L"null", L"7", L"{\"a\":1}"));
+
+// A newer main program whose archive is bad: the old one stays, runs, and keeps its row.
+struct ArchivoMalo {
+  const char* caso;
+  enum { DigestoDelArchivo, NoEs7z, OtroContenido } falla;
+};
+
+class ArchivoMaloDelPrograma : public Actualizacion, public testing::WithParamInterface<ArchivoMalo> {};
+
+TEST_P(ArchivoMaloDelPrograma, LeavesTheOldProgramWholeWithItsRowAndStartsIt) {
+  const std::vector<char> no7z{'n', 'o', ' ', 'e', 's', ' ', 'u', 'n', ' ', '7', 'z'};
+  // A real 7z archive that holds another file ("base.dll").
+  const std::vector<char> otro = LeerArchivo(Build(L"installer\\carga\\base.dll.7z"));
+  ASSERT_FALSE(otro.empty());
+  switch (GetParam().falla) {
+    case ArchivoMalo::DigestoDelArchivo:
+      PublicarVersionNueva(kOtroDigesto, kOtroDigesto, L"\"tipo\":\"cuerpo\",\"cuerpo_hex\":\"" + Hex(no7z) + L"\"");
+      break;
+    case ArchivoMalo::NoEs7z:
+      PublicarVersionNueva(DatosDe(no7z), kOtroDigesto, L"\"tipo\":\"cuerpo\",\"cuerpo_hex\":\"" + Hex(no7z) + L"\"");
+      break;
+    case ArchivoMalo::OtroContenido:
+      PublicarVersionNueva(DatosDe(otro), kOtroDigesto, L"\"tipo\":\"cuerpo\",\"cuerpo_hex\":\"" + Hex(otro) + L"\"");
+      break;
+  }
+  TrazaCapturada traza;
+  Corrida instalador(Instalado(L"Instalador.exe"), Instalacion());
+  const HWND inicio = EsperarInicioDeSesion();
+  ASSERT_TRUE(inicio) << "the old Quenvaro.exe started; " << Estrecho(traza.Texto());
+  GuardarCaptura(inicio, std::wstring(L"actualizacion_archivo_malo_") + Utf8ATexto(GetParam().caso));
+  EXPECT_TRUE(instalador.Termino(kEspera));
+  EXPECT_EQ(instalador.Salida(), 0u);
+  EXPECT_TRUE(traza.Incluye(L"Sin actualizar")) << Estrecho(traza.Texto());
+  EXPECT_TRUE(Descargado());
+  EsperarInstalacionIntacta();
+  TerminarProcesoDe(inicio);
+}
+
+INSTANTIATE_TEST_SUITE_P(Casos, ArchivoMaloDelPrograma,
+                         testing::Values(ArchivoMalo{"digesto_del_archivo", ArchivoMalo::DigestoDelArchivo},
+                                         ArchivoMalo{"no_es_7z", ArchivoMalo::NoEs7z},
+                                         ArchivoMalo{"otro_contenido", ArchivoMalo::OtroContenido}),
+                         [](const testing::TestParamInfo<ArchivoMalo>& i) { return std::string(i.param.caso); });
+
+// Cancel or the close box while the update runs: it stops at its next step, leaves every
+// installed file whole, starts nothing and the installer ends.
+struct Cancelacion {
+  const char* caso;
+  bool descargando;  // during the download of a newer program; otherwise while Quenvaro.exe runs
+  bool cierre;       // the close box instead of "Cancelar"
+};
+
+class CancelarActualizacion : public Actualizacion, public testing::WithParamInterface<Cancelacion> {};
+
+TEST_P(CancelarActualizacion, StopsItLeavesTheInstallWholeAndEndsTheInstaller) {
+  std::unique_ptr<Corrida> programa;
+  HWND abierto = nullptr;
+  if (GetParam().descargando) {
+    // A slow archive whose bytes the manifest names, so that the download would verify.
+    constexpr int kLargo = 2 << 20;
+    std::vector<char> patron(kLargo);
+    for (int i = 0; i < kLargo; ++i) patron[i] = static_cast<char>(NubeLocal::BytePatron(i));
+    PublicarVersionNueva(DatosDe(patron), kOtroDigesto,
+                         L"\"tipo\":\"lento\",\"largo\":" + std::to_wstring(kLargo) + L",\"pieza\":16384,\"pausa\":100");
+  } else {
+    programa = std::make_unique<Corrida>(Instalado(L"Quenvaro.exe"), Instalacion());
+    abierto = EsperarInicioDeSesion();
+    ASSERT_TRUE(abierto) << "the running Quenvaro.exe the update waits for";
+  }
+  Corrida instalador(Instalado(L"Instalador.exe"), Instalacion());
+  const HWND ventana = EsperarVentana(kActualizando, [&](DWORD id) { return id == instalador.Id(); });
+  ASSERT_TRUE(ventana) << "the update's window";
+  if (GetParam().descargando) {
+    ASSERT_TRUE(BombearHasta([&] { return Descargado(); }, kEspera)) << "the download began";
+  }
+  GuardarCaptura(ventana, std::wstring(L"actualizacion_cancelar_") + Utf8ATexto(GetParam().caso));
+  if (GetParam().cierre) {
+    PostMessageW(ventana, WM_SYSCOMMAND, SC_CLOSE, 0);
+  } else {
+    POINT p{431 + 58, 301 + 15};
+    HWND hija = ChildWindowFromPointEx(ventana, p, CWP_SKIPINVISIBLE | CWP_SKIPTRANSPARENT);
+    ASSERT_TRUE(hija && hija != ventana) << "the Cancel button";
+    MapWindowPoints(ventana, hija, &p, 1);
+    PostMessageW(hija, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(p.x, p.y));
+    PostMessageW(hija, WM_LBUTTONUP, 0, MAKELPARAM(p.x, p.y));
+  }
+  ASSERT_TRUE(instalador.Termino(kEspera)) << "the installer ends";
+  EXPECT_EQ(instalador.Salida(), 0u) << "without a fault";
+  EsperarInstalacionIntacta();
+  if (programa) {
+    EXPECT_TRUE(programa->Vive()) << "the running program was not ended";
+    EXPECT_EQ(ProgramasInstaladosCorriendo(), std::vector<DWORD>{programa->Id()}) << "nothing else started";
+  } else {
+    EXPECT_TRUE(ProgramasInstaladosCorriendo().empty()) << "nothing started";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Casos, CancelarActualizacion,
+                         testing::Values(Cancelacion{"esperando_cierre", false, false},
+                                         Cancelacion{"esperando_cierre_cuadro_cerrar", false, true},
+                                         Cancelacion{"descargando", true, false}),
+                         [](const testing::TestParamInfo<Cancelacion>& i) { return std::string(i.param.caso); });
+
+// After its time-out the update ends every Quenvaro.exe of the install folder, and only those.
+TEST_F(Actualizacion, OnlyTheProgramsOfTheInstallFolderAreEndedAllOfThem) {
+  Servir(L"/1/l", Cuerpo(Catalogo(version_)));
+  // Started first, so that a walk that ends the first process of the name meets it first.
+  CarpetaTemporal otra;
+  CopiaDePrueba ajena(otra.Ruta(), L"Quenvaro.exe");
+  const size_t pAjena = ajena.Iniciar(L"esperar");
+  CreateDirectoryW(Instalado(L"modulos").c_str(), nullptr);
+  CopiaDePrueba debajo(Instalado(L"modulos"), L"Quenvaro.exe");
+  const size_t pDebajo = debajo.Iniciar(L"esperar");
+  Corrida programa(Instalado(L"Quenvaro.exe"), Instalacion());
+  ASSERT_TRUE(EsperarInicioDeSesion()) << "the running Quenvaro.exe";
+
+  Corrida instalador(Instalado(L"Instalador.exe"), Instalacion());
+  const HWND esperando = EsperarVentana(kActualizando, [&](DWORD id) { return id == instalador.Id(); });
+  if (esperando) GuardarCaptura(esperando, L"actualizacion_esperando_cierre");
+  EXPECT_TRUE(programa.Termino(kEspera)) << "the installed program is ended after the wait";
+  EXPECT_EQ(debajo.Salida(pDebajo, kEspera), 0u) << "every Quenvaro.exe of the install folder is ended";
+  const HWND inicio = EsperarInicioDeSesion(programa.Id());
+  EXPECT_TRUE(inicio) << "the installer started the program again";
+  EXPECT_TRUE(instalador.Termino(kEspera));
+  EXPECT_TRUE(ajena.Vive(pAjena)) << "a Quenvaro.exe elsewhere on the machine is not ours to end";
+  if (inicio) TerminarProcesoDe(inicio);
+  RemoveDirectoryW(Instalado(L"modulos").c_str());
+}
+
+// A setup program started from a folder that holds some "base.dll" and "7zdec.dll" installs:
+// it opens its welcome panel and loads neither.
+TEST_F(Actualizacion, ASetupBesideSomeBaseDllInstallsAndLoadsNeither) {
+  CarpetaTemporal descargas;
+  for (const wchar_t* archivo : {L"Quenvaro_Setup.exe", L"base.dll", L"7zdec.dll"}) {
+    ASSERT_TRUE(CopyFileW(Build(archivo).c_str(), (descargas / archivo).c_str(), FALSE)) << Estrecho(archivo);
+  }
+  Corrida setup(descargas / L"Quenvaro_Setup.exe", descargas.Ruta());
+  HWND ventana = nullptr;
+  std::wstring titulo;
+  BombearHasta([&] {
+    for (const wchar_t* t : {L"Instalando Quenvaro", kActualizando}) {
+      ventana = EsperarVentana(t, [&](DWORD id) { return id == setup.Id(); }, 1);
+      if (ventana) {
+        titulo = t;
+        return true;
+      }
+    }
+    return false;
+  }, kEspera);
+  ASSERT_TRUE(ventana) << "the setup's window";
+  GuardarCaptura(ventana, L"actualizacion_setup_junto_a_base_dll");
+  EXPECT_EQ(titulo, L"Instalando Quenvaro") << "install mode";
+
+  std::vector<std::wstring> modulos;
+  HANDLE foto = CreateToolhelp32Snapshot(TH32CS_SNAPMODULE, setup.Id());
+  ASSERT_NE(foto, INVALID_HANDLE_VALUE);
+  MODULEENTRY32W modulo{};
+  modulo.dwSize = sizeof modulo;
+  for (BOOL hay = Module32FirstW(foto, &modulo); hay; hay = Module32NextW(foto, &modulo)) {
+    modulos.push_back(modulo.szExePath);
+  }
+  CloseHandle(foto);
+  ASSERT_FALSE(modulos.empty());
+  for (const std::wstring& m : modulos) EXPECT_FALSE(MismaRuta(m, descargas / L"base.dll")) << "loaded " << Estrecho(m);
+  TerminarProcesosEnCarpeta(descargas.Ruta());
+  setup.Termino(10000);
+}
+
+}  // namespace
