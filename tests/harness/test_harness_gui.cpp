@@ -3,8 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <usp10.h>
+
 #include <string>
-#include <vector>
 
 #include "Gdi.h"
 
@@ -20,38 +21,47 @@ TEST(HarnessGui, WindowsOpenOnTheRunsDisplay) {
 
 namespace {
 
-constexpr int kLado = 48;
+// The glyph "Segoe UI Emoji" gives `texto`, shaped by Uniscribe as the dock draws it; the font's
+// missing-glyph mark when it has none.
+struct Forma {
+  WORD glifo = 0;
+  WORD ausente = 0;
+};
 
-// The pixels of `texto` drawn black on white in "Segoe UI Emoji", as the dock draws its glyphs.
-std::vector<uint32_t> PintarEnEmoji(const std::wstring& texto) {
-  unsigned char* bits = nullptr;
-  MapaBits mapa(CrearMapaBits32(kLado, kLado, &bits));
+Forma FormaEnEmoji(const std::wstring& texto) {
   HDC dc = CreateCompatibleDC(nullptr);
-  std::vector<uint32_t> pixeles;
+  Forma forma;
   {
-    Seleccion sm(dc, mapa.get());
     ObjetoFuente fuente(CreateFontW(-32, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
-                                    CLIP_DEFAULT_PRECIS, NONANTIALIASED_QUALITY, DEFAULT_PITCH, L"Segoe UI Emoji"));
+                                    CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, L"Segoe UI Emoji"));
     Seleccion sf(dc, fuente.get());
-    RECT caja{0, 0, kLado, kLado};
-    RellenarRect(dc, caja, RGB(255, 255, 255));
-    SetBkMode(dc, TRANSPARENT);
-    SetTextColor(dc, RGB(0, 0, 0));
-    DrawTextW(dc, texto.c_str(), -1, &caja, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
-    GdiFlush();
-    const auto* p = reinterpret_cast<const uint32_t*>(bits);
-    pixeles.assign(p, p + kLado * kLado);
+    SCRIPT_CACHE cache = nullptr;
+    SCRIPT_FONTPROPERTIES propiedades{};
+    propiedades.cBytes = sizeof(propiedades);
+    SCRIPT_ITEM items[4]{};
+    int nItems = 0;
+    WORD glifos[4]{};
+    WORD grupos[4]{};
+    SCRIPT_VISATTR atributos[4]{};
+    int nGlifos = 0;
+    const int largo = static_cast<int>(texto.size());
+    if (SUCCEEDED(ScriptGetFontProperties(dc, &cache, &propiedades)) &&
+        SUCCEEDED(ScriptItemize(texto.c_str(), largo, 3, nullptr, nullptr, items, &nItems)) &&
+        SUCCEEDED(ScriptShape(dc, &cache, texto.c_str(), largo, 4, &items[0].a, glifos, grupos, atributos, &nGlifos)) &&
+        nGlifos == 1) {
+      forma = {glifos[0], propiedades.wgDefault};
+    }
+    ScriptFreeCache(&cache);
   }
   DeleteDC(dc);
-  return pixeles;
+  return forma;
 }
 
 }  // namespace
 
-// Each glyph must differ from what the font draws for a character it surely lacks (the last
-// private-use one): the same picture means the glyph is missing too.
-TEST(HarnessGui, EmojiFontDrawsTheDocksGlyphs) {
-  const std::vector<uint32_t> ausente = PintarEnEmoji(L"\U0010FFFD");
+// The dock, its pop-up and its footer draw these glyphs in "Segoe UI Emoji", which Wine lacks:
+// the run's prefix must give that name a font that has them.
+TEST(HarnessGui, EmojiFontHasTheDocksGlyphs) {
   const struct {
     const wchar_t* glifo;
     const char* que;
@@ -60,6 +70,8 @@ TEST(HarnessGui, EmojiFontDrawsTheDocksGlyphs) {
       {L"\U0001F465", "change user"},   {L"\u2754", "help"},                   {L"\u2699", "the settings"},
   };
   for (const auto& c : casos) {
-    EXPECT_NE(PintarEnEmoji(c.glifo), ausente) << "the glyph of " << c.que << " is missing";
+    const Forma f = FormaEnEmoji(c.glifo);
+    EXPECT_NE(f.glifo, 0) << "no glyph shaped for " << c.que;
+    EXPECT_NE(f.glifo, f.ausente) << "the glyph of " << c.que << " is missing";
   }
 }
