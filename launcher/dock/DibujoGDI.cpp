@@ -1,5 +1,7 @@
 #include "DibujoGDI.h"
 
+#include <usp10.h>
+
 #include "Gdi.h"
 #include "ModuloDock.h"
 
@@ -60,8 +62,24 @@ void EscribirTexto(HDC hdc, const std::wstring& texto, int x, int y, int ancho, 
                 DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOCLIP | DT_NOPREFIX);
 }
 
+// Shaped with Uniscribe, as DrawText does on Windows: Wine's DrawText draws a glyph beyond the
+// basic plane (most emoji) as two missing-glyph boxes.
 void DibujarEmoji(HDC hdc, const std::wstring& glifo, int x, int y, int ancho, int alto, int tamano) {
-  EscribirTexto(hdc, glifo, x, y, ancho, alto, 0xFFFFFF, tamano, false, L"Segoe UI Emoji");
+  if (glifo.empty()) return;
+  const ObjetoFuente fuente = CrearFuente(tamano, false, L"Segoe UI Emoji");
+  Seleccion s(hdc, fuente.get());
+  SCRIPT_STRING_ANALYSIS analisis = nullptr;
+  if (FAILED(ScriptStringAnalyse(hdc, glifo.c_str(), static_cast<int>(glifo.size()), 0, -1, SSA_GLYPHS | SSA_FALLBACK,
+                                 0, nullptr, nullptr, nullptr, nullptr, nullptr, &analisis)))
+    return;
+  TEXTMETRICW tm{};
+  GetTextMetricsW(hdc, &tm);
+  const SIZE* medida = ScriptString_pSize(analisis);
+  const int anchoGlifo = medida ? medida->cx : 0;
+  SetTextColor(hdc, RGB(255, 255, 255));
+  SetBkMode(hdc, TRANSPARENT);
+  ScriptStringOut(analisis, x + (ancho - anchoGlifo) / 2, y + (alto - tm.tmHeight) / 2, 0, nullptr, 0, 0, FALSE);
+  ScriptStringFree(&analisis);
 }
 
 void DibujarEtiqueta(HDC hdc, int x, int y, int tamano) {

@@ -1,7 +1,13 @@
-// Window tests get the run's virtual display.
+// Window tests get the run's virtual display, and its fonts draw what a Windows user sees.
 #include <windows.h>
 
 #include <gtest/gtest.h>
+
+#include <usp10.h>
+
+#include <string>
+
+#include "Gdi.h"
 
 TEST(HarnessGui, WindowsOpenOnTheRunsDisplay) {
   EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), 1920);
@@ -11,4 +17,61 @@ TEST(HarnessGui, WindowsOpenOnTheRunsDisplay) {
   ASSERT_NE(ventana, nullptr);
   EXPECT_TRUE(IsWindowVisible(ventana));
   DestroyWindow(ventana);
+}
+
+namespace {
+
+// The glyph "Segoe UI Emoji" gives `texto`, shaped by Uniscribe as the dock draws it; the font's
+// missing-glyph mark when it has none.
+struct Forma {
+  WORD glifo = 0;
+  WORD ausente = 0;
+};
+
+Forma FormaEnEmoji(const std::wstring& texto) {
+  HDC dc = CreateCompatibleDC(nullptr);
+  Forma forma;
+  {
+    ObjetoFuente fuente(CreateFontW(-32, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                                    CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, L"Segoe UI Emoji"));
+    Seleccion sf(dc, fuente.get());
+    SCRIPT_CACHE cache = nullptr;
+    SCRIPT_FONTPROPERTIES propiedades{};
+    propiedades.cBytes = sizeof(propiedades);
+    SCRIPT_ITEM items[4]{};
+    int nItems = 0;
+    WORD glifos[4]{};
+    WORD grupos[4]{};
+    SCRIPT_VISATTR atributos[4]{};
+    int nGlifos = 0;
+    const int largo = static_cast<int>(texto.size());
+    if (SUCCEEDED(ScriptGetFontProperties(dc, &cache, &propiedades)) &&
+        SUCCEEDED(ScriptItemize(texto.c_str(), largo, 3, nullptr, nullptr, items, &nItems)) &&
+        SUCCEEDED(ScriptShape(dc, &cache, texto.c_str(), largo, 4, &items[0].a, glifos, grupos, atributos, &nGlifos)) &&
+        nGlifos == 1) {
+      forma = {glifos[0], propiedades.wgDefault};
+    }
+    ScriptFreeCache(&cache);
+  }
+  DeleteDC(dc);
+  return forma;
+}
+
+}  // namespace
+
+// The dock, its pop-up and its footer draw these glyphs in "Segoe UI Emoji", which Wine lacks:
+// the run's prefix must give that name a font that has them.
+TEST(HarnessGui, EmojiFontHasTheDocksGlyphs) {
+  const struct {
+    const wchar_t* glifo;
+    const char* que;
+  } casos[] = {
+      {L"\U0001F30E", "a work module"}, {L"\U0001F50D", "the customs portal"}, {L"\U0001F522", "the calculator"},
+      {L"\U0001F465", "change user"},   {L"\u2754", "help"},                   {L"\u2699", "the settings"},
+  };
+  for (const auto& c : casos) {
+    const Forma f = FormaEnEmoji(c.glifo);
+    EXPECT_NE(f.glifo, 0) << "no glyph shaped for " << c.que;
+    EXPECT_NE(f.glifo, f.ausente) << "the glyph of " << c.que << " is missing";
+  }
 }
