@@ -148,6 +148,7 @@ TEST_F(QuenvaroAjenos, ForgedChannelNoticesAreDropped) {
   ASSERT_TRUE(EsperarEnTraza(q_, primera, 1)) << Estrecho(Traza(q_));
   const HWND toast = q_.EsperarVentana([](const RECT& r) { return r.right - r.left == 300; }, kEspera);
   ASSERT_TRUE(toast);
+  EXPECT_TRUE(PruebaVentanas::BombearHasta([&] { return Quenvaro::ToastEnSuSitio(toast); }, kEspera)) << "the slide ends";
   PruebaVentanas::GuardarCaptura(toast, L"ajenos_toast");
 
   const std::wstring dock = Numero(q_.Dock());
