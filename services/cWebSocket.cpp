@@ -2,6 +2,8 @@
 // keep-alive.
 #include "cWebSocket.h"
 
+#include <bcrypt.h>
+
 #include <algorithm>
 #include <memory>
 #include <new>
@@ -18,9 +20,15 @@ constexpr wchar_t kEtiqueta[] = L"cWebSocket";
 constexpr DWORD kTamBuffer = 8192;
 constexpr DWORD kErrorTiempoAgotado = 12002;  // ERROR_WINHTTP_TIMEOUT
 
-// Numbers the connections of every client in the process, so that a notice names the one
-// connection that posted it.
-std::atomic<LPARAM> g_ultimaConexion{0};
+// A connection's number: random, so that another program cannot guess one and have the
+// window take its forged notice as the connection's.
+LPARAM NumeroDeConexion() {
+  LPARAM numero = 0;
+  while (numero == 0) {
+    BCryptGenRandom(nullptr, reinterpret_cast<PUCHAR>(&numero), sizeof(numero), BCRYPT_USE_SYSTEM_PREFERRED_RNG);
+  }
+  return numero;
+}
 
 // Holds an SRW lock for one scope, exclusive or shared.
 class Cerrojo {
@@ -122,7 +130,7 @@ bool cWebSocket::Conectar(const std::wstring& ruta, const std::wstring& cabecera
     return false;
   }
 
-  numeroHilo_ = ++g_ultimaConexion;
+  numeroHilo_ = NumeroDeConexion();
   activo_ = 1;
   // Set before the thread starts, which clears it when the connection ends at once.
   estadoConectado_ = true;
@@ -207,7 +215,8 @@ void cWebSocket::TomarMensaje(WPARAM indice, LPARAM conexion) {
   Mensaje(texto);
 }
 
-void cWebSocket::AvisarErrorHilo(long codigo) {
+void cWebSocket::AvisarErrorHilo(long codigo, LPARAM conexion) {
+  if (conexion == 0 || conexion != conexion_) return;
   estadoConectado_ = false;
   KillTimer(hVentana_, kIdTemporizador);
   Error(codigo, L"Error en hilo WebSocket código=" + std::to_wstring(codigo));

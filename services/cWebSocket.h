@@ -14,7 +14,8 @@
 
 // Window messages of the notification channel. The receive thread posts WM_WS_MENSAJE and
 // WM_WS_CERRADO to the owner window with the connection number in LParam; the window passes
-// them to TomarMensaje and AvisarCierre, and WM_TIMER kIdTemporizador to EnviarPing.
+// them (and WM_WS_ERROR) to TomarMensaje, AvisarCierre and AvisarErrorHilo, and WM_TIMER
+// kIdTemporizador to EnviarPing.
 inline constexpr UINT WM_WS_CONECTADO = 0x8010;
 inline constexpr UINT WM_WS_MENSAJE = 0x8011;
 inline constexpr UINT WM_WS_ERROR = 0x8013;
@@ -54,9 +55,9 @@ class cWebSocket {
   void Desconectar(short codigo, const std::wstring& motivo);
   void EnviarPing(UINT_PTR id);
   // Notices whose connection number is not the current connection's are dropped: they were
-  // posted by an earlier connection or by a client that this one replaced.
+  // posted by an earlier connection, by a client that this one replaced, or by another program.
   void TomarMensaje(WPARAM indice, LPARAM conexion);
-  void AvisarErrorHilo(long codigo);
+  void AvisarErrorHilo(long codigo, LPARAM conexion);
   void AvisarCierre(WPARAM estado, LPARAM conexion);
   bool EstaConectado() const { return estadoConectado_; }
   // The largest text message taken, in bytes; a larger one ends the receiving as one that
@@ -118,8 +119,8 @@ class cWebSocket {
   size_t maximoMensaje_ = SIZE_MAX;
   std::atomic<long> activo_{0};
   std::atomic<bool> estadoConectado_{false};
-  // The number of the open connection (0: none), unique in the process; the receive thread
-  // tags its notices with numeroHilo_, the number of the connection it serves.
+  // The number of the open connection (0: none), random; the receive thread tags its notices
+  // with numeroHilo_, the number of the connection it serves.
   std::atomic<LPARAM> conexion_{0};
   LPARAM numeroHilo_ = 0;
 };

@@ -1,6 +1,8 @@
 #include "DockLanzador.h"
 
 #include "EnlacesDock.h"
+#include "Procesos.h"
+#include "Texto.h"
 #include "Formularios.h"
 #include "ModuloDock.h"
 #include "ModuloDockAbrir.h"
@@ -17,6 +19,8 @@ namespace {
 bool EnTabla(int16_t modulo) { return modulo >= 0 && modulo < ::NumModulos(); }
 
 frmLanzador& Lanzador() { return Instancia<frmLanzador>(); }
+
+std::wstring ClaveDeRuta(const std::wstring& ruta) { return UCase(RutaLarga(ruta)); }
 
 }  // namespace
 
@@ -41,6 +45,18 @@ int32_t DockLanzador::UltimoEstado(int16_t modulo) const { return EnTabla(modulo
 std::wstring DockLanzador::Clave(int16_t modulo) const { return EnTabla(modulo) ? Modulos[modulo].Clave : L""; }
 
 std::wstring DockLanzador::Ruta(int16_t modulo) const { return EnTabla(modulo) ? Modulos[modulo].Ruta : L""; }
+
+DWORD DockLanzador::ProcesoModulo(int16_t modulo) const {
+  if (!EnTabla(modulo) || Modulos[modulo].Ruta.empty()) return 0;
+  const auto hallado = procesos_.find(ClaveDeRuta(Modulos[modulo].Ruta));
+  if (hallado == procesos_.end()) return 0;
+  const HANDLE proceso = hallado->second.get();
+  return WaitForSingleObject(proceso, 0) == WAIT_TIMEOUT ? GetProcessId(proceso) : 0;
+}
+
+void DockLanzador::ProcesoIniciado(const std::wstring& ruta, HANDLE proceso) {
+  procesos_[ClaveDeRuta(ruta)].Restablecer(proceso);
+}
 
 void DockLanzador::Anunciar(int16_t modulo, HWND ventana) {
   if (!EnTabla(modulo)) return;

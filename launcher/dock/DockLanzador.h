@@ -1,6 +1,10 @@
 #pragma once
 
+#include <map>
+#include <string>
+
 #include "DockModulos.h"
+#include "Gdi.h"
 
 // The dock's tables and window seen as what opening a module and the module protocol need of
 // them.
@@ -16,6 +20,8 @@ class DockLanzador final : public DockModulos {
   int32_t UltimoEstado(int16_t modulo) const override;
   std::wstring Clave(int16_t modulo) const override;
   std::wstring Ruta(int16_t modulo) const override;
+  DWORD ProcesoModulo(int16_t modulo) const override;
+  void ProcesoIniciado(const std::wstring& ruta, HANDLE proceso) override;
   void Anunciar(int16_t modulo, HWND ventana) override;
   void Olvidar(int16_t modulo) override;
   void Insignia(int16_t modulo, int16_t cuenta) override;
@@ -27,6 +33,12 @@ class DockLanzador final : public DockModulos {
                      HICON icono) override;
   std::wstring ArgumentosDock() const override;
   void MostrarProgresoModulo(int16_t modulo, int16_t porcentaje) override;
+
+ private:
+  // The last process started for each program file (long path in capitals); kept apart from
+  // the module table, which a reload rebuilds while the modules go on running. The open
+  // handle keeps the process id from being given to another process.
+  std::map<std::wstring, Manija<HANDLE, &CloseHandle>> procesos_;
 };
 
 // The program's dock.

@@ -70,9 +70,13 @@ void TerminarProcesoDeVentana(HWND ventana) {
 
 std::wstring Decimal(int64_t n) { return std::to_wstring(n); }
 
-// The sender is module k's own program: its window lives and its process runs the module's file.
+// The sender is module k's own program: the window belongs to the process the launcher started
+// for it, or to a program of the program folder that owns the module's registered window.
 bool EsDelModulo(const DockModulos& dock, int16_t k, HWND origen) {
-  return VentanaViva(origen) && MismaRuta(ImagenDeVentana(origen), RutaLarga(dock.Ruta(k)));
+  const DWORD pid = ProcesoDe(origen);
+  if (!pid) return false;
+  if (pid == dock.ProcesoModulo(k)) return true;
+  return ProcesoDe(dock.VentanaModulo(k)) == pid && EnCarpetaDelPrograma(ImagenDeProceso(pid), dock.CarpetaProgramas());
 }
 
 // READY: the module named by the key (or, without one, the one whose window sent it).
@@ -130,6 +134,11 @@ void ProcesarMensajeModulo(DockModulos& dock, HWND hWndOrigen, const COPYDATASTR
   const std::vector<std::wstring> partes = Split(texto, L"|");
   if (partes.empty()) return;
   const std::wstring verbo = Trim(partes[0]);
+  // Another program may name the dock's own window as the sender: the dock never speaks to itself.
+  if (ProcesoDe(hWndOrigen) == GetCurrentProcessId()) {
+    Traza({L"ProcesarMensajeModulo", L"Mensaje que nombra una ventana del propio lanzador", verbo});
+    return;
+  }
   const int16_t porVentana = VentanaViva(hWndOrigen) ? IndiceModuloPorVentana(dock, hWndOrigen) : -1;
 
   if (MismoTexto(verbo, L"READY")) return Listo(dock, hWndOrigen, porVentana, partes);

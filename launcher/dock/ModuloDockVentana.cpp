@@ -55,7 +55,7 @@ LRESULT Despachar(frmLanzador& dock, HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       dock.WS_AlRecibir(wp, lp);
       break;
     case WM_WS_ERROR:
-      dock.WS_AlError(static_cast<long>(wp));
+      dock.WS_AlError(static_cast<long>(wp), lp);
       break;
     case WM_WS_CERRADO:
       dock.WS_AlCerrar(wp, lp);

@@ -165,8 +165,8 @@ void frmLanzador::WS_AlTemporizador(UINT_PTR id) {
   ws_->EnviarPing(id);
 }
 
-void frmLanzador::WS_AlError(long codigo) {
-  if (ws_) ws_->AvisarErrorHilo(codigo);
+void frmLanzador::WS_AlError(long codigo, LPARAM conexion) {
+  if (ws_) ws_->AvisarErrorHilo(codigo, conexion);
 }
 
 void frmLanzador::WS_AlCerrar(WPARAM codigo, LPARAM conexion) {

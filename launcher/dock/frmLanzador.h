@@ -70,7 +70,7 @@ class frmLanzador : public Form {
   void WS_AlConectar();
   void WS_AlRecibir(WPARAM indice, LPARAM conexion);
   void WS_AlTemporizador(UINT_PTR id);
-  void WS_AlError(long codigo);
+  void WS_AlError(long codigo, LPARAM conexion);
   void WS_AlCerrar(WPARAM codigo, LPARAM conexion);
 
   // The column's geometry, in client pixels.

@@ -130,18 +130,11 @@ void frmPopUP::PintarTexto() {
   const int mitad = altoPopUp_ / 2;
   const int a = Escalado(10);
   const int ancho = anchoPopUp_ - 2 * a;
-  std::wstring primera = NombreEmpresa;
-  std::wstring segunda = NombreUsuario;
-  int y1 = 2;
-  int y2 = mitad;
-  if (UsuarioInterno) {
-    primera += L" (" + std::to_wstring(IdEmpresa) + L")";
-    segunda += L" (" + std::to_wstring(IdUsuario) + L")";
-    y1 = 3;
-    y2 = mitad - 3;
-  }
-  DibujoGDI::EscribirTexto(hdc, primera, a, y1, ancho, mitad, kColorNombre, Escalado(12), true, kFuente);
-  DibujoGDI::EscribirTexto(hdc, segunda, a, y2, ancho, mitad, kColorSegundaLinea, Escalado(10), false, kFuente);
+  const LineasEtiqueta lineas = TextoEtiqueta();
+  const int y1 = UsuarioInterno ? 3 : 2;
+  const int y2 = UsuarioInterno ? mitad - 3 : mitad;
+  DibujoGDI::EscribirTexto(hdc, lineas.empresa, a, y1, ancho, mitad, kColorNombre, Escalado(12), true, kFuente);
+  DibujoGDI::EscribirTexto(hdc, lineas.usuario, a, y2, ancho, mitad, kColorSegundaLinea, Escalado(10), false, kFuente);
   Copiar();
 }
 
@@ -175,6 +168,11 @@ void frmPopUP::Form_Click() {
 }
 
 void frmPopUP::Form_Unload(int&) { buffer_.Liberar(); }
+
+LineasEtiqueta TextoEtiqueta() {
+  if (!UsuarioInterno) return {NombreEmpresa, NombreUsuario};
+  return {NombreEmpresa + L" (" + std::to_wstring(IdEmpresa) + L")", NombreUsuario + L" (" + std::to_wstring(IdUsuario) + L")"};
+}
 
 void MostrarProgresoModulo(int16_t indice, int16_t porcentaje) {
   if (indice < 0 || indice >= NumModulos()) return;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "Forms.h"
 #include "Gdi.h"
@@ -45,6 +46,13 @@ class frmPopUP : public Form {
   int32_t anchoPopUp_ = 0;
   int32_t altoPopUp_ = 0;
 };
+
+// The user label's two lines: the agency and the user, each with its id for internal staff.
+struct LineasEtiqueta {
+  std::wstring empresa;
+  std::wstring usuario;
+};
+LineasEtiqueta TextoEtiqueta();
 
 // Records the progress of work module indice (an index of Modulos) and shows its card with
 // the bar while it runs (1 to 100; at 100 the card stays one second, then goes and the

@@ -141,8 +141,23 @@ std::wstring NombreDelManifiesto(ClienteModulos& cliente, int32_t id) {
 
 void Iniciar(DockModulos& dock, const std::wstring& ruta) {
   Traza({L"RevisarAPP", L"Iniciando " + ruta});
-  ShellExecuteW(dock.Ventana(), L"open", ruta.c_str(), dock.ArgumentosDock().c_str(), dock.CarpetaProgramas().c_str(),
-                SW_SHOWNORMAL);
+  const std::wstring argumentos = dock.ArgumentosDock();
+  const std::wstring carpeta = dock.CarpetaProgramas();
+  SHELLEXECUTEINFOW inicio{};
+  inicio.cbSize = sizeof inicio;
+  inicio.fMask = SEE_MASK_NOCLOSEPROCESS;
+  inicio.hwnd = dock.Ventana();
+  inicio.lpVerb = L"open";
+  inicio.lpFile = ruta.c_str();
+  inicio.lpParameters = argumentos.c_str();
+  inicio.lpDirectory = carpeta.c_str();
+  inicio.nShow = SW_SHOWNORMAL;
+  if (!ShellExecuteExW(&inicio)) {
+    Traza({L"RevisarAPP", L"No se pudo iniciar " + ruta, std::to_wstring(GetLastError())});
+    return;
+  }
+  // Only the process started here speaks for the module (its messages name their window).
+  if (inicio.hProcess) dock.ProcesoIniciado(ruta, inicio.hProcess);
 }
 
 bool ListoEn(DockModulos& dock, int16_t k) { return k >= 0 && k < dock.NumModulos() && dock.Listo(k); }

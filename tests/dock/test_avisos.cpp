@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "EnlacesDock.h"
 #include "Forms.h"
 #include "ModuloDock.h"
 #include "PruebaVentanas.h"
@@ -40,6 +41,8 @@ class Avisos : public testing::Test {
   }
   void TearDown() override {
     Reloj::Establecer({});
+    EnlacesDock::Actuales() = {};
+    UsuarioInterno = false;
     if (InstanciaExiste<frmPopUP>()) Instancia<frmPopUP>().Unload();
     if (InstanciaExiste<frmNotificacion>()) Instancia<frmNotificacion>().Unload();
     CargarHerramientas();
@@ -65,6 +68,60 @@ TEST_F(Avisos, CardIsCentredOnTheItemRow) {
   GuardarCaptura(p.hWnd(), L"popup_tarjeta");
 }
 
+// The beta badge sits on the icon's top-left corner of a beta module's card only.
+TEST_F(Avisos, CardShowsTheBetaBadgeOfABetaModule) {
+  const COLORREF naranja = RGB(0xE8, 0x60, 0x0A);
+  for (const int16_t item : {0, 1}) {
+    SCOPED_TRACE(item);
+    frmPopUP& p = Instancia<frmPopUP>();
+    p.MostrarModulo(item, 52, 300);
+    const bool beta = item == 1;
+    EXPECT_EQ(PruebaVentanas::PixelVentana(p.hWnd(), 5, 10) == naranja, beta);
+    EXPECT_EQ(PruebaVentanas::PixelVentana(p.hWnd(), 52, 6) == naranja, beta);
+    int blancos = 0;
+    for (int x = 14; x <= 44; ++x) {
+      for (int y = 0; y <= 6; ++y) blancos += PruebaVentanas::PixelVentana(p.hWnd(), x, y) == RGB(255, 255, 255);
+    }
+    EXPECT_EQ(blancos > 0, beta) << "the white letters of \"BETA\"";
+    if (beta) GuardarCaptura(p.hWnd(), L"popup_tarjeta_beta");
+  }
+}
+
+// A click on an item's card opens the item and hides the card.
+TEST_F(Avisos, ClickOnTheCardOpensTheItemAndHidesIt) {
+  std::vector<int> abiertas;
+  EnlacesDock::Actuales().AbrirVentanaInterna = [&abiertas](int numero) { abiertas.push_back(numero); };
+  frmPopUP& p = Instancia<frmPopUP>();
+  p.MostrarModulo(2, 52, 300);
+  ASSERT_TRUE(IsWindowVisible(p.hWnd()));
+
+  PruebaVentanas::Clic(p.hWnd(), 100, 30);
+
+  EXPECT_EQ(abiertas, std::vector<int>{2}) << "the built-in item \"2\"";
+  EXPECT_FALSE(IsWindowVisible(p.hWnd()));
+}
+
+// Internal staff see the agency's and their own ids on the label.
+TEST_F(Avisos, LabelShowsTheIdsToInternalStaff) {
+  NombreEmpresa = L"Agencia Andina";
+  NombreUsuario = L"Ana";
+  IdEmpresa = 7;
+  IdUsuario = 31;
+  const struct {
+    bool interno;
+    const wchar_t* empresa;
+    const wchar_t* usuario;
+  } casos[] = {{false, L"Agencia Andina", L"Ana"}, {true, L"Agencia Andina (7)", L"Ana (31)"}};
+  for (const auto& caso : casos) {
+    UsuarioInterno = caso.interno;
+    const LineasEtiqueta lineas = TextoEtiqueta();
+    EXPECT_EQ(lineas.empresa, caso.empresa);
+    EXPECT_EQ(lineas.usuario, caso.usuario);
+  }
+  Instancia<frmPopUP>().MostrarTexto(52, 0);
+  GuardarCaptura(Instancia<frmPopUP>().hWnd(), L"popup_etiqueta_interna");
+}
+
 TEST_F(Avisos, LabelIsNotCentred) {
   frmPopUP& p = Instancia<frmPopUP>();
   NombreEmpresa = L"Agencia Andina";
@@ -81,11 +138,18 @@ TEST_F(Avisos, LabelIsNotCentred) {
 
 TEST_F(Avisos, ProgressShowsTheCardAndHidesItAfterTheLast) {
   std::vector<int16_t> mostrados;
+  // The bar's track runs from x 68 to 198 at y 52..57; at 10 % it is filled to x 81, at 50 % to 133.
+  const COLORREF lleno = RGB(0x7C, 0x6D, 0xFA);
+  const COLORREF pista = RGB(0x25, 0x25, 0x45);
   for (int16_t porcentaje : {10, 50}) {
     MostrarProgresoModulo(1, porcentaje);
-    EXPECT_TRUE(IsWindowVisible(Instancia<frmPopUP>().hWnd()));
+    const HWND tarjeta = Instancia<frmPopUP>().hWnd();
+    EXPECT_TRUE(IsWindowVisible(tarjeta));
     EXPECT_EQ(Instancia<frmPopUP>().ItemMostrado(), 1);
     EXPECT_EQ(Modulos[1].Progreso, porcentaje);
+    EXPECT_EQ(PruebaVentanas::PixelVentana(tarjeta, 75, 55), lleno) << porcentaje;
+    EXPECT_EQ(PruebaVentanas::PixelVentana(tarjeta, 120, 55), porcentaje == 50 ? lleno : pista) << porcentaje;
+    EXPECT_EQ(PruebaVentanas::PixelVentana(tarjeta, 190, 55), pista) << porcentaje;
   }
   GuardarCaptura(Instancia<frmPopUP>().hWnd(), L"popup_progreso");
 
@@ -201,6 +265,22 @@ TEST_F(Avisos, ViewOpensOnlyTheNamedModule) {
   PruebaVentanas::Clic(n.hWnd(), 100, 70);
   EXPECT_EQ(n.NumNotif(), 0);
   EXPECT_TRUE(mensajes.Mostrados().empty());
+
+  // The module of item 0 runs with its window minimised: "Ver" brings it back.
+  const HWND ventana = CreateWindowExW(0, L"STATIC", L"Declaraciones", WS_OVERLAPPEDWINDOW, 300, 200, 300, 200, nullptr,
+                                       nullptr, nullptr, nullptr);
+  ShowWindow(ventana, SW_MINIMIZE);
+  const int16_t k = IndiceModuloDeId(0);
+  ASSERT_GE(k, 0);
+  Modulos[k].hWnd = ventana;
+  Modulos[k].Listo = true;
+  n.MostrarNotificacion(0, L"Declaraciones", L"Lista", L"");
+  Deslizar(n);
+  ASSERT_TRUE(IsIconic(ventana));
+  PruebaVentanas::Clic(n.hWnd(), 100, 70);
+  EXPECT_FALSE(IsIconic(ventana)) << "the module's window was opened";
+  EXPECT_EQ(n.NumNotif(), 0);
+  DestroyWindow(ventana);
 }
 
 }  // namespace

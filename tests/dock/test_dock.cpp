@@ -19,6 +19,7 @@
 #include "Settings.h"
 #include "cInternet.h"
 #include "frmLanzador.h"
+#include "modApps.h"
 #include "modInicio.h"
 
 using namespace ApoyoDock;
@@ -426,15 +427,50 @@ TEST_F(Dock, SalirPreguntaAntesDeCerrar) {
   EXPECT_NE(GetWindowLongPtrW(dock.hWnd(), GWLP_WNDPROC), reinterpret_cast<LONG_PTR>(&ProcVentanaDock));
 }
 
+// The clean-up command on a cache folder the browsers left: deleted, or kept by a file still in
+// use (the ten retries then run out) and reported so.
 TEST_F(Dock, LimpiarNavegadoresCierraLosModulosYBorraLaCache) {
+  const std::wstring cache = App::Path() + L"\\cache";
+  const std::wstring enUso = cache + L"\\perfil\\Cache Data\\f_000001";
+  const struct Caso {
+    const char* caso;
+    bool archivoEnUso;
+    bool borrada;
+    const wchar_t* texto;
+    const wchar_t* titulo;
+    long botones;
+  } casos[] = {
+      {"Deleted", false, true, L"Proceso de limpieza completado", L"Proceso completado", vbInformation},
+      {"FileInUse", true, false, L"No se pudo limpiar completamente, por favor vuelva a intentar", L"Error al limpiar",
+       vbCritical},
+  };
   frmLanzador& dock = Cargar();
-  GuionMensajes guion;
-  SendMessageW(dock.hWnd(), WM_COMMAND, dock.mnuCleanNav.Id(), 0);
-  EXPECT_EQ(llamadas_.avisarCierre, 1);
-  EXPECT_EQ(llamadas_.broadcastClose, std::vector<int>{15});
-  ASSERT_EQ(guion.Mostrados().size(), 1u);
-  EXPECT_EQ(guion.Mostrados()[0].texto, L"Proceso de limpieza completado");
-  EXPECT_EQ(guion.Mostrados()[0].titulo, L"Proceso completado");
+  for (const Caso& caso : casos) {
+    SCOPED_TRACE(caso.caso);
+    llamadas_ = {};
+    CreateDirectoryW(cache.c_str(), nullptr);
+    CreateDirectoryW((cache + L"\\perfil").c_str(), nullptr);
+    CreateDirectoryW((cache + L"\\perfil\\Cache Data").c_str(), nullptr);
+    EscribirArchivo(cache + L"\\índice.dat", "x");
+    EscribirArchivo(enUso, std::string(100000, 'c'));
+    {
+      const HANDLE abierto = caso.archivoEnUso ? CreateFileW(enUso.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                                                             FILE_ATTRIBUTE_NORMAL, nullptr)
+                                               : INVALID_HANDLE_VALUE;
+      ASSERT_EQ(abierto != INVALID_HANDLE_VALUE, caso.archivoEnUso);
+      GuionMensajes guion;
+      SendMessageW(dock.hWnd(), WM_COMMAND, dock.mnuCleanNav.Id(), 0);
+      if (abierto != INVALID_HANDLE_VALUE) CloseHandle(abierto);
+      EXPECT_EQ(llamadas_.avisarCierre, 1);
+      EXPECT_EQ(llamadas_.broadcastClose, std::vector<int>{15});
+      ASSERT_EQ(guion.Mostrados().size(), 1u);
+      EXPECT_EQ(guion.Mostrados()[0].texto, caso.texto);
+      EXPECT_EQ(guion.Mostrados()[0].titulo, caso.titulo);
+      EXPECT_EQ(guion.Mostrados()[0].botones, caso.botones);
+    }
+    EXPECT_EQ(!ExisteRuta(cache), caso.borrada);
+    BorrarCarpeta(cache);
+  }
 }
 
 TEST_F(Dock, LaFranjaInferiorAbreLaAdministracion) {

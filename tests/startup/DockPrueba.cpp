@@ -64,6 +64,11 @@ LRESULT CALLBACK DockPrueba::Procedimiento(HWND ventana, UINT msg, WPARAM wp, LP
   return DefWindowProcW(ventana, msg, wp, lp);
 }
 
+void DockPrueba::ProcesoIniciado(const std::wstring&, HANDLE h) {
+  proceso = GetProcessId(h);
+  CloseHandle(h);
+}
+
 void DockPrueba::Olvidar(int16_t) {
   hWnd = nullptr;
   listo = false;

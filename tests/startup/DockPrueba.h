@@ -29,6 +29,8 @@ class DockPrueba : public DockModulos {
   int32_t UltimoEstado(int16_t) const override { return ultimoEstado; }
   std::wstring Clave(int16_t) const override { return clave; }
   std::wstring Ruta(int16_t) const override { return ruta; }
+  DWORD ProcesoModulo(int16_t) const override { return proceso; }
+  void ProcesoIniciado(const std::wstring&, HANDLE h) override;
   void Anunciar(int16_t, HWND ventana) override {
     hWnd = ventana;
     listo = true;
@@ -50,6 +52,7 @@ class DockPrueba : public DockModulos {
   std::wstring clave = L"QNVModPrueba";
   std::wstring ruta;
   HWND hWnd = nullptr;
+  DWORD proceso = 0;  // the module's process, as if the dock had started it
   bool listo = false;
   bool tieneIcono = false;
   int16_t insignia = 0;

@@ -225,7 +225,9 @@ TEST(UnirRuta, JoinsWithOneBackslashAndMakesTheFolder) {
   };
   for (const Caso& caso : casos) {
     EXPECT_EQ(UnirRuta(caso.carpeta, caso.nombre), caso.resultado) << Estrecho(caso.carpeta);
-    EXPECT_TRUE(GetFileAttributesW(caso.carpeta.c_str()) & FILE_ATTRIBUTE_DIRECTORY) << Estrecho(caso.carpeta);
+    const DWORD atributos = GetFileAttributesW(caso.carpeta.c_str());
+    EXPECT_NE(atributos, INVALID_FILE_ATTRIBUTES) << "the folder was made: " << Estrecho(caso.carpeta);
+    EXPECT_TRUE(atributos & FILE_ATTRIBUTE_DIRECTORY) << Estrecho(caso.carpeta);
   }
 }
 

@@ -46,6 +46,7 @@ class Modulo {
   Modulo& operator=(const Modulo&) = delete;
 
   bool Termino(DWORD milisegundos) const { return WaitForSingleObject(info_.hProcess, milisegundos) == WAIT_OBJECT_0; }
+  DWORD Pid() const { return info_.dwProcessId; }
 
  private:
   PROCESS_INFORMATION info_{};
@@ -62,6 +63,7 @@ class Protocolo : public testing::Test {
     CopyFileW((App::Path() + L"\\ModPrueba1.exe").c_str(), (carpeta_ / L"ModPrueba.exe").c_str(), FALSE);
     dock_ = std::make_unique<DockPrueba>(1, carpeta_.Ruta());
     modulo_ = std::make_unique<Modulo>(carpeta_ / L"ModPrueba.exe", dock_->ArgumentosDock());
+    dock_->proceso = modulo_->Pid();
     ASSERT_TRUE(dock_->EsperarListo(kEspera));
   }
 
@@ -184,6 +186,22 @@ TEST_F(Protocolo, SenderThatIsNoModuleChangesNothing) {
   EXPECT_EQ(dock_->destinos, std::vector<std::wstring>{L"calc.exe"}) << "a program of the program folder may open";
 }
 
+// A second copy of the module's own program, which the dock did not start, claims the key and
+// sends a badge: the module keeps its window and its badge, and the copy gets no session.
+TEST_F(Protocolo, CopyOfTheModulesProgramNotStartedForItChangesNothing) {
+  const HWND modulo = dock_->hWnd;
+  dock_->insignia = 7;
+  {
+    Modulo copia(carpeta_ / L"ModPrueba.exe", dock_->ArgumentosDock() + L" /enviar=BADGE|9 /enviar=NOTIFY|fin");
+    PruebaVentanas::BombearHasta([&] { return dock_->recibidos.back() == L"NOTIFY|fin"; }, kEspera);
+    ASSERT_EQ(dock_->recibidos.back(), L"NOTIFY|fin");
+  }
+  EXPECT_EQ(dock_->hWnd, modulo) << "the copy's READY is refused";
+  EXPECT_EQ(dock_->insignia, 7);
+  const std::wstring log = LogModPrueba(carpeta_.Ruta());
+  EXPECT_EQ(log.find(L"RECIBIDO CMD|"), log.rfind(L"RECIBIDO CMD|")) << "only the module got the session";
+}
+
 TEST_F(Protocolo, DeadModuleWindowIsForgotten) {
   dock_->insignia = 3;
   modulo_.reset();
@@ -228,6 +246,16 @@ TEST(ProtocoloSinModulo, CleanUpNeverEndsTheDocksOwnProcess) {
   BroadcastClose(dock, 1);
 
   EXPECT_FALSE(dock.listo) << "the entry is cleared; this process still runs";
+}
+
+// Another program names the dock's own window as the sender of OPEN. This process's program
+// lies in the dock's program folder here, so only the sender's process tells it apart.
+TEST(ProtocoloSinModulo, OpenNamingTheDocksOwnWindowOpensNothing) {
+  DockPrueba dock(1, App::Path());
+  const std::wstring ventana = std::to_wstring(reinterpret_cast<UINT_PTR>(dock.Ventana()));
+  Modulo remitente(App::Path() + L"\\Remitente.exe", ventana + L" copia " + ventana + L" OPEN|calc.exe");
+  ASSERT_TRUE(PruebaVentanas::BombearHasta([&] { return remitente.Termino(0); }, kEspera)) << "the dock took the message";
+  EXPECT_TRUE(dock.destinos.empty());
 }
 
 TEST(ProtocoloSinModulo, ReplyTextRemovesQNVCaseSensitively) {
