@@ -3,6 +3,8 @@
 #include <cwctype>
 #include <string>
 
+#include "Texto.h"
+
 std::shared_ptr<Collection> PrimeraFila(const std::shared_ptr<Collection>& filas) {
   if (!filas || filas->Count() < 1) return nullptr;
   return filas->Item(1L).Como<Collection>();
@@ -13,7 +15,9 @@ Variant Columna(const Collection& fila, const wchar_t* nombre) {
 }
 
 bool ColumnaEntera(const Collection& fila, const wchar_t* nombre, int32_t& numero, int32_t minimo, int32_t maximo) {
-  const std::wstring texto = CStr(Columna(fila, nombre));
+  const Variant v = Columna(fila, nombre);
+  if (v.IsNull() || v.IsObject()) return false;
+  const std::wstring texto = Trim(CStr(v));
   size_t i = !texto.empty() && (texto[0] == L'-' || texto[0] == L'+') ? 1 : 0;
   if (i == texto.size()) return false;
   long long valor = 0;
@@ -26,5 +30,11 @@ bool ColumnaEntera(const Collection& fila, const wchar_t* nombre, int32_t& numer
   if (texto[0] == L'-') valor = -valor;
   if (valor < minimo || valor > maximo) return false;
   numero = static_cast<int32_t>(valor);
+  return true;
+}
+
+bool TieneColumnas(const Collection& fila, std::initializer_list<const wchar_t*> columnas) {
+  for (const wchar_t* c : columnas)
+    if (!fila.ContieneClave(c)) return false;
   return true;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 
 #include "Collection.h"
@@ -15,7 +16,11 @@ std::shared_ptr<Collection> PrimeraFila(const std::shared_ptr<Collection>& filas
 // A column of a reply row; Empty when the reply lacks it.
 Variant Columna(const Collection& fila, const wchar_t* nombre);
 
-// A column holding a whole number (optional sign, decimal digits) between minimo and maximo;
-// false, with numero unchanged, when the column is missing, empty or anything else.
+// A column holding a whole number (optional sign, decimal digits, blanks around them) between
+// minimo and maximo; false, with numero unchanged, when the column is missing, empty, Null or
+// anything else.
 bool ColumnaEntera(const Collection& fila, const wchar_t* nombre, int32_t& numero, int32_t minimo = INT32_MIN,
                    int32_t maximo = INT32_MAX);
+
+// Every column is in the reply row.
+bool TieneColumnas(const Collection& fila, std::initializer_list<const wchar_t*> columnas);

@@ -19,27 +19,6 @@ bool AccionHecha(bool consultada, const std::shared_ptr<Collection>& filas) {
   return consultada && RespuestaOK(filas);
 }
 
-bool EnteroDe(const Collection& fila, const wchar_t* columna, long long desde, long long hasta, long long& numero) {
-  const Variant v = Columna(fila, columna);
-  if (v.IsNull() || v.IsEmpty() || v.IsObject()) return false;
-  const std::wstring texto = Trim(CStr(v));
-  const size_t inicio = !texto.empty() && (texto[0] == L'-' || texto[0] == L'+') ? 1 : 0;
-  // Up to 18 digits always fit a 64-bit number; more is out of any range asked for here.
-  if (texto.size() == inicio || texto.size() - inicio > 18) return false;
-  for (size_t i = inicio; i < texto.size(); ++i)
-    if (texto[i] < L'0' || texto[i] > L'9') return false;
-  const long long n = std::stoll(texto);
-  if (n < desde || n > hasta) return false;
-  numero = n;
-  return true;
-}
-
-bool TieneColumnas(const Collection& fila, std::initializer_list<const wchar_t*> columnas) {
-  for (const wchar_t* c : columnas)
-    if (!fila.ContieneClave(c)) return false;
-  return true;
-}
-
 void AvisarLista(const std::wstring& lista, bool leida, long omitidas) {
   if (!leida) {
     MsgBox(L"No se pudieron cargar " + lista + L". Intente nuevamente.", vbExclamation, L"Error de conexión");

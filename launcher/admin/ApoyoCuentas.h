@@ -26,11 +26,6 @@ bool RespuestaRechaza(const std::shared_ptr<Collection>& filas);
 // another shape or a refusal is no confirmation.
 bool AccionHecha(bool consultada, const std::shared_ptr<Collection>& filas);
 
-// A reply column that holds a whole number from desde to hasta (digits, an optional sign);
-// false for a missing column, a text, a fraction or a number out of range.
-bool EnteroDe(const Collection& fila, const wchar_t* columna, long long desde, long long hasta, long long& numero);
-// Every column is in the reply row.
-bool TieneColumnas(const Collection& fila, std::initializer_list<const wchar_t*> columnas);
 
 // What a list that the user asked for could not show: the whole list (leida false), or
 // `omitidas` of its rows (with a trace each where they are read). lista names it for the

@@ -49,9 +49,9 @@ void frmUsuarios::Form_Load() {
   long omitidas = 0;
   for (const Variant& v : *filas) {
     const auto fila = v.Como<Collection>();
-    long long agencia = 0;
+    int32_t agencia = 0;
     // The agency id becomes IdEmpresa, a 16-bit number.
-    if (!fila || !TieneColumnas(*fila, {L"Corto"}) || !EnteroDe(*fila, L"ID_Cliente", 1, INT16_MAX, agencia)) {
+    if (!fila || !TieneColumnas(*fila, {L"Corto"}) || !ColumnaEntera(*fila, L"ID_Cliente", agencia, 1, INT16_MAX)) {
       Traza({L"Quenvaro_Agencias: fila sin leer", fila ? CStr(Columna(*fila, L"ID_Cliente")) : L""});
       ++omitidas;
       continue;
@@ -83,8 +83,8 @@ void frmUsuarios::cboAgencia_Cambio() {
   long omitidas = 0;
   for (const Variant& v : *filas) {
     const auto fila = v.Como<Collection>();
-    long long id = 0;
-    if (!fila || !TieneColumnas(*fila, {L"Nombre"}) || !EnteroDe(*fila, L"ID_Usuario", 1, INT32_MAX, id)) {
+    int32_t id = 0;
+    if (!fila || !TieneColumnas(*fila, {L"Nombre"}) || !ColumnaEntera(*fila, L"ID_Usuario", id, 1, INT32_MAX)) {
       Traza({L"Usuario_Listar_QNV: fila sin leer", fila ? CStr(Columna(*fila, L"ID_Usuario")) : L""});
       ++omitidas;
       continue;

@@ -52,15 +52,15 @@ std::wstring pagPermisos::EscribirPermisos(const Permisos& permisos) {
 // The role of each listed user, which the permissions list does not carry: a row above the
 // signed-in user's own role cannot be changed. The gateway takes these calls from anyone, so
 // the page is the only guard; without the roles no row can be trusted to be changeable.
-bool pagPermisos::LeerRoles(std::map<long long, int>& roles) const {
+bool pagPermisos::LeerRoles(std::map<int32_t, int>& roles) const {
   std::shared_ptr<Collection> filas;
   if (!ClienteNube || !ClienteNube->Consultar(L"Usuario_Listar", filas, {Variant(IdEmpresa), Variant(IdUsuario)}) ||
       !filas)
     return false;
   for (const Variant& v : *filas) {
     const auto fila = v.Como<Collection>();
-    long long id = 0, rol = 0;
-    if (fila && EnteroDe(*fila, L"ID_Usuario", 1, INT32_MAX, id) && EnteroDe(*fila, L"Admin", 0, 99, rol))
+    int32_t id = 0, rol = 0;
+    if (fila && ColumnaEntera(*fila, L"ID_Usuario", id, 1, INT32_MAX) && ColumnaEntera(*fila, L"Admin", rol, 0, 99))
       roles[id] = static_cast<int>(rol);
   }
   return true;
@@ -71,7 +71,7 @@ void pagPermisos::LlenarPermisos() {
   const bool ok = ClienteNube && ClienteNube->Consultar(L"Usuario_Permisos_ListarTB", filas,
                                                         {Variant(IdEmpresa), Variant(IdUsuario)});
   grlPermisos.Rows(1);
-  std::map<long long, int> roles;
+  std::map<int32_t, int> roles;
   if (!ok || !filas || (!UsuarioInterno && !LeerRoles(roles))) {
     AvisarLista(L"los permisos", false, 0);
     return;
@@ -79,8 +79,8 @@ void pagPermisos::LlenarPermisos() {
   long omitidas = 0;
   for (const Variant& v : *filas) {
     const auto fila = v.Como<Collection>();
-    long long id = 0;
-    if (!fila || !TieneColumnas(*fila, {L"Nombre", L"Aplicaciones"}) || !EnteroDe(*fila, L"ID_Usuario", 1, INT32_MAX, id)) {
+    int32_t id = 0;
+    if (!fila || !TieneColumnas(*fila, {L"Nombre", L"Aplicaciones"}) || !ColumnaEntera(*fila, L"ID_Usuario", id, 1, INT32_MAX)) {
       Traza({L"Usuario_Permisos_ListarTB: fila sin leer", fila ? CStr(Columna(*fila, L"ID_Usuario")) : L""});
       ++omitidas;
       continue;

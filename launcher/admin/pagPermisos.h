@@ -47,7 +47,7 @@ class pagPermisos : public PaginaOpciones {
 
  private:
   static std::vector<ColumnaGrilla> Columnas();
-  bool LeerRoles(std::map<long long, int>& roles) const;
+  bool LeerRoles(std::map<int32_t, int>& roles) const;
   void grlPermisos_BeforeEdit(long Row, long Col, bool& Cancel);
   void grlPermisos_AfterEdit(long Row, long Col);
 };

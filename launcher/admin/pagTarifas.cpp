@@ -33,8 +33,8 @@ void pagTarifas::Llenar() {
   long omitidas = 0;
   for (const Variant& v : *filas) {
     const auto f = v.Como<Collection>();
-    long long id = 0;
-    if (!f || !TieneColumnas(*f, {L"Nombre", L"Valor", L"Moneda"}) || !EnteroDe(*f, L"ID_Tarifa", 0, INT32_MAX, id)) {
+    int32_t id = 0;
+    if (!f || !TieneColumnas(*f, {L"Nombre", L"Valor", L"Moneda"}) || !ColumnaEntera(*f, L"ID_Tarifa", id, 0, INT32_MAX)) {
       Traza({L"Tarifa_Listar: fila sin leer", f ? CStr(Columna(*f, L"ID_Tarifa")) : L""});
       ++omitidas;
       continue;

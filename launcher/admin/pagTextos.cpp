@@ -65,10 +65,10 @@ void pagTextos::Llenar() {
   long omitidas = 0;
   for (const Variant& v : *filas) {
     const auto f = v.Como<Collection>();
-    long long id = 0;
+    int32_t id = 0;
     // Every later action sends the row's id: a row without a readable one cannot be shown.
     if (!f || !TieneColumnas(*f, {L"Nombre", L"Campo", L"Clase", L"Modulo"}) ||
-        !EnteroDe(*f, L"ID_Tipo", 0, INT32_MAX, id)) {
+        !ColumnaEntera(*f, L"ID_Tipo", id, 0, INT32_MAX)) {
       Traza({L"Textos_Listar: fila sin leer", f ? CStr(Columna(*f, L"ID_Tipo")) : L""});
       ++omitidas;
       continue;
