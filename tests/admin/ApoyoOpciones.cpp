@@ -11,6 +11,9 @@ void Sesion(int32_t idUsuario, int16_t idEmpresa, const std::wstring& ruta) {
   UsuarioInterno = idUsuario < 10;
   ClienteNube = std::make_shared<cInternet>();
   ClienteNube->Iniciar(NubeLocal::kPasarela, ruta);
+  // A signed-in session also has its agency's client, which the texts and tariffs pages use.
+  ClienteEmpresa = std::make_shared<cInternet>();
+  ClienteEmpresa->Iniciar(NubeLocal::kPasarela, std::to_wstring(idEmpresa));
 }
 
 void CerrarOpciones() {

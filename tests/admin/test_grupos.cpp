@@ -249,7 +249,9 @@ TEST(ListasQueFallanTest, CadaPaginaComoSuParte) {
   EXPECT_EQ(grupos.grlGrupos.Rows(), 4);
   EXPECT_EQ(grupos.mnuGrupo.Count(), 3);
   EXPECT_EQ(grupos.grlUsGrupo.Rows(), 1);
-  EXPECT_TRUE(guion.Mostrados().empty());
+  // The permissions page says its list failed; the users and groups pages stay silent.
+  ASSERT_EQ(guion.Mostrados().size(), 1u);
+  EXPECT_EQ(guion.Mostrados()[0].texto, L"No se pudieron cargar los permisos. Intente nuevamente.");
   CerrarOpciones();
 }
 
