@@ -123,7 +123,8 @@ TEST_F(Login, SigningInKeepsTheSessionValuesAndShowsTheDock) {
   ASSERT_TRUE(ClienteEmpresa);
   EXPECT_EQ(ClienteEmpresa->Ruta(), L"7");
   EXPECT_EQ(ClienteEmpresa->Host(), NubeLocal::kPasarela);
-  EXPECT_EQ(PruebaLogin::Contar(traza.Texto(), L"RevisarAPP — Entrada 1 de "), 1)
+  // The build's catalogue of app 1 lists the launcher and its "virtual.dll".
+  EXPECT_EQ(PruebaLogin::Contar(traza.Texto(), L"RevisarAPP — Entrada 2 de 2 —  100%"), 1)
       << "without an expiry the self-check runs once";
   EXPECT_TRUE(cambio_.veces == 0);
 }
@@ -162,7 +163,7 @@ TEST_F(Login, AnExpiryThatHasComeForcesAPasswordChange) {
     if (!c.vencida) {
       EXPECT_TRUE(DockMostrado());
       EXPECT_EQ(cambio_.veces, 0);
-      EXPECT_EQ(PruebaLogin::Contar(traza.Texto(), L"RevisarAPP — Entrada 1 de "), 2)
+      EXPECT_EQ(PruebaLogin::Contar(traza.Texto(), L"RevisarAPP — Entrada 2 de 2 —  100%"), 2)
           << "with an expiry the self-check runs twice";
       if (c.expira == L"pronto") EXPECT_TRUE(traza.Contiene(L"frmLogin — Fecha de expiración no válida — pronto"));
       PruebaLogin::CerrarDock();
