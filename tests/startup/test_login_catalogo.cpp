@@ -23,18 +23,22 @@ class Catalogo : public PruebaLogin::Entorno {
   }
 };
 
-TEST_F(Catalogo, ShowsTheBarAfterEachEntryAndTracesAComponentThatIsMissing) {
-  // 1 and 2 are current; 4 is a component to register that is neither installed nor installable.
-  PruebaLogin::RegistrarApp(2, L"Quenvaro.exe", 1);
-  NubeLocal::ArmarFalla(L"/1/l", LR"("tipo":"cuerpo","cuerpo":"{\"m\":\"Tres\",\"c\":[{\"i\":1,\"v\":1},{\"i\":2,\"v\":1},{\"i\":4,\"v\":1,\"r\":1}],\"e\":1}")");
-  TrazaCapturada traza;
+// Signs in as ana through the sign-in window; true when the dock shows.
+bool EntrarComoAna() {
   frmLogin& f = Instancia<frmLogin>();
   f.Show();
   f.txtUsuario.Text(L"ana");
   f.txtPass.Text(L"ana123");
   f.btnLogin.DoClick();
+  return InstanciaExiste<frmLanzador>() && Instancia<frmLanzador>().Visible();
+}
 
-  ASSERT_TRUE(Instancia<frmLanzador>().Visible());
+TEST_F(Catalogo, ShowsTheBarAfterEachEntryAndTracesAComponentThatIsMissing) {
+  // 1 and 2 are current; 4 is a component to register that is neither installed nor installable.
+  PruebaLogin::RegistrarApp(2, L"Quenvaro.exe", 1);
+  NubeLocal::ArmarFalla(L"/1/l", LR"("tipo":"cuerpo","cuerpo":"{\"m\":\"Tres\",\"c\":[{\"i\":1,\"v\":1},{\"i\":2,\"v\":1},{\"i\":4,\"v\":1,\"r\":1}],\"e\":1}")");
+  TrazaCapturada traza;
+  ASSERT_TRUE(EntrarComoAna());
   const std::wstring t = traza.Texto();
   const size_t a = t.find(L"RevisarAPP — Entrada 1 de 3 —  33%");
   const size_t b = t.find(L"RevisarAPP — Entrada 2 de 3 —  67%");
@@ -74,12 +78,7 @@ TEST_F(Catalogo, ACatalogueThatDoesNotReadIsSkippedAndTheDockShows) {
     SCOPED_TRACE(c.nombre);
     NubeLocal::ArmarFalla(L"/1/l", c.falla);
     TrazaCapturada traza;
-    frmLogin& f = Instancia<frmLogin>();
-    f.Show();
-    f.txtUsuario.Text(L"ana");
-    f.txtPass.Text(L"ana123");
-    f.btnLogin.DoClick();
-    EXPECT_TRUE(InstanciaExiste<frmLanzador>() && Instancia<frmLanzador>().Visible()) << "the dock shows";
+    EXPECT_TRUE(EntrarComoAna()) << "the dock shows";
     EXPECT_NE(traza.Texto().find(c.traza), std::wstring::npos) << Estrecho(traza.Texto());
     EXPECT_EQ(traza.Texto().find(L"RevisarAPP — Entrada"), std::wstring::npos) << "no entry is processed";
     PruebaLogin::CerrarDock();
@@ -111,12 +110,7 @@ TEST_F(Catalogo, AManifestThatDoesNotReadInstallsNothingAndTheDockShows) {
     SCOPED_TRACE(c.nombre);
     NubeLocal::ArmarFalla(ruta, c.falla);
     TrazaCapturada traza;
-    frmLogin& f = Instancia<frmLogin>();
-    f.Show();
-    f.txtUsuario.Text(L"ana");
-    f.txtPass.Text(L"ana123");
-    f.btnLogin.DoClick();
-    EXPECT_TRUE(InstanciaExiste<frmLanzador>() && Instancia<frmLanzador>().Visible()) << "the dock shows";
+    EXPECT_TRUE(EntrarComoAna()) << "the dock shows";
     EXPECT_TRUE(traza.Contiene(L"RevisarAPP — Entrada 1 de 1 —  100%")) << Estrecho(traza.Texto());
     EXPECT_TRUE(BaseConfig->Escalar(L"SELECT Nombre FROM Apps WHERE ID_App = ?;", Variant(kId)).IsNull())
         << "nothing is recorded as installed";
