@@ -49,8 +49,7 @@ struct Sesion {
 };
 
 bool LeerSesion(const Collection& fila, Sesion& sesion) {
-  for (const wchar_t* texto : {L"Empresa", L"Usuario", L"Expira"})
-    if (!fila.ContieneClave(texto)) return false;
+  if (!TieneColumnas(fila, {L"Empresa", L"Usuario", L"Expira"})) return false;
   sesion.empresa = CStr(Columna(fila, L"Empresa"));
   sesion.usuario = CStr(Columna(fila, L"Usuario"));
   sesion.expira = CStr(Columna(fila, L"Expira"));
