@@ -2,7 +2,7 @@
 # here they are only placed beside the programs. base-ltc.dll (LibTomCrypt) goes beside them
 # for bench_sqlite and for test_base_dll's files written by one build and read by the other:
 # no program loads it and nothing ships it.
-foreach(dep base.dll base-ltc.dll 7zdec.dll sqlcipher-linux.a)
+foreach(dep base.dll base-ltc.dll 7zdec.dll)
   if(NOT EXISTS "${QUENVARO_DEPS_DIR}/${dep}")
     message(FATAL_ERROR "${dep} is missing from ${QUENVARO_DEPS_DIR}: run deps/build ${QUENVARO_DEPS_DIR} first")
   endif()

@@ -207,13 +207,13 @@ TEST_F(RespuestasAdminTest, EditorSavesInEveryShape) {
 }
 
 TEST_F(RespuestasAdminTest, PermissionsListInEveryShape) {
-  ruta_ = L"9601";
-  frmOptions& f = AbrirPagina(7001, 70, ruta_, 2);
+  ruta_ = L"/9601";
+  frmOptions& f = AbrirPagina(7001, 70, ruta_.substr(1), 2);
   Grilla& g = static_cast<pagPermisos&>(*f.ObjetoPagina(2)).grlPermisos;
   for (const Forma& forma :
        FormasRespuesta({L"ID_Usuario", L"Nombre", L"Aplicaciones"}, {L"7003", L"Carlos", L"100000000000000"})) {
     SCOPED_TRACE(forma.nombre);
-    Armar(L"/" + ruta_, L"Usuario_Permisos_ListarTB", forma);
+    Armar(ruta_, L"Usuario_Permisos_ListarTB", forma);
     GuionMensajes guion;
     Reentrar(f, 2);
     EXPECT_TRUE(VentanaSigue());
@@ -224,20 +224,20 @@ TEST_F(RespuestasAdminTest, PermissionsListInEveryShape) {
       UnMensaje(guion, L"los permisos");
     }
   }
-  NubeLocal::QuitarFalla(L"/" + ruta_);
+  NubeLocal::QuitarFalla(ruta_);
 }
 
 // A box whose change the gateway did not store is put back, and the user is told.
 TEST_F(RespuestasAdminTest, PermissionSavesInEveryShape) {
-  ruta_ = L"9602";
-  frmOptions& f = AbrirPagina(7001, 70, ruta_, 2);
+  ruta_ = L"/9602";
+  frmOptions& f = AbrirPagina(7001, 70, ruta_.substr(1), 2);
   Grilla& g = static_cast<pagPermisos&>(*f.ObjetoPagina(2)).grlPermisos;
   const long carlos = g.FindRow(7003L);
   ASSERT_GT(carlos, 0);
   const double antes = g.ValueMatrix(carlos, 3);
   for (const Forma& forma : FormasDeAccion()) {
     SCOPED_TRACE(forma.nombre);
-    Armar(L"/" + ruta_, L"Usuario_Permisos_UPD_TB", forma);
+    Armar(ruta_, L"Usuario_Permisos_UPD_TB", forma);
     GuionMensajes guion;
     ClicCelda(g, carlos, 3);
     EXPECT_TRUE(VentanaSigue());
@@ -245,21 +245,21 @@ TEST_F(RespuestasAdminTest, PermissionSavesInEveryShape) {
     EXPECT_EQ(g.ValueMatrix(carlos, 3), antes);
     if (forma.nombre == "rechazo en Res") GuardarCaptura(f.hWnd(), L"respuestas_permisos_rechazo");
   }
-  NubeLocal::QuitarFalla(L"/" + ruta_);
+  NubeLocal::QuitarFalla(ruta_);
   Reentrar(f, 2);  // the stored state: nothing changed
   EXPECT_EQ(g.ValueMatrix(g.FindRow(7003L), 3), antes);
 }
 
 // A refused or failed password reset is reported, never as done.
 TEST_F(RespuestasAdminTest, PasswordResetsInEveryShape) {
-  ruta_ = L"9603";
-  frmOptions& f = AbrirPagina(7001, 70, ruta_, 1);
+  ruta_ = L"/9603";
+  frmOptions& f = AbrirPagina(7001, 70, ruta_.substr(1), 1);
   Grilla& g = static_cast<pagUsuarios&>(*f.ObjetoPagina(1)).grlUsuarios;
   const long carlos = g.FindRow(7003L);
   ASSERT_GT(carlos, 0);
   for (const Forma& forma : FormasDeAccion()) {
     SCOPED_TRACE(forma.nombre);
-    Armar(L"/" + ruta_, L"ChangePass", forma);
+    Armar(ruta_, L"ChangePass", forma);
     GuionMensajes guion({vbYes});
     ClicEn(g, BordeDerecho(g, carlos, pagUsuarios::cClave));
     EXPECT_TRUE(VentanaSigue());
@@ -269,7 +269,7 @@ TEST_F(RespuestasAdminTest, PasswordResetsInEveryShape) {
               L"No se pudo reestablecer la contraseña de: \r\nCarlos Pérez\r\nIntente nuevamente.");
     EXPECT_EQ(guion.Mostrados()[1].titulo, L"Error al reestablecer");
   }
-  NubeLocal::QuitarFalla(L"/" + ruta_);
+  NubeLocal::QuitarFalla(ruta_);
   Reentrar(f, 1);
   EXPECT_NE(g.TextMatrix(g.FindRow(7003L), pagUsuarios::cClave), L"80716");
 }

@@ -21,6 +21,19 @@ std::wstring Control(const std::wstring& metodo, const std::wstring& ruta, const
   return r;
 }
 
+// A path the cloud is asked for always begins with "/": one without it would never match.
+void ComprobarRuta(const std::wstring& ruta) {
+  if (ruta.empty() || ruta[0] != L'/') throw std::invalid_argument("una ruta de la nube local empieza por \"/\"");
+}
+
+// The harness names the process that runs this test (tests/harness/ejecucion): the fault ends with it.
+std::wstring Dueno() {
+  wchar_t dueno[32];
+  const DWORD n = GetEnvironmentVariableW(L"QUENVARO_DUENO", dueno, 32);
+  if (n == 0 || n >= 32 || wcsspn(dueno, L"0123456789") != n) return L"";
+  return L"\"dueno\":" + std::wstring(dueno, n) + L",";
+}
+
 std::wstring RutaWindows(std::string unix) {
   for (char& c : unix) {
     if (c == '/') c = '\\';
@@ -43,10 +56,12 @@ void AgregarTexto(std::vector<BYTE>& blob, const std::wstring& texto) {
 namespace NubeLocal {
 
 void ArmarFalla(const std::wstring& ruta, const std::wstring& miembros) {
-  Control(L"POST", L"/falla", L"{\"ruta\":\"" + ruta + L"\"," + miembros + L"}");
+  ComprobarRuta(ruta);
+  Control(L"POST", L"/falla", L"{\"ruta\":\"" + ruta + L"\"," + Dueno() + miembros + L"}");
 }
 
 void QuitarFalla(const std::wstring& ruta, const std::wstring& host) {
+  ComprobarRuta(ruta);
   Control(L"DELETE", L"/falla?ruta=" + ruta + (host.empty() ? L"" : L"&host=" + host), L"");
 }
 

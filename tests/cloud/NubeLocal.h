@@ -29,7 +29,7 @@ inline constexpr int32_t kVersionPrograma = QUENVARO_VERSION_PROGRAMA;
 inline constexpr int32_t kIdVirtual = 5990;
 
 // Serves a fault on Ruta (any host, or only the one a member "host" names) until it is
-// removed. Miembros: further JSON members of the fault, for example
+// removed or the run of this test ends. Miembros: further JSON members of the fault, for example
 // L"\"tipo\":\"corte\",\"largo\":1000" (see tests/cloud/nube/control.py).
 void ArmarFalla(const std::wstring& ruta, const std::wstring& miembros);
 void QuitarFalla(const std::wstring& ruta, const std::wstring& host = L"");

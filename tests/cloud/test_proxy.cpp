@@ -5,17 +5,12 @@
 
 #include "CarpetaTemporal.h"
 #include "NubeLocal.h"
+#include "Veces.h"
 #include "cInternet.h"
 
 namespace {
 
 const std::string kConexionAlmacen = "CONNECT almacen.quenvaro.test:443";
-
-size_t Contar(const std::string& texto, const std::string& buscado) {
-  size_t n = 0;
-  for (size_t p = texto.find(buscado); p != std::string::npos; p = texto.find(buscado, p + 1)) ++n;
-  return n;
-}
 
 std::string Texto(const std::vector<char>& v) { return std::string(v.begin(), v.end()); }
 
@@ -29,8 +24,17 @@ struct Modo {
 
 }  // namespace
 
+// The settings belong to the whole prefix: they go again however the test ends.
+struct ConfiguracionProxyDeLaPrueba {
+  ConfiguracionProxyDeLaPrueba() = default;
+  ConfiguracionProxyDeLaPrueba(const ConfiguracionProxyDeLaPrueba&) = delete;
+  ConfiguracionProxyDeLaPrueba& operator=(const ConfiguracionProxyDeLaPrueba&) = delete;
+  ~ConfiguracionProxyDeLaPrueba() { NubeLocal::QuitarConfiguracionProxy(); }
+};
+
 // One test walks through every setting in turn: the settings belong to the whole prefix.
 TEST(Proxy, EachSettingChoosesItsRoute) {
+  const ConfiguracionProxyDeLaPrueba configuracion;
   const std::string pac = "http://pac.quenvaro.test:8080/proxy.pac";
   const std::string directo = "http://pac.quenvaro.test:8080/directo.pac";
   const std::vector<Modo> modos = {
@@ -49,17 +53,17 @@ TEST(Proxy, EachSettingChoosesItsRoute) {
     CarpetaTemporal carpeta;
     SetEnvironmentVariableW(L"QUENVARO_TRAZA", (carpeta / L"traza.txt").c_str());
     NubeLocal::ConfigurarProxy(m.modo);
-    const size_t antes = Contar(NubeLocal::RegistroDelProxy(), kConexionAlmacen);
+    const size_t antes = Veces(NubeLocal::RegistroDelProxy(), kConexionAlmacen);
 
     cInternet c;
     c.Iniciar(NubeLocal::kAlmacen, L"");
     // No kept-alive connection may carry the next step's request past the proxy.
     EXPECT_TRUE(c.DescargarArchivo(L"/pruebas/bytes/1000", carpeta / L"x.bin", L"Connection: close"));
 
-    size_t despues = Contar(NubeLocal::RegistroDelProxy(), kConexionAlmacen);
+    size_t despues = Veces(NubeLocal::RegistroDelProxy(), kConexionAlmacen);
     for (int i = 0; i < 20 && m.porProxy && despues == antes; ++i) {
       Sleep(100);  // the proxy writes its log line as it connects
-      despues = Contar(NubeLocal::RegistroDelProxy(), kConexionAlmacen);
+      despues = Veces(NubeLocal::RegistroDelProxy(), kConexionAlmacen);
     }
     EXPECT_EQ(despues - antes, m.porProxy ? 1u : 0u);
     const std::string traza = ExisteRuta(carpeta / L"traza.txt") ? Texto(LeerArchivo(carpeta / L"traza.txt")) : "";
@@ -67,5 +71,4 @@ TEST(Proxy, EachSettingChoosesItsRoute) {
     for (const std::string& t : m.ausentes) EXPECT_EQ(traza.find(t), std::string::npos) << t << "\n" << traza;
     SetEnvironmentVariableW(L"QUENVARO_TRAZA", nullptr);
   }
-  NubeLocal::QuitarConfiguracionProxy();
 }

@@ -7,6 +7,8 @@ set(QUENVARO_WINE_STATE ${CMAKE_BINARY_DIR}/wine)
 configure_file(${QUENVARO_HARNESS_DIR}/wine-run.in ${CMAKE_BINARY_DIR}/wine-run @ONLY
   FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_BINARY_DIR}/wine-run)
+# Runs a program in a Wine prefix and user profile of its own (see the script).
+set(QUENVARO_PREFIJO_NUEVO ${QUENVARO_HARNESS_DIR}/prefijo-nuevo)
 
 # Every test of this build, and whatever Wine it starts (see wine-env), is of this build's bitness.
 set(entorno_arq ${CMAKE_BINARY_DIR}/arq.cmake)
@@ -28,12 +30,14 @@ add_library(principalpruebas STATIC ${QUENVARO_HARNESS_DIR}/PrincipalPruebas.cpp
 target_link_libraries(principalpruebas PUBLIC runtime GTest::gtest)
 
 # quenvaro_add_test(<name> SOURCES ... [LIBS ...] [GUI] [FIXTURES ...] [ENVIRONMENT ...]
-#                   [SERIAL] [LOCKS ...] [TIMEOUT seconds])
+#                   [SERIAL] [LOCKS ...] [PREFIJO_PROPIO] [TIMEOUT seconds])
 # builds a GoogleTest program and registers each of its cases with CTest. SERIAL runs each case
 # while no other test runs; LOCKS makes the cases take turns with every test holding one of
-# those resources.
+# those resources; PREFIJO_PROPIO runs each case in a Wine prefix and on an X display of its own
+# (for a case that changes what a prefix or a display shares: settings, the foreground, the
+# application bars, what a screenshot sees), so it needs neither.
 function(quenvaro_add_test name)
-  cmake_parse_arguments(ARG "GUI;SERIAL" "TIMEOUT" "SOURCES;LIBS;FIXTURES;ENVIRONMENT;LOCKS" ${ARGN})
+  cmake_parse_arguments(ARG "GUI;SERIAL;PREFIJO_PROPIO" "TIMEOUT" "SOURCES;LIBS;FIXTURES;ENVIRONMENT;LOCKS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   # Listed at build time and run by CTest under Wine of this build's bitness, whichever
   # emulator the caller set.
@@ -46,6 +50,9 @@ function(quenvaro_add_test name)
   if(ARG_GUI)
     list(APPEND fixtures gui)
     set(labels gui)
+  endif()
+  if(ARG_PREFIJO_PROPIO)
+    list(APPEND ARG_ENVIRONMENT QUENVARO_PREFIJO_PROPIO=1 QUENVARO_PANTALLA_PROPIA=1)
   endif()
   set(timeout 300)
   if(ARG_TIMEOUT)

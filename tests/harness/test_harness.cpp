@@ -66,3 +66,33 @@ TEST(UsuarioPropio, KeepsTheSettingsWrittenFromOtherProcesses) {
   }
   EXPECT_EQ(GetSetting(app, L"Base", L"Clave", L"falta"), L"falta");
 }
+
+// Cases that a run of their own judges (below, and tests/harness/probar-ejecucion through wine-run).
+TEST(Informe, DISABLED_Pasa) { SUCCEED(); }
+TEST(Informe, DISABLED_Falla) { ADD_FAILURE() << "a failure on purpose"; }
+TEST(Informe, DISABLED_TerminaAntes) { ExitProcess(0); }
+
+struct CasoInforme {
+  const wchar_t* filtro;
+  const char* motivo;  // what the verdict says, "" for a pass
+};
+
+TEST(Informe, ACopyPassesOnlyWhenItsOwnReportShowsItsCaseRunToItsEnd) {
+  const CasoInforme casos[] = {
+      {L"Informe.DISABLED_Pasa", ""},
+      {L"Informe.DISABLED_Falla", "exit code 1"},
+      {L"Informe.DISABLED_TerminaAntes", "wrote no report"},
+      {L"Informe.DISABLED_NoExiste", "ran no case"},
+  };
+  CarpetaTemporal carpeta;
+  wchar_t programa[MAX_PATH];
+  GetModuleFileNameW(nullptr, programa, MAX_PATH);
+  for (const CasoInforme& caso : casos) {
+    const std::string veredicto = EjecutarCasoEnCopia(programa, caso.filtro, carpeta.Ruta());
+    if (*caso.motivo == '\0') {
+      EXPECT_EQ(veredicto, "");
+    } else {
+      EXPECT_NE(veredicto.find(caso.motivo), std::string::npos) << veredicto;
+    }
+  }
+}

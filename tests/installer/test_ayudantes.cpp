@@ -81,8 +81,10 @@ class CopiaPropia {
   std::wstring Linea(const std::wstring& caso) const {
     return L"\"" + ruta_ + L"\" --gtest_also_run_disabled_tests --gtest_filter=Propio.DISABLED_" + caso;
   }
-  // The exit code of the copy running one case: 0 when the case passed.
-  long Ejecutar(const std::wstring& caso) const { return EjecutarYEsperar(Linea(caso), carpeta_.Ruta()); }
+  // Why the copy running one case did not pass, "" when it did.
+  std::string Ejecutar(const std::wstring& caso) const {
+    return EjecutarCasoEnCopia(ruta_, L"Propio.DISABLED_" + caso, carpeta_.Ruta());
+  }
 
  private:
   CarpetaTemporal carpeta_;
@@ -111,12 +113,12 @@ TEST(Propio, DISABLED_TerminaLaOtra) {
 
 TEST(ProcesosPropios, TheInstallerNeverEndsItselfAndEndsOnlyAnotherCopyOfItsOwnFile) {
   const CopiaPropia copia;
-  EXPECT_EQ(copia.Ejecutar(L"NuncaLaPropia"), 0);
+  EXPECT_EQ(copia.Ejecutar(L"NuncaLaPropia"), "");
 
   CarpetaTemporal otra;
   CopiaDePrueba homonimo(otra.Ruta(), copia.Nombre());
   const size_t pHomonimo = homonimo.Iniciar(L"esperar");
-  EXPECT_EQ(copia.Ejecutar(L"NingunaOtra"), 0) << "a program of the same name elsewhere is not the installer";
+  EXPECT_EQ(copia.Ejecutar(L"NingunaOtra"), "") << "a program of the same name elsewhere is not the installer";
   EXPECT_TRUE(homonimo.Vive(pHomonimo));
 
   STARTUPINFOW inicio{};
@@ -126,7 +128,7 @@ TEST(ProcesosPropios, TheInstallerNeverEndsItselfAndEndsOnlyAnotherCopyOfItsOwnF
   ASSERT_TRUE(CreateProcessW(nullptr, linea.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr, nullptr,
                              &inicio, &info));
   CloseHandle(info.hThread);
-  EXPECT_EQ(copia.Ejecutar(L"TerminaLaOtra"), 0);
+  EXPECT_EQ(copia.Ejecutar(L"TerminaLaOtra"), "");
   EXPECT_EQ(WaitForSingleObject(info.hProcess, 10000), WAIT_OBJECT_0);
   TerminateProcess(info.hProcess, 1);
   CloseHandle(info.hProcess);

@@ -216,9 +216,7 @@ TEST(Instalador, AnUninstallerElsewhereSaysWhyItRefusesUnlessSilent) {
   CarpetaTemporal otra;
   const std::wstring copia = otra / L"Aviso.exe";
   ASSERT_TRUE(CopyFileW(Build(L"test_instalador_e2e.exe").c_str(), copia.c_str(), FALSE));
-  EXPECT_EQ(EjecutarYEsperar(L"\"" + copia + L"\" --gtest_also_run_disabled_tests --gtest_filter=*DISABLED_RechazoConAviso",
-                             otra.Ruta()),
-            0);
+  EXPECT_EQ(EjecutarCasoEnCopia(copia, L"*DISABLED_RechazoConAviso", otra.Ruta()), "");
   for (const std::wstring& archivo : Esperados()) EXPECT_TRUE(ExisteRuta(Instalado(archivo))) << Estrecho(archivo);
 }
 
@@ -254,9 +252,7 @@ TEST(Instalador, AnsweringNoToTheUninstallQuestionChangesNothing) {
   GuardarDocumentos();
   const std::wstring copia = Instalado(L"Pregunta.exe");
   ASSERT_TRUE(CopyFileW(Build(L"test_instalador_e2e.exe").c_str(), copia.c_str(), FALSE));
-  EXPECT_EQ(EjecutarYEsperar(L"\"" + copia + L"\" --gtest_also_run_disabled_tests --gtest_filter=*DISABLED_ResponderNo",
-                             Instalacion()),
-            0);
+  EXPECT_EQ(EjecutarCasoEnCopia(copia, L"*DISABLED_ResponderNo", Instalacion()), "");
   DeleteFileW(copia.c_str());
   for (const std::wstring& archivo : Esperados()) EXPECT_TRUE(ExisteRuta(Instalado(archivo))) << Estrecho(archivo);
   for (const auto& documento : Documentos()) EXPECT_TRUE(ExisteRuta(Instalado(documento.first)));

@@ -387,10 +387,9 @@ TEST(cSQLite, MissingEngineRaisesFileNotFound) {
   const std::wstring copia = carpeta / L"copia.exe";
   ASSERT_TRUE(CopyFileW(programa, copia.c_str(), FALSE));
   SetEnvironmentVariableW(L"QUENVARO_PRUEBA_SIN_BASE", L"1");
-  const long salida =
-      EjecutarYEsperar(L"\"" + copia + L"\" --gtest_filter=cSQLite.MissingEngineRaisesFileNotFound", carpeta.Ruta());
+  const std::string fallo = EjecutarCasoEnCopia(copia, L"cSQLite.MissingEngineRaisesFileNotFound", carpeta.Ruta());
   SetEnvironmentVariableW(L"QUENVARO_PRUEBA_SIN_BASE", nullptr);
-  EXPECT_EQ(salida, 0);
+  EXPECT_EQ(fallo, "");
   EXPECT_TRUE(ExisteRuta(carpeta / L"error53"));
 }
 

@@ -2,6 +2,7 @@
 
 #include <shellapi.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <tuple>
 #include <utility>
@@ -64,12 +65,15 @@ Quenvaro::Quenvaro() = default;
 Quenvaro::~Quenvaro() {
   SetEnvironmentVariableW(L"QUENVARO_TRAZA", nullptr);
   // The dock is an application bar of the whole display: it leaves the shell's list before its
-  // process is ended, so that the next dock finds the edge free.
-  if (dock_ && IsWindow(dock_)) {
-    APPBARDATA barra{};
-    barra.cbSize = sizeof barra;
-    barra.hWnd = dock_;
-    SHAppBarMessage(ABM_REMOVE, &barra);
+  // process is ended, so that the next dock finds the edge free. Any window of the process may
+  // be one, also a dock this object never saw (a sign-in that went on without it).
+  if (info_.dwProcessId) {
+    for (HWND v : Ventanas(info_.dwProcessId)) {
+      APPBARDATA barra{};
+      barra.cbSize = sizeof barra;
+      barra.hWnd = v;
+      SHAppBarMessage(ABM_REMOVE, &barra);
+    }
   }
   if (info_.hProcess) {
     TerminateProcess(info_.hProcess, 0);
@@ -84,6 +88,7 @@ void Quenvaro::Soltar() {
   if (info_.hProcess) CloseHandle(info_.hProcess);
   if (info_.hThread) CloseHandle(info_.hThread);
   info_ = PROCESS_INFORMATION{};
+  login_ = nullptr;
   dock_ = nullptr;
 }
 
@@ -91,10 +96,10 @@ bool Quenvaro::Adoptar(const std::wstring& carpeta, DWORD milisegundos) {
   Soltar();
   adoptada_ = carpeta;
   HWND login = nullptr;
-  PruebaVentanas::BombearHasta([&] {
+  Esperar([&] {
     login = FindWindowW(nullptr, L"Iniciar sesión en Quenvaro");
     return login && IsWindowVisible(login);
-  }, milisegundos);
+  }, milisegundos, "the sign-in window of the started copy");
   if (!login) return false;
   GetWindowThreadProcessId(login, &info_.dwProcessId);
   info_.hProcess = OpenProcess(SYNCHRONIZE | PROCESS_TERMINATE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE,
@@ -139,14 +144,28 @@ bool Quenvaro::Iniciar() {
                         &info_);
 }
 
+bool Quenvaro::Esperar(const std::function<bool()>& condicion, DWORD milisegundos, const char* que) const {
+  if (PruebaVentanas::BombearHasta(condicion, milisegundos)) return true;
+  MostrarTraza(que);
+  return false;
+}
+
+void Quenvaro::MostrarTraza(const char* que) const {
+  const std::wstring ruta = Carpeta() + L"\\traza.txt";
+  const std::vector<char> traza = ExisteRuta(ruta) ? LeerArchivo(ruta) : std::vector<char>{};
+  std::printf("Quenvaro.exe: %s did not happen; its trace:\n%.*s\n", que, static_cast<int>(traza.size()), traza.data());
+  std::fflush(stdout);
+}
+
 bool Quenvaro::Entrar(const std::wstring& usuario, const std::wstring& clave) {
   HWND login = nullptr;
-  PruebaVentanas::BombearHasta([&] {
+  Esperar([&] {
     for (HWND v : Ventanas(Pid())) {
       if (Titulo(v) == L"Iniciar sesión en Quenvaro") login = v;
     }
     return login != nullptr;
-  }, 30000);
+  }, 30000, "the sign-in window");
+  login_ = login;
   if (!login) return false;
   if (!usuario.empty()) {
     // The two boxes in the order of the design: the user's, then the password's.
@@ -167,15 +186,16 @@ bool Quenvaro::Entrar(const std::wstring& usuario, const std::wstring& clave) {
 
 bool Quenvaro::IniciarSesion(const std::wstring& usuario, const std::wstring& clave) {
   if (!Entrar(usuario, clave)) return false;
-  PruebaVentanas::BombearHasta([&] {
+  const bool conDock = Esperar([&] {
     for (HWND v : Ventanas(Pid())) {
       RECT r;
       GetWindowRect(v, &r);
       if (Clase(v).starts_with(L"QuenvaroVentana") && r.right - r.left < 200 && r.bottom - r.top > 300) dock_ = v;
     }
     return dock_ != nullptr;
-  }, 60000);
-  return dock_ != nullptr;
+  }, 60000, "the dock");
+  // The dock shows before it reads the module list; the sign-in window goes once it has.
+  return conDock && Esperar([&] { return !IsWindow(login_); }, 60000, "the end of the sign-in");
 }
 
 POINT Quenvaro::PuntoDeItem(int item) const {
@@ -256,24 +276,24 @@ void Quenvaro::Salir() {
   PostMessageW(dock_, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(p.x, p.y));
   PostMessageW(dock_, WM_RBUTTONUP, 0, MAKELPARAM(p.x, p.y));
   // The menu's own loop takes the keys: up from nothing picks the last entry.
-  PruebaVentanas::BombearHasta([&] {
+  Esperar([&] {
     for (HWND v : Ventanas(Pid())) {
       if (Clase(v) == L"#32768") return true;
     }
     return false;
-  }, 10000);
+  }, 10000, "the dock's menu");
   PostMessageW(dock_, WM_KEYDOWN, VK_UP, 0);
   PostMessageW(dock_, WM_KEYDOWN, VK_RETURN, 0);
 }
 
 bool Quenvaro::Responder(int boton, DWORD milisegundos) {
   HWND caja = nullptr;
-  PruebaVentanas::BombearHasta([&] {
+  Esperar([&] {
     for (HWND v : Ventanas(Pid())) {
       if (Clase(v) == L"#32770") caja = v;
     }
     return caja != nullptr;
-  }, milisegundos);
+  }, milisegundos, "a message box");
   if (!caja) return false;
   PostMessageW(caja, WM_COMMAND, MAKEWPARAM(boton, BN_CLICKED), 0);
   return true;
@@ -281,28 +301,30 @@ bool Quenvaro::Responder(int boton, DWORD milisegundos) {
 
 HWND Quenvaro::EsperarVentana(const std::function<bool(const RECT&)>& es, DWORD milisegundos) const {
   HWND hallada = nullptr;
-  PruebaVentanas::BombearHasta([&] {
+  Esperar([&] {
     for (HWND v : Ventanas(Pid())) {
       RECT r;
       GetWindowRect(v, &r);
       if (v != dock_ && es(r)) hallada = v;
     }
     return hallada != nullptr;
-  }, milisegundos);
+  }, milisegundos, "the window awaited");
   return hallada;
 }
 
 HWND Quenvaro::EsperarTitulo(const std::wstring& titulo, DWORD milisegundos) const {
   HWND hallada = nullptr;
-  PruebaVentanas::BombearHasta([&] {
+  Esperar([&] {
     for (HWND v : Ventanas(Pid())) {
       if (Titulo(v) == titulo) hallada = v;
     }
     return hallada != nullptr;
-  }, milisegundos);
+  }, milisegundos, "the window of that title");
   return hallada;
 }
 
 bool Quenvaro::Termino(DWORD milisegundos) const {
-  return WaitForSingleObject(info_.hProcess, milisegundos) == WAIT_OBJECT_0;
+  if (WaitForSingleObject(info_.hProcess, milisegundos) == WAIT_OBJECT_0) return true;
+  MostrarTraza("the end of the program");
+  return false;
 }

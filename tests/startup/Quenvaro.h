@@ -29,7 +29,7 @@ class Quenvaro {
   bool Adoptar(const std::wstring& carpeta, DWORD milisegundos);
   // Types usuario and clave when given and presses Enter on the sign-in window.
   bool Entrar(const std::wstring& usuario = L"", const std::wstring& clave = L"");
-  // Entrar, then waits for the dock.
+  // Entrar, then waits for the end of the sign-in: the dock shown and the sign-in window gone.
   bool IniciarSesion(const std::wstring& usuario = L"", const std::wstring& clave = L"");
 
   const std::wstring& Carpeta() const { return adoptada_.empty() ? carpeta_.Ruta() : adoptada_; }
@@ -63,11 +63,16 @@ class Quenvaro {
 
  private:
   POINT PuntoDeItem(int item) const;
+  // Pumps until condicion holds; when it does not within the time, prints the program's trace
+  // under what was awaited.
+  bool Esperar(const std::function<bool()>& condicion, DWORD milisegundos, const char* que) const;
+  void MostrarTraza(const char* que) const;
 
   void Soltar();
 
   CarpetaTemporal carpeta_;
   std::wstring adoptada_;
   PROCESS_INFORMATION info_{};
+  HWND login_ = nullptr;
   HWND dock_ = nullptr;
 };

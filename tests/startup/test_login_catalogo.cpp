@@ -34,9 +34,12 @@ bool EntrarComoAna() {
 }
 
 TEST_F(Catalogo, ShowsTheBarAfterEachEntryAndTracesAComponentThatIsMissing) {
-  // 1 and 2 are current; 4 is a component to register that is neither installed nor installable.
+  // 1 (the launcher, at the version the fixture records) and 2 are current; 4 is a component to
+  // register that is neither installed nor installable.
   PruebaLogin::RegistrarApp(2, L"Quenvaro.exe", 1);
-  NubeLocal::ArmarFalla(L"/1/l", LR"("tipo":"cuerpo","cuerpo":"{\"m\":\"Tres\",\"c\":[{\"i\":1,\"v\":1},{\"i\":2,\"v\":1},{\"i\":4,\"v\":1,\"r\":1}],\"e\":1}")");
+  const std::wstring lanzador = std::to_wstring(NubeLocal::kVersionPrograma);
+  NubeLocal::ArmarFalla(L"/1/l", LR"("tipo":"cuerpo","cuerpo":"{\"m\":\"Tres\",\"c\":[{\"i\":1,\"v\":)" + lanzador +
+                                     LR"(},{\"i\":2,\"v\":1},{\"i\":4,\"v\":1,\"r\":1}],\"e\":1}")");
   TrazaCapturada traza;
   ASSERT_TRUE(EntrarComoAna());
   const std::wstring t = traza.Texto();

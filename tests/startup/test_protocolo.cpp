@@ -16,6 +16,7 @@
 #include "ModuloDock.h"
 #include "ModuloDockProtocolo.h"
 #include "PruebaVentanas.h"
+#include "Veces.h"
 #include "modApps.h"
 #include "modAppsModulo.h"
 #include "modInicio.h"
@@ -47,6 +48,11 @@ class Modulo {
 
   bool Termino(DWORD milisegundos) const { return WaitForSingleObject(info_.hProcess, milisegundos) == WAIT_OBJECT_0; }
   DWORD Pid() const { return info_.dwProcessId; }
+  DWORD Salida() const {
+    DWORD codigo = STILL_ACTIVE;
+    GetExitCodeProcess(info_.hProcess, &codigo);
+    return codigo;
+  }
 
  private:
   PROCESS_INFORMATION info_{};
@@ -198,8 +204,7 @@ TEST_F(Protocolo, CopyOfTheModulesProgramNotStartedForItChangesNothing) {
   }
   EXPECT_EQ(dock_->hWnd, modulo) << "the copy's READY is refused";
   EXPECT_EQ(dock_->insignia, 7);
-  const std::wstring log = LogModPrueba(carpeta_.Ruta());
-  EXPECT_EQ(log.find(L"RECIBIDO CMD|"), log.rfind(L"RECIBIDO CMD|")) << "only the module got the session";
+  EXPECT_EQ(Veces(LogModPrueba(carpeta_.Ruta()), std::wstring(L"RECIBIDO CMD|")), 1u) << "only the module got the session";
 }
 
 TEST_F(Protocolo, DeadModuleWindowIsForgotten) {
@@ -251,10 +256,14 @@ TEST(ProtocoloSinModulo, CleanUpNeverEndsTheDocksOwnProcess) {
 // Another program names the dock's own window as the sender of OPEN. This process's program
 // lies in the dock's program folder here, so only the sender's process tells it apart.
 TEST(ProtocoloSinModulo, OpenNamingTheDocksOwnWindowOpensNothing) {
+  TrazaCapturada traza;
   DockPrueba dock(1, App::Path());
   const std::wstring ventana = std::to_wstring(reinterpret_cast<UINT_PTR>(dock.Ventana()));
   Modulo remitente(App::Path() + L"\\Remitente.exe", ventana + L" copia " + ventana + L" OPEN|calc.exe");
-  ASSERT_TRUE(PruebaVentanas::BombearHasta([&] { return remitente.Termino(0); }, kEspera)) << "the dock took the message";
+  ASSERT_TRUE(PruebaVentanas::BombearHasta([&] { return remitente.Termino(0); }, kEspera));
+  EXPECT_EQ(remitente.Salida(), 0u) << "the dock took the message";
+  EXPECT_NE(traza.Texto().find(L"Mensaje que nombra una ventana del propio lanzador"), std::wstring::npos)
+      << Estrecho(traza.Texto());
   EXPECT_TRUE(dock.destinos.empty());
 }
 

@@ -18,6 +18,7 @@
 #include "Proceso.h"
 #include "PruebaVentanas.h"
 #include "Quenvaro.h"
+#include "Veces.h"
 #include "Texto.h"
 #include "modApps.h"
 
@@ -38,12 +39,6 @@ std::wstring Traza(const Quenvaro& q) {
   if (!ExisteRuta(ruta)) return L"";
   const std::vector<char> bytes = LeerArchivo(ruta);
   return Utf8ATexto(std::string_view(bytes.data(), bytes.size()));
-}
-
-size_t Veces(const std::wstring& texto, const std::wstring& buscado) {
-  size_t n = 0;
-  for (size_t i = texto.find(buscado); i != std::wstring::npos; i = texto.find(buscado, i + 1)) ++n;
-  return n;
 }
 
 bool EsperarEnTraza(const Quenvaro& q, const std::wstring& buscado, size_t veces) {

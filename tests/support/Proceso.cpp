@@ -2,6 +2,10 @@
 
 #include <windows.h>
 
+#include <vector>
+
+#include "CarpetaTemporal.h"
+
 long EjecutarYEsperar(const std::wstring& lineaDeComandos, const std::wstring& carpeta,
                       unsigned long milisegundos) {
   STARTUPINFOW inicio{};
@@ -23,4 +27,48 @@ long EjecutarYEsperar(const std::wstring& lineaDeComandos, const std::wstring& c
   CloseHandle(proceso.hThread);
   CloseHandle(proceso.hProcess);
   return codigo;
+}
+
+namespace {
+
+// The copy writes where GTEST_OUTPUT points when it starts; this program read its own at its start.
+class InformeDeCopia {
+ public:
+  explicit InformeDeCopia(const std::wstring& ruta) {
+    wchar_t valor[MAX_PATH * 2];
+    const DWORD n = GetEnvironmentVariableW(L"GTEST_OUTPUT", valor, MAX_PATH * 2);
+    if (n > 0 && n < MAX_PATH * 2) anterior_ = valor;
+    teniaValor_ = n > 0;
+    DeleteFileW(ruta.c_str());
+    SetEnvironmentVariableW(L"GTEST_OUTPUT", (L"xml:" + ruta).c_str());
+  }
+  ~InformeDeCopia() { SetEnvironmentVariableW(L"GTEST_OUTPUT", teniaValor_ ? anterior_.c_str() : nullptr); }
+  InformeDeCopia(const InformeDeCopia&) = delete;
+  InformeDeCopia& operator=(const InformeDeCopia&) = delete;
+
+ private:
+  std::wstring anterior_;
+  bool teniaValor_ = false;
+};
+
+}  // namespace
+
+std::string EjecutarCasoEnCopia(const std::wstring& programa, const std::wstring& filtro, const std::wstring& carpeta,
+                                unsigned long milisegundos) {
+  const std::wstring ruta = carpeta + L"\\informe-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
+                            std::to_wstring(GetTickCount64()) + L".xml";
+  long salida = 0;
+  {
+    InformeDeCopia informe(ruta);
+    salida = EjecutarYEsperar(L"\"" + programa + L"\" --gtest_also_run_disabled_tests --gtest_filter=" + filtro,
+                              carpeta, milisegundos);
+  }
+  const std::vector<char> bytes = LeerArchivo(ruta);
+  const std::string texto(bytes.begin(), bytes.end());
+  DeleteFileW(ruta.c_str());
+  if (salida != 0) return "the copy ended with exit code " + std::to_string(salida);
+  if (texto.empty()) return "the copy ended with exit code 0 but wrote no report: its cases did not run to their end";
+  if (texto.find("<failure") != std::string::npos) return "the copy's report holds a failure";
+  if (texto.find("status=\"run\" result=\"completed\"") == std::string::npos) return "the copy ran no case";
+  return {};
 }

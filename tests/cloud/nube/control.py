@@ -20,7 +20,9 @@ the gateway frames its replies).
 A "cuerpo" fault with "cuerpo_hex" in place of "cuerpo" serves those bytes as they are.
 A fault armed for one host (a path every program reads, such as a catalogue) touches no other
 host; it is served before a fault of the same path for every host.
-With "veces": N a fault is served to the next N requests only, then removed. On the gateway,
+With "veces": N a fault is served to the next N requests only, then removed. With "dueno": P
+(the process id of the test's run, which the harness gives every test as QUENVARO_DUENO) the
+fault lives only as long as that process: a test that ends early leaves nothing armed. On the gateway,
 "accion" limits a fault to requests of that action (case ignored) and "p0" further to those
 whose first parameter, as text, is that one; the other requests on the path are answered.
 """
@@ -80,6 +82,19 @@ async def _lento(request, falla):
     return respuesta
 
 
+def _inicio_del_proceso(pid):
+    """The start time of a process, which tells it apart from a later one given the same id."""
+    try:
+        with open(f"/proc/{int(pid)}/stat") as f:
+            return f.read().rsplit(")", 1)[1].split()[19]
+    except (OSError, ValueError, IndexError):
+        return None
+
+
+def _viva(falla):
+    return "dueno" not in falla or _inicio_del_proceso(falla["dueno"]) == falla.get("dueno_inicio")
+
+
 def _clave(host, ruta):
     return f"{host.lower()} {ruta}" if host else ruta
 
@@ -132,14 +147,25 @@ def _aplica(falla, cuerpo):
     return "p0" not in falla or (bool(p) and str(p[0]) == str(falla["p0"]))
 
 
+def _falla_de(fallas, host, ruta):
+    """The living fault of this host and path, else of the path; faults of ended tests go."""
+    for clave in (_clave(host, ruta), ruta):
+        falla = fallas.get(clave)
+        if falla is not None and not _viva(falla):
+            del fallas[clave]
+            falla = None
+        if falla is not None:
+            return clave, falla
+    return None, None
+
+
 def middleware(bd, fallas):
     @web.middleware
     async def registrar_y_fallar(request, handler):
         cuerpo = await request.read()
         _registrar(bd, request, cuerpo)
         host = request.host.split(":")[0].lower()
-        clave = _clave(host, request.path) if _clave(host, request.path) in fallas else request.path
-        falla = fallas.get(clave)
+        clave, falla = _falla_de(fallas, host, request.path)
         if falla is not None and host != "control.quenvaro.test" and _aplica(falla, cuerpo):
             if "veces" in falla:
                 falla["veces"] = int(falla["veces"]) - 1
@@ -152,7 +178,14 @@ def middleware(bd, fallas):
 
 async def armar(request):
     falla = json.loads(await request.text())
-    request.app["fallas"][_clave(falla.get("host", ""), falla["ruta"])] = falla
+    if "dueno" in falla:
+        falla["dueno_inicio"] = _inicio_del_proceso(falla["dueno"])
+        if falla["dueno_inicio"] is None:
+            return web.json_response({"error": f"no process {falla['dueno']} runs"}, status=400)
+    fallas = request.app["fallas"]
+    for clave in [c for c, f in fallas.items() if not _viva(f)]:
+        del fallas[clave]
+    fallas[_clave(falla.get("host", ""), falla["ruta"])] = falla
     return web.json_response({"ok": True})
 
 
