@@ -26,12 +26,13 @@ void ComprobarRuta(const std::wstring& ruta) {
   if (ruta.empty() || ruta[0] != L'/') throw std::invalid_argument("una ruta de la nube local empieza por \"/\"");
 }
 
-// The harness names the process that runs this test (tests/harness/ejecucion): the fault ends with it.
+// The process that runs this test, which the harness names (tests/harness/ejecucion): its faults
+// reach only its own programs and end with it.
 std::wstring Dueno() {
   wchar_t dueno[32];
   const DWORD n = GetEnvironmentVariableW(L"QUENVARO_DUENO", dueno, 32);
   if (n == 0 || n >= 32 || wcsspn(dueno, L"0123456789") != n) return L"";
-  return L"\"dueno\":" + std::wstring(dueno, n) + L",";
+  return std::wstring(dueno, n);
 }
 
 std::wstring RutaWindows(std::string unix) {
@@ -57,12 +58,14 @@ namespace NubeLocal {
 
 void ArmarFalla(const std::wstring& ruta, const std::wstring& miembros) {
   ComprobarRuta(ruta);
-  Control(L"POST", L"/falla", L"{\"ruta\":\"" + ruta + L"\"," + Dueno() + miembros + L"}");
+  const std::wstring dueno = Dueno();
+  Control(L"POST", L"/falla",
+          L"{\"ruta\":\"" + ruta + L"\"," + (dueno.empty() ? L"" : L"\"dueno\":" + dueno + L",") + miembros + L"}");
 }
 
 void QuitarFalla(const std::wstring& ruta, const std::wstring& host) {
   ComprobarRuta(ruta);
-  Control(L"DELETE", L"/falla?ruta=" + ruta + (host.empty() ? L"" : L"&host=" + host), L"");
+  Control(L"DELETE", L"/falla?ruta=" + ruta + (host.empty() ? L"" : L"&host=" + host) + L"&dueno=" + Dueno(), L"");
 }
 
 long CrearUsuario(const std::wstring& usuario, const std::wstring& clave, const std::wstring& expira, long id) {

@@ -28,8 +28,9 @@ inline constexpr wchar_t kPacDirecto[] = L"http://pac.quenvaro.test:8080/directo
 inline constexpr int32_t kVersionPrograma = QUENVARO_VERSION_PROGRAMA;
 inline constexpr int32_t kIdVirtual = 5990;
 
-// Serves a fault on Ruta (any host, or only the one a member "host" names) until it is
-// removed or the run of this test ends. Miembros: further JSON members of the fault, for example
+// Serves a fault on Ruta (any host, or only the one a member "host" names) to the programs of
+// this test's run alone (this program and what it starts), until it is removed or the run
+// ends; other tests may fault the same path at the same time. Miembros: further JSON members of the fault, for example
 // L"\"tipo\":\"corte\",\"largo\":1000" (see tests/cloud/nube/control.py).
 void ArmarFalla(const std::wstring& ruta, const std::wstring& miembros);
 void QuitarFalla(const std::wstring& ruta, const std::wstring& host = L"");

@@ -49,7 +49,7 @@ def contexto_tls(certificados):
 
 
 def aplicacion(bd, carpeta_archivos):
-    fallas = {}
+    fallas = control.Fallas()
     app = web.Application(middlewares=[control.middleware(bd, fallas)], client_max_size=64 << 20)
     app.add_domain("pasarela." + DOMINIO, pasarela.aplicacion(bd))
     app.add_domain("actualizaciones." + DOMINIO, actualizaciones.aplicacion(bd, carpeta_archivos))

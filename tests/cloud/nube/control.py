@@ -5,9 +5,9 @@ served instead of the normal reply to every request on that path until it is rem
 tests that run at the same time stay apart by using paths of their own.
 
     POST   /falla        {"ruta": "/x", "tipo": T, ...}   arm a fault on path /x
-    DELETE /falla?ruta=/x                                 remove it
+    DELETE /falla?ruta=/x[&dueno=P]                       remove it
     POST   /falla        {"ruta": "/x", "host": H, ...}   arm a fault on path /x of host H only
-    DELETE /falla?ruta=/x&host=H                          remove it
+    DELETE /falla?ruta=/x&host=H[&dueno=P]                remove it
     GET    /registro?ruta=/x                              {"solicitudes": [...]} for path /x
 
 Fault types: "estado" (status "estado", default 500, JSON error body), "error-bd" (status 200,
@@ -22,7 +22,9 @@ A fault armed for one host (a path every program reads, such as a catalogue) tou
 host; it is served before a fault of the same path for every host.
 With "veces": N a fault is served to the next N requests only, then removed. With "dueno": P
 (the process id of the test's run, which the harness gives every test as QUENVARO_DUENO) the
-fault lives only as long as that process: a test that ends early leaves nothing armed. On the gateway,
+fault is served only to that run's programs and lives only as long as that process (duenos.py):
+a test that ends early leaves nothing armed, and tests that fault the same path (one every
+program reads) do not meet. Each owner has faults of its own; removing one names its owner. On the gateway,
 "accion" limits a fault to requests of that action (case ignored) and "p0" further to those
 whose first parameter, as text, is that one; the other requests on the path are answered.
 """
@@ -33,6 +35,7 @@ import struct
 
 from aiohttp import web
 
+from . import duenos
 from .actualizaciones import PATRON
 from .pasarela import PREFIJO_ERROR_BD, Tabla, respuesta_tabla
 
@@ -80,23 +83,6 @@ async def _lento(request, falla):
         await asyncio.sleep(pausa)
     await respuesta.write_eof()
     return respuesta
-
-
-def _inicio_del_proceso(pid):
-    """The start time of a process, which tells it apart from a later one given the same id."""
-    try:
-        with open(f"/proc/{int(pid)}/stat") as f:
-            return f.read().rsplit(")", 1)[1].split()[19]
-    except (OSError, ValueError, IndexError):
-        return None
-
-
-def _viva(falla):
-    return "dueno" not in falla or _inicio_del_proceso(falla["dueno"]) == falla.get("dueno_inicio")
-
-
-def _clave(host, ruta):
-    return f"{host.lower()} {ruta}" if host else ruta
 
 
 def _reiniciar(request):
@@ -147,16 +133,39 @@ def _aplica(falla, cuerpo):
     return "p0" not in falla or (bool(p) and str(p[0]) == str(falla["p0"]))
 
 
-def _falla_de(fallas, host, ruta):
-    """The living fault of this host and path, else of the path; faults of ended tests go."""
-    for clave in (_clave(host, ruta), ruta):
-        falla = fallas.get(clave)
-        if falla is not None and not _viva(falla):
-            del fallas[clave]
-            falla = None
-        if falla is not None:
-            return clave, falla
-    return None, None
+class Fallas:
+    """The armed faults, by host ("" for any) and path, each of its owner ("" for none)."""
+
+    def __init__(self):
+        self._por_ruta = {}
+        self._conexiones = duenos.Conexiones()
+
+    def armar(self, falla):
+        clave = (falla.get("host", "").lower(), falla["ruta"])
+        self._por_ruta.setdefault(clave, {})[str(falla.get("dueno", ""))] = falla
+
+    def quitar(self, host, ruta, dueno):
+        self._por_ruta.get((host.lower(), ruta), {}).pop(dueno, None)
+
+    def para(self, host, ruta, puerto):
+        """The fault served to this request: of its host before one of any host, of its run's
+        owner before one of none; a fault whose run has ended goes."""
+        for clave in ((host, ruta), ("", ruta)):
+            de_la_ruta = self._por_ruta.get(clave, {})
+            for dueno, falla in sorted(de_la_ruta.items(), reverse=True):
+                if dueno and duenos.inicio_del_proceso(dueno) != falla.get("dueno_inicio"):
+                    del de_la_ruta[dueno]
+                elif not dueno or self._conexiones.de(puerto, dueno):
+                    return falla
+        return None
+
+    def gastar(self, falla):
+        """Counts one serving of a fault limited in "veces"; the last removes it."""
+        if "veces" not in falla:
+            return
+        falla["veces"] = int(falla["veces"]) - 1
+        if falla["veces"] <= 0:
+            self.quitar(falla.get("host", ""), falla["ruta"], str(falla.get("dueno", "")))
 
 
 def middleware(bd, fallas):
@@ -165,12 +174,11 @@ def middleware(bd, fallas):
         cuerpo = await request.read()
         _registrar(bd, request, cuerpo)
         host = request.host.split(":")[0].lower()
-        clave, falla = _falla_de(fallas, host, request.path)
-        if falla is not None and host != "control.quenvaro.test" and _aplica(falla, cuerpo):
-            if "veces" in falla:
-                falla["veces"] = int(falla["veces"]) - 1
-                if falla["veces"] <= 0:
-                    fallas.pop(clave, None)
+        falla = None
+        if host != "control.quenvaro.test":
+            falla = fallas.para(host, request.path, request.transport.get_extra_info("peername")[1])
+        if falla is not None and _aplica(falla, cuerpo):
+            fallas.gastar(falla)
             return await _servir_falla(request, falla)
         return await handler(request)
     return registrar_y_fallar
@@ -179,18 +187,16 @@ def middleware(bd, fallas):
 async def armar(request):
     falla = json.loads(await request.text())
     if "dueno" in falla:
-        falla["dueno_inicio"] = _inicio_del_proceso(falla["dueno"])
+        falla["dueno_inicio"] = duenos.inicio_del_proceso(falla["dueno"])
         if falla["dueno_inicio"] is None:
             return web.json_response({"error": f"no process {falla['dueno']} runs"}, status=400)
-    fallas = request.app["fallas"]
-    for clave in [c for c, f in fallas.items() if not _viva(f)]:
-        del fallas[clave]
-    fallas[_clave(falla.get("host", ""), falla["ruta"])] = falla
+    request.app["fallas"].armar(falla)
     return web.json_response({"ok": True})
 
 
 async def quitar(request):
-    request.app["fallas"].pop(_clave(request.query.get("host", ""), request.query.get("ruta", "")), None)
+    q = request.query
+    request.app["fallas"].quitar(q.get("host", ""), q.get("ruta", ""), q.get("dueno", ""))
     return web.json_response({"ok": True})
 
 
