@@ -166,11 +166,15 @@ std::wstring TextoCMD(const std::wstring& clave) {
 }
 
 void AvisarCierreDock(DockModulos& dock) {
+  bool avisado = false;
   for (int16_t i = 0; i < dock.NumModulos(); ++i) {
     const HWND ventana = dock.VentanaModulo(i);
-    if (VentanaViva(ventana)) PostMessageW(ventana, MsgDockClosing, 0, 0);
+    if (!VentanaViva(ventana)) continue;
+    PostMessageW(ventana, MsgDockClosing, 0, 0);
+    avisado = true;
   }
-  Sleep(kPausaAvisoMs);
+  // The modules told have a moment before "CLOSING|"; with none told there is nothing to wait for.
+  if (avisado) Sleep(kPausaAvisoMs);
 }
 
 void BroadcastClose(DockModulos& dock, int16_t segundos) {

@@ -30,7 +30,8 @@ int16_t IndiceModuloPorClave(const DockModulos& dock, const std::wstring& clave)
 // The reply to READY: "CMD|" & key without "QNV" & "|0|" & user & "|" & company & "|" & type & "|" & admin.
 std::wstring TextoCMD(const std::wstring& clave);
 
-// Shut-down notice: "DarUvir_DockClosing" to every live module window, then 500 ms.
+// Shut-down notice: "DarUvir_DockClosing" to every live module window, then 500 ms when it
+// posted one.
 void AvisarCierreDock(DockModulos& dock);
 
 // Clean-up: the notice, up to segundos for the windows to go (messages run meanwhile), then
