@@ -55,12 +55,12 @@ DWORD EstadoHttp(HINTERNET solicitud) {
 
 }  // namespace
 
-// The receive thread's start: its client, the link they share and the connection's handle,
-// which the thread closes itself when it was let go.
+// The receive thread's start: its client, the link they share and the thread's own hold on
+// the connection's handle, which it lets go when it ends.
 struct cWebSocket::Arranque {
   cWebSocket* cliente;
   std::shared_ptr<Enlace> enlace;
-  HINTERNET ws;
+  Conexion ws;
 };
 
 void cWebSocket::Inicializar() {
@@ -123,12 +123,13 @@ bool cWebSocket::Conectar(const std::wstring& ruta, const std::wstring& cabecera
     Error(ERROR_WINHTTP_INVALID_SERVER_RESPONSE, L"WinHttpWebSocketCompleteUpgrade falló");
     return false;
   }
-  hWebSocket_.reset(WinHttpWebSocketCompleteUpgrade(solicitud.get(), 0));
+  const HINTERNET ws = WinHttpWebSocketCompleteUpgrade(solicitud.get(), 0);
   solicitud.reset();
-  if (!hWebSocket_) {
+  if (!ws) {
     Error(static_cast<long>(GetLastError()), L"WinHttpWebSocketCompleteUpgrade falló");
     return false;
   }
+  hWebSocket_ = Conexion(ws, CerrarInternet{});
 
   numeroHilo_ = NumeroDeConexion();
   activo_ = 1;
@@ -136,10 +137,11 @@ bool cWebSocket::Conectar(const std::wstring& ruta, const std::wstring& cabecera
   estadoConectado_ = true;
   DWORD idHilo = 0;
   enlace_ = std::make_shared<Enlace>();
-  auto arranque = std::make_unique<Arranque>(Arranque{this, enlace_, hWebSocket_.get()});
+  auto arranque = std::make_unique<Arranque>(Arranque{this, enlace_, hWebSocket_});
   hHilo_.reset(CreateThread(nullptr, 0, &cWebSocket::InicioHilo, arranque.get(), 0, &idHilo));
   if (!hHilo_) {
     Error(static_cast<long>(GetLastError()), L"CreateThread falló");
+    arranque.reset();
     activo_ = 0;
     estadoConectado_ = false;
     hWebSocket_.reset();
@@ -192,6 +194,7 @@ void cWebSocket::Desconectar(short codigo, const std::wstring&) {
   }
   enlace_.reset();
   estadoConectado_ = false;
+  // Held here only when the thread ended: a thread let go has the last hold.
   if (hWebSocket_) {
     WinHttpWebSocketClose(hWebSocket_.get(), static_cast<USHORT>(codigo), nullptr, 0);
     hWebSocket_.reset();
@@ -237,35 +240,32 @@ void cWebSocket::AvisarCierre(WPARAM estado, LPARAM conexion) {
 }
 
 // A receive that does not end (a half-open connection; under Wine a receive never times out)
-// would hold the window's thread for ever: the thread is let go with the connection's handle.
+// would hold the window's thread for ever: the thread is let go, and the connection with it.
+// A thread that ended just as the wait gave up has let its hold go already, so the client's
+// is the last and closes it here.
 void cWebSocket::SoltarHilo() {
   {
     Cerrojo turno(enlace_->turno, true);
     enlace_->suelto = true;
   }
-  // The thread closes the handle once its receive returns.
-  static_cast<void>(hWebSocket_.release());
+  hWebSocket_.reset();
   Traza({kEtiqueta, L"El hilo de recepción no terminó a tiempo; termina solo"});
 }
 
 DWORD WINAPI cWebSocket::InicioHilo(void* datos) {
+  // The thread's hold on the connection goes with its start, when it ends.
   const std::unique_ptr<Arranque> arranque(static_cast<Arranque*>(datos));
   Enlace& enlace = *arranque->enlace;
-  bool suelto = false;
-  {
-    Cerrojo turno(enlace.turno, false);
-    if (!enlace.suelto) arranque->cliente->BucleRecepcion(enlace);
-    suelto = enlace.suelto;
-  }
-  if (suelto) WinHttpCloseHandle(arranque->ws);
+  Cerrojo turno(enlace.turno, false);
+  if (!enlace.suelto) arranque->cliente->BucleRecepcion(enlace, arranque->ws.get());
   return 0;
 }
 
 // Runs with the thread's turn held; returns at once, touching nothing more of the client, when
 // the client let the thread go.
-void cWebSocket::BucleRecepcion(Enlace& enlace) {
-  while (hWebSocket_ && activo_ == 1) {
-    std::wstring texto = RecibirMensaje(enlace);
+void cWebSocket::BucleRecepcion(Enlace& enlace, HINTERNET ws) {
+  while (activo_ == 1) {
+    std::wstring texto = RecibirMensaje(enlace, ws);
     if (enlace.suelto) return;
     if (!texto.empty()) Avisar(WM_WS_MENSAJE, EncolarMensaje(std::move(texto)));
   }
@@ -280,9 +280,9 @@ bool cWebSocket::RecibirFuera(Enlace& enlace, HINTERNET ws, BYTE* buffer, DWORD*
   return !enlace.suelto;
 }
 
-std::wstring cWebSocket::RecibirMensaje(Enlace& enlace) {
+std::wstring cWebSocket::RecibirMensaje(Enlace& enlace, HINTERNET ws) {
   try {
-    return RecibirTexto(enlace);
+    return RecibirTexto(enlace, ws);
   } catch (const std::bad_alloc&) {
     // A message larger than the memory left ends the connection's receiving; the window
     // hears of it as the channel's end.
@@ -292,14 +292,14 @@ std::wstring cWebSocket::RecibirMensaje(Enlace& enlace) {
   }
 }
 
-std::wstring cWebSocket::RecibirTexto(Enlace& enlace) {
+std::wstring cWebSocket::RecibirTexto(Enlace& enlace, HINTERNET ws) {
   std::vector<BYTE> buffer(kTamBuffer);
   std::vector<char> acumulado;
   for (;;) {
     DWORD leidos = 0;
     WINHTTP_WEB_SOCKET_BUFFER_TYPE tipo{};
     DWORD r = 0;
-    if (!RecibirFuera(enlace, hWebSocket_.get(), buffer.data(), &leidos, &tipo, &r)) return L"";
+    if (!RecibirFuera(enlace, ws, buffer.data(), &leidos, &tipo, &r)) return L"";
     if (r == kErrorTiempoAgotado) return L"";
     if (r != 0) {
       if (activo_ == 1) Avisar(WM_WS_CERRADO, r);
@@ -310,7 +310,7 @@ std::wstring cWebSocket::RecibirTexto(Enlace& enlace) {
       USHORT estado = 0;
       BYTE motivo[256];
       DWORD largoMotivo = 0;
-      WinHttpWebSocketQueryCloseStatus(hWebSocket_.get(), &estado, motivo, 255, &largoMotivo);
+      WinHttpWebSocketQueryCloseStatus(ws, &estado, motivo, 255, &largoMotivo);
       Avisar(WM_WS_CERRADO, static_cast<WPARAM>(static_cast<long>(static_cast<short>(estado))));
       activo_ = 0;
       return L"";

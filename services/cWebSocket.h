@@ -27,6 +27,8 @@ inline constexpr UINT WM_WS_CERRADO = 0x8014;
 // (user-interface) thread when the window hands the notices back. Releasing the client
 // closes its connection and waits a few seconds for its thread; a thread still held in a
 // receive (a half-open connection) is let go and ends on its own without touching the client.
+// The connection's handle is shared by the client and its thread: whichever of the two lets it
+// go last closes it, and with it the socket.
 class cWebSocket {
  public:
   cWebSocket() = default;
@@ -78,6 +80,7 @@ class cWebSocket {
     void operator()(HANDLE h) const { CloseHandle(h); }
   };
   using Manejador = std::unique_ptr<void, CerrarInternet>;
+  using Conexion = std::shared_ptr<void>;
   using Hilo = std::unique_ptr<void, CerrarHandle>;
 
   // What the receive thread shares with its client: the client sets `suelto` when it lets the
@@ -89,13 +92,13 @@ class cWebSocket {
   struct Arranque;
 
   static DWORD WINAPI InicioHilo(void* arranque);
-  void BucleRecepcion(Enlace& enlace);
+  void BucleRecepcion(Enlace& enlace, HINTERNET ws);
   // A receive without the thread's turn held; false when the client let the thread go meanwhile.
   static bool RecibirFuera(Enlace& enlace, HINTERNET ws, BYTE* buffer, DWORD* leidos,
                            WINHTTP_WEB_SOCKET_BUFFER_TYPE* tipo, DWORD* resultado);
   void SoltarHilo();
-  std::wstring RecibirMensaje(Enlace& enlace);
-  std::wstring RecibirTexto(Enlace& enlace);
+  std::wstring RecibirMensaje(Enlace& enlace, HINTERNET ws);
+  std::wstring RecibirTexto(Enlace& enlace, HINTERNET ws);
   Manejador AbrirSesion();
   // Stores Texto in the next slot and gives that slot.
   unsigned EncolarMensaje(std::wstring texto);
@@ -109,7 +112,7 @@ class cWebSocket {
   SRWLOCK cerrojo_ = SRWLOCK_INIT;
   Manejador hSesion_;
   Manejador hConexion_;
-  Manejador hWebSocket_;
+  Conexion hWebSocket_;
   Hilo hHilo_;
   std::shared_ptr<Enlace> enlace_;
   HWND hVentana_ = nullptr;

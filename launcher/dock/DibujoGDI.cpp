@@ -63,15 +63,21 @@ void EscribirTexto(HDC hdc, const std::wstring& texto, int x, int y, int ancho, 
 }
 
 // Shaped with Uniscribe, as DrawText does on Windows: Wine's DrawText draws a glyph beyond the
-// basic plane (most emoji) as two missing-glyph boxes.
+// basic plane (most emoji) as two missing-glyph boxes. When Uniscribe cannot shape it, DrawText
+// draws it as it can.
 void DibujarEmoji(HDC hdc, const std::wstring& glifo, int x, int y, int ancho, int alto, int tamano) {
   if (glifo.empty()) return;
   const ObjetoFuente fuente = CrearFuente(tamano, false, L"Segoe UI Emoji");
   Seleccion s(hdc, fuente.get());
+  const int largo = static_cast<int>(glifo.size());
+  // The glyph buffer's documented size: one and a half glyphs a character, and 16 more.
+  const int glifos = largo * 3 / 2 + 16;
   SCRIPT_STRING_ANALYSIS analisis = nullptr;
-  if (FAILED(ScriptStringAnalyse(hdc, glifo.c_str(), static_cast<int>(glifo.size()), 0, -1, SSA_GLYPHS | SSA_FALLBACK,
-                                 0, nullptr, nullptr, nullptr, nullptr, nullptr, &analisis)))
+  if (FAILED(ScriptStringAnalyse(hdc, glifo.c_str(), largo, glifos, -1, SSA_GLYPHS | SSA_FALLBACK, 0, nullptr, nullptr,
+                                 nullptr, nullptr, nullptr, &analisis))) {
+    EscribirTexto(hdc, glifo, x, y, ancho, alto, 0xFFFFFF, tamano, false, L"Segoe UI Emoji");
     return;
+  }
   TEXTMETRICW tm{};
   GetTextMetricsW(hdc, &tm);
   const SIZE* medida = ScriptString_pSize(analisis);

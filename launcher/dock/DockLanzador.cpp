@@ -1,5 +1,7 @@
 #include "DockLanzador.h"
 
+#include <algorithm>
+
 #include "EnlacesDock.h"
 #include "Procesos.h"
 #include "Texto.h"
@@ -21,6 +23,8 @@ bool EnTabla(int16_t modulo) { return modulo >= 0 && modulo < ::NumModulos(); }
 frmLanzador& Lanzador() { return Instancia<frmLanzador>(); }
 
 std::wstring ClaveDeRuta(const std::wstring& ruta) { return UCase(RutaLarga(ruta)); }
+
+bool Corre(HANDLE proceso) { return WaitForSingleObject(proceso, 0) == WAIT_TIMEOUT; }
 
 }  // namespace
 
@@ -46,16 +50,20 @@ std::wstring DockLanzador::Clave(int16_t modulo) const { return EnTabla(modulo) 
 
 std::wstring DockLanzador::Ruta(int16_t modulo) const { return EnTabla(modulo) ? Modulos[modulo].Ruta : L""; }
 
-DWORD DockLanzador::ProcesoModulo(int16_t modulo) const {
-  if (!EnTabla(modulo) || Modulos[modulo].Ruta.empty()) return 0;
+bool DockLanzador::ProcesoDelModulo(int16_t modulo, DWORD pid) const {
+  if (!EnTabla(modulo) || Modulos[modulo].Ruta.empty() || pid == 0) return false;
   const auto hallado = procesos_.find(ClaveDeRuta(Modulos[modulo].Ruta));
-  if (hallado == procesos_.end()) return 0;
-  const HANDLE proceso = hallado->second.get();
-  return WaitForSingleObject(proceso, 0) == WAIT_TIMEOUT ? GetProcessId(proceso) : 0;
+  if (hallado == procesos_.end()) return false;
+  return std::any_of(hallado->second.begin(), hallado->second.end(), [pid](const Proceso& p) {
+    return GetProcessId(p.get()) == pid && Corre(p.get());
+  });
 }
 
 void DockLanzador::ProcesoIniciado(const std::wstring& ruta, HANDLE proceso) {
-  procesos_[ClaveDeRuta(ruta)].Restablecer(proceso);
+  for (auto& [programa, lista] : procesos_) {
+    std::erase_if(lista, [](const Proceso& p) { return !Corre(p.get()); });
+  }
+  procesos_[ClaveDeRuta(ruta)].emplace_back(proceso);
 }
 
 void DockLanzador::Anunciar(int16_t modulo, HWND ventana) {

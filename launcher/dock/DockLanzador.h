@@ -2,6 +2,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 #include "DockModulos.h"
 #include "Gdi.h"
@@ -20,7 +21,7 @@ class DockLanzador final : public DockModulos {
   int32_t UltimoEstado(int16_t modulo) const override;
   std::wstring Clave(int16_t modulo) const override;
   std::wstring Ruta(int16_t modulo) const override;
-  DWORD ProcesoModulo(int16_t modulo) const override;
+  bool ProcesoDelModulo(int16_t modulo, DWORD pid) const override;
   void ProcesoIniciado(const std::wstring& ruta, HANDLE proceso) override;
   void Anunciar(int16_t modulo, HWND ventana) override;
   void Olvidar(int16_t modulo) override;
@@ -35,10 +36,12 @@ class DockLanzador final : public DockModulos {
   void MostrarProgresoModulo(int16_t modulo, int16_t porcentaje) override;
 
  private:
-  // The last process started for each program file (long path in capitals); kept apart from
-  // the module table, which a reload rebuilds while the modules go on running. The open
-  // handle keeps the process id from being given to another process.
-  std::map<std::wstring, Manija<HANDLE, &CloseHandle>> procesos_;
+  using Proceso = Manija<HANDLE, &CloseHandle>;
+  // The running processes started for each program file (long path in capitals); kept apart
+  // from the module table, which a reload rebuilds while the modules go on running. A module
+  // that hands over to a copy already running is answered by that copy. The open handles keep
+  // the process ids from being given to other processes.
+  std::map<std::wstring, std::vector<Proceso>> procesos_;
 };
 
 // The program's dock.

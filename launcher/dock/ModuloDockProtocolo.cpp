@@ -40,23 +40,6 @@ DWORD ProcesoDe(HWND ventana) {
   return pid;
 }
 
-// The program file of the process that owns a live window; empty when it cannot be read.
-std::wstring ImagenDeVentana(HWND ventana) {
-  const DWORD pid = ProcesoDe(ventana);
-  return pid ? ImagenDeProceso(pid) : L"";
-}
-
-bool MismaRuta(const std::wstring& a, const std::wstring& b) {
-  return !a.empty() && !b.empty() && CompareStringOrdinal(a.c_str(), -1, b.c_str(), -1, TRUE) == CSTR_EQUAL;
-}
-
-// The program file lies straight in the program folder.
-bool EnCarpetaDelPrograma(const std::wstring& imagen, std::wstring carpeta) {
-  while (carpeta.size() > 3 && carpeta.back() == L'\\') carpeta.pop_back();
-  const size_t barra = imagen.find_last_of(L'\\');
-  return barra != std::wstring::npos && MismaRuta(imagen.substr(0, barra), RutaLarga(carpeta));
-}
-
 // Ends the process of a module window that stays; never the dock's own.
 void TerminarProcesoDeVentana(HWND ventana) {
   const DWORD pid = ProcesoDe(ventana);
@@ -70,13 +53,19 @@ void TerminarProcesoDeVentana(HWND ventana) {
 
 std::wstring Decimal(int64_t n) { return std::to_wstring(n); }
 
-// The sender is module k's own program: the window belongs to the process the launcher started
-// for it, or to a program of the program folder that owns the module's registered window.
+// A window message carries no proof of its sender: wParam is whatever the sending program
+// wrote there. The dock trusts the process that owns that window, and only when it started
+// that process for module k and it still runs.
 bool EsDelModulo(const DockModulos& dock, int16_t k, HWND origen) {
   const DWORD pid = ProcesoDe(origen);
-  if (!pid) return false;
-  if (pid == dock.ProcesoModulo(k)) return true;
-  return ProcesoDe(dock.VentanaModulo(k)) == pid && EnCarpetaDelPrograma(ImagenDeProceso(pid), dock.CarpetaProgramas());
+  return pid != 0 && dock.ProcesoDelModulo(k, pid);
+}
+
+bool EsDeAlgunModulo(const DockModulos& dock, HWND origen) {
+  for (int16_t k = 0; k < dock.NumModulos(); ++k) {
+    if (EsDelModulo(dock, k, origen)) return true;
+  }
+  return false;
 }
 
 // READY: the module named by the key (or, without one, the one whose window sent it).
@@ -112,9 +101,8 @@ void Numerico(DockModulos& dock, const std::wstring& verbo, int16_t idx, const s
 void Abrir(DockModulos& dock, HWND origen, const std::vector<std::wstring>& partes) {
   if (partes.size() < 2) return;
   // Only the launcher's own modules may have the dock open something.
-  const std::wstring imagen = VentanaViva(origen) ? ImagenDeVentana(origen) : L"";
-  if (!EnCarpetaDelPrograma(imagen, dock.CarpetaProgramas())) {
-    Traza({L"ProcesarMensajeModulo", L"OPEN de un remitente ajeno", imagen.empty() ? L"desconocido" : imagen});
+  if (!EsDeAlgunModulo(dock, origen)) {
+    Traza({L"ProcesarMensajeModulo", L"OPEN de un remitente ajeno", partes[1]});
     return;
   }
   dock.AbrirDestino(partes[1]);
@@ -134,11 +122,6 @@ void ProcesarMensajeModulo(DockModulos& dock, HWND hWndOrigen, const COPYDATASTR
   const std::vector<std::wstring> partes = Split(texto, L"|");
   if (partes.empty()) return;
   const std::wstring verbo = Trim(partes[0]);
-  // Another program may name the dock's own window as the sender: the dock never speaks to itself.
-  if (ProcesoDe(hWndOrigen) == GetCurrentProcessId()) {
-    Traza({L"ProcesarMensajeModulo", L"Mensaje que nombra una ventana del propio lanzador", verbo});
-    return;
-  }
   const int16_t porVentana = VentanaViva(hWndOrigen) ? IndiceModuloPorVentana(dock, hWndOrigen) : -1;
 
   if (MismoTexto(verbo, L"READY")) return Listo(dock, hWndOrigen, porVentana, partes);
@@ -183,11 +166,15 @@ std::wstring TextoCMD(const std::wstring& clave) {
 }
 
 void AvisarCierreDock(DockModulos& dock) {
+  bool avisado = false;
   for (int16_t i = 0; i < dock.NumModulos(); ++i) {
     const HWND ventana = dock.VentanaModulo(i);
-    if (VentanaViva(ventana)) PostMessageW(ventana, MsgDockClosing, 0, 0);
+    if (!VentanaViva(ventana)) continue;
+    PostMessageW(ventana, MsgDockClosing, 0, 0);
+    avisado = true;
   }
-  Sleep(kPausaAvisoMs);
+  // The modules told have a moment before "CLOSING|"; with none told there is nothing to wait for.
+  if (avisado) Sleep(kPausaAvisoMs);
 }
 
 void BroadcastClose(DockModulos& dock, int16_t segundos) {

@@ -17,11 +17,10 @@ void ProcesarMensajeModulo(HWND hWndOrigen, const COPYDATASTRUCT& cds);
 void RevisarVentanasModulos();
 void AvisarCierreDock();
 
-// Handles one module message; wParam of WM_COPYDATA is hWndOrigen, which the sender chooses. A
-// window of the dock's own process is refused. A module's verbs count only from a live window of
-// the process started for that module, or of a program of the program folder that owns the
-// module's registered window; OPEN and 99 act only for a sender whose program lies in the
-// program folder.
+// Handles one module message; wParam of WM_COPYDATA is hWndOrigen, which the sender chooses
+// (nothing proves that the window's program sent it). A module's verbs count only from a live
+// window of a process that the launcher started for that module and that still runs; OPEN and
+// 99 act only for such a window of any of the dock's modules.
 void ProcesarMensajeModulo(DockModulos& dock, HWND hWndOrigen, const COPYDATASTRUCT& cds);
 
 // The first module whose window is hWnd, or whose key is clave (case ignored); -1 when none.
@@ -31,7 +30,8 @@ int16_t IndiceModuloPorClave(const DockModulos& dock, const std::wstring& clave)
 // The reply to READY: "CMD|" & key without "QNV" & "|0|" & user & "|" & company & "|" & type & "|" & admin.
 std::wstring TextoCMD(const std::wstring& clave);
 
-// Shut-down notice: "DarUvir_DockClosing" to every live module window, then 500 ms.
+// Shut-down notice: "DarUvir_DockClosing" to every live module window, then 500 ms when it
+// posted one.
 void AvisarCierreDock(DockModulos& dock);
 
 // Clean-up: the notice, up to segundos for the windows to go (messages run meanwhile), then

@@ -37,10 +37,11 @@ class DockModulos {
   // The module's key ("QNV" and its program's name) and its program file.
   virtual std::wstring Clave(int16_t modulo) const = 0;
   virtual std::wstring Ruta(int16_t modulo) const = 0;
-  // The process the launcher started for the module's program while it runs; 0 otherwise.
-  virtual DWORD ProcesoModulo(int16_t modulo) const = 0;
-  // The launcher started the program at ruta: the dock keeps the process (and closes it), so
-  // that only that process speaks for the module.
+  // Process pid is one the launcher started for the module's program and still runs.
+  virtual bool ProcesoDelModulo(int16_t modulo, DWORD pid) const = 0;
+  // The launcher started the program at ruta: the dock keeps the process (and closes it) with
+  // every other one started for that program that still runs, so that only they speak for
+  // the module.
   virtual void ProcesoIniciado(const std::wstring& ruta, HANDLE proceso) = 0;
 
   // What the modules' messages change (the dock repaints when told to).

@@ -14,6 +14,9 @@ std::shared_ptr<Collection> ControlesRegistrados;
 
 namespace {
 
+constexpr int kIntentosRegistro = 3;
+constexpr DWORD kPausaRegistroMs = 2000;
+
 // Loaded from the program folder only, on the first call that needs it, and kept.
 BibliotecaTardia& Biblioteca() {
   static BibliotecaTardia biblioteca(L"virtual.dll");
@@ -63,4 +66,16 @@ bool RegControl(const std::wstring& ruta) {
   ControlesRegistrados->Add(Variant(ruta), ruta);
   Traza({L"RegControl", L"Éxito (resultado=" + std::to_wstring(resultado) + L")"});
   return true;
+}
+
+bool RegControlConReintentos(const std::wstring& ruta) {
+  for (int intento = 1; intento <= kIntentosRegistro; ++intento) {
+    if (RegControl(ruta)) return true;
+    if (intento == kIntentosRegistro) break;
+    Traza({L"RegControl", L"Reintento " + std::to_wstring(intento + 1) + L"/" + std::to_wstring(kIntentosRegistro) +
+                              L" en " + std::to_wstring(kPausaRegistroMs / 1000) + L" s",
+           ruta});
+    Sleep(kPausaRegistroMs);
+  }
+  return false;
 }

@@ -24,3 +24,6 @@ bool IniciarVirtualizacion();
 
 // Registers a COM library file, once per run; true when it is registered.
 bool RegControl(const std::wstring& ruta);
+// RegControl up to three times, two seconds apart (no pause after the last); true when it is
+// registered.
+bool RegControlConReintentos(const std::wstring& ruta);

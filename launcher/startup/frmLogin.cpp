@@ -23,8 +23,6 @@ namespace {
 
 constexpr int16_t kIdUsuario = 0;
 constexpr int16_t kIdRecordar = 2;
-constexpr int kIntentosRegistro = 3;
-constexpr DWORD kPausaRegistro = 2000;
 
 CambioDeClave& CambioInstalado() {
   static CambioDeClave cambio;
@@ -291,11 +289,7 @@ void frmLogin::RegistrarComponente(const std::wstring& ruta, int32_t id) {
     Traza({L"RevisarAPP", L"AV timeout", ruta});
     return;
   }
-  for (int intento = 0; intento < kIntentosRegistro; ++intento) {
-    if (RegControl(ruta)) return;
-    Sleep(kPausaRegistro);
-  }
-  Traza({L"RevisarAPP", L"RegControl falló 3 intentos", ruta});
+  if (!RegControlConReintentos(ruta)) Traza({L"RevisarAPP", L"RegControl falló 3 intentos", ruta});
 }
 
 bool frmLogin::InstalarApp(int32_t ID) {

@@ -41,7 +41,8 @@ bool EsperarCarpetaLibre(const std::wstring& carpeta, int16_t intentos);
 // Deletes a folder with everything in it (empty ruta: the cache folder); true when it is gone.
 bool BorrarCarpeta(const std::wstring& ruta);
 
-// BorrarCarpeta up to intentos times, esperaMs apart (empty ruta: the cache folder).
+// BorrarCarpeta again and again, for as long as intentos pauses of esperaMs take at most: the
+// pauses start short and grow up to esperaMs (empty ruta: the cache folder).
 bool BorrarCarpetaConReintentos(const std::wstring& ruta, int16_t intentos, int32_t esperaMs);
 
 // Shows a module's window and brings it to the front; ultimoEstado 2 (maximised) restores a

@@ -2,6 +2,7 @@
 #include <windows.h>
 #include <shellapi.h>
 
+#include <algorithm>
 #include <string>
 
 #include "App.h"
@@ -16,6 +17,8 @@ namespace {
 
 // The decoder usually ends within seconds; one that hangs must not hold the launcher forever.
 constexpr DWORD kLimiteDecodificador = 10 * 60 * 1000;
+// The first pause before deleting a folder again.
+constexpr DWORD kPrimeraPausaMs = 50;
 
 class PunteroEspera {
  public:
@@ -125,16 +128,26 @@ bool BorrarCarpetaConReintentos(const std::wstring& ruta, int16_t intentos, int3
   // An empty ruta means the cache folder here too, not a folder that never exists.
   const std::wstring carpeta = ruta.empty() ? CarpetaCache() : ruta;
   if (!ExisteCarpeta(carpeta)) return true;
-  for (int intento = 1; intento <= intentos; ++intento) {
+  // The tries take as long as intentos pauses of esperaMs at most; the pauses start short and
+  // double up to esperaMs, so a folder that is let go soon goes soon.
+  const DWORD espera = static_cast<DWORD>(std::max<int32_t>(esperaMs, 0));
+  const ULONGLONG limite = GetTickCount64() + static_cast<ULONGLONG>(std::max<int16_t>(intentos, 0)) * espera;
+  DWORD pausa = std::min(kPrimeraPausaMs, espera);
+  for (int intento = 1;; ++intento) {
     if (BorrarCarpeta(carpeta)) {
       Traza({L"BorrarCarpeta", L"OK en intento " + std::to_wstring(intento), carpeta});
       return true;
     }
-    Traza({L"BorrarCarpeta", L"Reintentando " + std::to_wstring(intento) + L"/" + std::to_wstring(intentos), carpeta});
-    Sleep(static_cast<DWORD>(esperaMs));
+    const ULONGLONG ahora = GetTickCount64();
+    if (ahora >= limite) {
+      Traza({L"BorrarCarpeta", L"No se pudo borrar en " + std::to_wstring(intento) + L" intentos", carpeta});
+      return false;
+    }
+    Traza({L"BorrarCarpeta", L"Reintentando " + std::to_wstring(intento), carpeta});
+    Sleep(static_cast<DWORD>(std::min<ULONGLONG>(pausa, limite - ahora)));
     DoEvents();
+    pausa = std::min(pausa * 2, espera);
   }
-  return false;
 }
 
 std::wstring UnirRuta(const std::wstring& carpeta, const std::wstring& nombre) {

@@ -33,8 +33,6 @@ constexpr UINT kEsperaEnvioMs = 5000;
 // How long a module told "CLOSE|" has to end, and one that was ended to be gone.
 constexpr DWORD kEsperaCierreMs = 3000;
 constexpr DWORD kEsperaFinMs = 2000;
-constexpr int kIntentosRegistro = 3;
-constexpr DWORD kPausaRegistroMs = 2000;
 constexpr int16_t kSegundosEsperaArchivo = 15;
 
 constexpr wchar_t kTituloError[] = L"Error al abrir";
@@ -204,10 +202,7 @@ void AdoptarPrograma(DockModulos& dock, int16_t indice, int16_t k, const std::ws
 
 void Registrar(const std::wstring& ruta, bool nuevo) {
   if (!ExisteArchivo(ruta) || !EsperarArchivo(ruta, kSegundosEsperaArchivo, nuevo)) return;
-  for (int intento = 0; intento < kIntentosRegistro; ++intento) {
-    if (RegControl(ruta)) return;
-    Sleep(kPausaRegistroMs);
-  }
+  RegControlConReintentos(ruta);
 }
 
 // Where a check's install loop stands, for its progress. Each check keeps its own: another

@@ -20,12 +20,12 @@ class Lienzo {
   }
   HDC dc() const { return buffer_.dc(); }
   COLORREF Pixel(int x, int y) const { return GetPixel(buffer_.dc(), x, y); }
-  // The bounds of every pixel that is not white.
-  RECT Tinta() const {
+  // The bounds of every pixel that is not the background (white unless given).
+  RECT Tinta(COLORREF fondo = RGB(255, 255, 255)) const {
     RECT r{200, 100, -1, -1};
     for (int y = 0; y < 100; ++y)
       for (int x = 0; x < 200; ++x)
-        if (Pixel(x, y) != RGB(255, 255, 255)) {
+        if (Pixel(x, y) != fondo) {
           r.left = std::min<LONG>(r.left, x);
           r.top = std::min<LONG>(r.top, y);
           r.right = std::max<LONG>(r.right, x + 1);
@@ -93,6 +93,28 @@ TEST(EscribirTexto, CentraUnaLineaSinRecortarla) {
   EXPECT_LT(t.left, 90) << "a text wider than its box spills out on both sides";
   EXPECT_GT(t.right, 110);
   EXPECT_NEAR((t.left + t.right) / 2.0, 100, 2);
+}
+
+// The dock's glyphs, in the basic plane and beyond it (a surrogate pair), draw in white,
+// centred in their box.
+TEST(DibujarEmoji, DibujaElGlifoCentradoEnSuCaja) {
+  for (const wchar_t* glifo : {L"\u2699", L"\U0001F30E", L"\U0001F465"}) {
+    SCOPED_TRACE(testing::Message() << "U+" << std::hex << static_cast<unsigned>(glifo[0]));
+    Lienzo l;
+    RellenarRectangulo(l.dc(), 0, 0, 200, 100, 0x000000);
+    DibujarEmoji(l.dc(), glifo, 60, 20, 80, 60, 30);
+    const RECT t = l.Tinta(RGB(0, 0, 0));
+    ASSERT_LT(t.left, t.right) << "nothing drawn";
+    EXPECT_GE(t.left, 60);
+    EXPECT_LE(t.right, 140);
+    EXPECT_NEAR((t.left + t.right) / 2.0, 100, 3);
+    EXPECT_GT(t.right - t.left, 10) << "a glyph, not a sliver";
+    EXPECT_NEAR((t.top + t.bottom) / 2.0, 50, 8);
+    bool blanco = false;
+    for (int y = t.top; y < t.bottom && !blanco; ++y)
+      for (int x = t.left; x < t.right && !blanco; ++x) blanco = l.Pixel(x, y) == RGB(255, 255, 255);
+    EXPECT_TRUE(blanco) << "the glyph is white";
+  }
 }
 
 TEST(ModuloListo, SoloParaElModuloDeUnItemQueSeAnuncio) {

@@ -9,22 +9,29 @@
 //   ARGS <command line>    at start
 //   RECIBIDO <text>        every WM_COPYDATA text it receives
 //   DOCKCLOSING            the registered message "DarUvir_DockClosing"
+//   UNICA                  it became the single instance (order @unica)
+//   TRASPASO <window>      it handed over to the single instance's window and ends
+//   TRASPASO RECIBIDO      a later copy handed over to it: it announces itself to that copy's dock
 //   FIN                    when it ends
 // It closes on "CLOSE|" and "CLOSING|" (sending "CLOSING|" first) and one second after
 // "DarUvir_DockClosing" (so that the dock's "CLOSING|" that follows still reaches it).
 //
 // Orders, from "/enviar=<text>" arguments (sent after READY) or from lines of the file
-// "<own name>.ordenes" beside itself (taken and deleted every 50 ms; write it under another
-// name and rename it):
+// "<own name>.ordenes" beside itself, or "<name>.ordenes" with the argument "/ordenes=<name>"
+// (taken and deleted every 50 ms; write it under another name and rename it):
 //   <text>                 sent to the dock as it is, wParam = own window
 //   @anonimo <text>        sent with wParam 0
 //   @colgar <ms>           the window stops answering for ms
 //   @terco                 from now on ignores "CLOSE|", "CLOSING|" and "DarUvir_DockClosing"
+//   @unica                 from now on a later copy of the same file hands its command line over
+//                          to this one (WM_COPYDATA, dwData 2) and ends, as single-instance
+//                          programs do; this one then announces itself again
 //   @salir                 closes as if told to
 // It ends by itself after five minutes.
 #include <windows.h>
 #include <shellapi.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -41,16 +48,21 @@ constexpr UINT_PTR kTimerVida = 3;
 constexpr UINT kVidaMaxima = 300000;
 constexpr wchar_t kClase[] = L"QuenvaroModPrueba";
 constexpr UINT kMsgAnunciar = WM_APP + 1;
+constexpr UINT kMsgReanunciar = WM_APP + 2;
+// dwData of the command line a later copy hands over.
+constexpr ULONG_PTR kTraspaso = 2;
 
 struct Estado {
   HWND dock = nullptr;
   HWND ventana = nullptr;
   RECT area{100, 100, 500, 400};
   std::wstring base;  // own path without ".exe"
+  std::wstring ordenes;  // the orders file
   std::wstring clave;
   std::vector<std::wstring> pendientes;
   UINT msgDockClosing = 0;
   bool terco = false;
+  bool unica = false;
   bool cerrando = false;
 };
 
@@ -95,6 +107,42 @@ void Cerrar() {
   DestroyWindow(g.ventana);
 }
 
+// The single instance's window, written beside the program for later copies.
+std::wstring RutaUnica() { return g.base + L".unica"; }
+
+void HacerUnica() {
+  const std::string numero = std::to_string(reinterpret_cast<UINT_PTR>(g.ventana));
+  HANDLE h = CreateFileW(RutaUnica().c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return;
+  DWORD escritos = 0;
+  WriteFile(h, numero.data(), static_cast<DWORD>(numero.size()), &escritos, nullptr);
+  CloseHandle(h);
+  g.unica = true;
+  Registrar(L"UNICA");
+}
+
+// A copy started while a single instance runs hands it the command line; true when it did.
+bool Traspasar() {
+  HANDLE h = CreateFileW(RutaUnica().c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                         FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return false;
+  char texto[32] = "";
+  DWORD leidos = 0;
+  ReadFile(h, texto, sizeof texto - 1, &leidos, nullptr);
+  CloseHandle(h);
+  const HWND unica = reinterpret_cast<HWND>(static_cast<UINT_PTR>(std::strtoull(texto, nullptr, 10)));
+  wchar_t clase[64] = L"";
+  if (!IsWindow(unica) || !GetClassNameW(unica, clase, 64) || std::wstring(clase) != kClase) return false;
+  const std::wstring linea = GetCommandLineW();
+  COPYDATASTRUCT cds{kTraspaso, static_cast<DWORD>((linea.size() + 1) * sizeof(wchar_t)), const_cast<wchar_t*>(linea.c_str())};
+  DWORD_PTR resultado = 0;
+  if (!SendMessageTimeoutW(unica, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&cds), SMTO_NORMAL, 10000, &resultado)) {
+    return false;
+  }
+  Registrar(L"TRASPASO " + std::to_wstring(reinterpret_cast<UINT_PTR>(unica)));
+  return true;
+}
+
 void Orden(const std::wstring& linea) {
   if (linea.empty()) return;
   if (linea.starts_with(L"@anonimo ")) return Enviar(linea.substr(9), nullptr);
@@ -103,12 +151,13 @@ void Orden(const std::wstring& linea) {
     g.terco = true;
     return;
   }
+  if (linea == L"@unica") return HacerUnica();
   if (linea == L"@salir") return Cerrar();
   Enviar(linea, g.ventana);
 }
 
 void LeerOrdenes() {
-  const std::wstring ruta = g.base + L".ordenes";
+  const std::wstring& ruta = g.ordenes;
   HANDLE h = CreateFileW(ruta.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (h == INVALID_HANDLE_VALUE) return;
   std::string bytes(static_cast<size_t>(GetFileSize(h, nullptr)), '\0');
@@ -130,9 +179,46 @@ void LeerOrdenes() {
   }
 }
 
+long long Numero(const std::wstring& arg, const wchar_t* prefijo) {
+  const std::wstring p = prefijo;
+  if (arg.size() <= p.size() || CompareStringOrdinal(arg.c_str(), static_cast<int>(p.size()), p.c_str(), -1, TRUE) != CSTR_EQUAL)
+    return -1;
+  return _wtoi64(arg.c_str() + p.size());
+}
+
+void LeerArgumentos(const std::wstring& linea) {
+  int n = 0;
+  LPWSTR* args = CommandLineToArgvW(linea.c_str(), &n);
+  long long x = -1, y = -1, w = -1, h = -1;
+  for (int i = 1; i < n; ++i) {
+    const std::wstring a = args[i];
+    if (const long long d = Numero(a, L"/dock="); d >= 0) g.dock = reinterpret_cast<HWND>(static_cast<INT_PTR>(d));
+    if (const long long v = Numero(a, L"/wx="); v >= 0) x = v;
+    if (const long long v = Numero(a, L"/wy="); v >= 0) y = v;
+    if (const long long v = Numero(a, L"/ww="); v >= 0) w = v;
+    if (const long long v = Numero(a, L"/wh="); v >= 0) h = v;
+    if (a.starts_with(L"/enviar=")) g.pendientes.push_back(a.substr(8));
+    if (a.starts_with(L"/ordenes=")) {
+      g.ordenes = g.base.substr(0, g.base.find_last_of(L'\\') + 1) + a.substr(9) + L".ordenes";
+    }
+  }
+  LocalFree(args);
+  if (x >= 0 && y >= 0 && w > 0 && h > 0) {
+    // A module takes part of the free area, so its window is visible beside the dock.
+    g.area = RECT{static_cast<LONG>(x + 20), static_cast<LONG>(y + 20), static_cast<LONG>(x + 20 + w / 2),
+                  static_cast<LONG>(y + 20 + h / 2)};
+  }
+}
+
 void Recibido(const COPYDATASTRUCT& cds) {
   if (!cds.lpData || cds.cbData < sizeof(wchar_t)) return;
   std::wstring texto(static_cast<const wchar_t*>(cds.lpData), cds.cbData / sizeof(wchar_t) - 1);
+  if (cds.dwData == kTraspaso && g.unica) {
+    Registrar(L"TRASPASO RECIBIDO");
+    LeerArgumentos(texto);
+    PostMessageW(g.ventana, kMsgReanunciar, 0, 0);
+    return;
+  }
   Registrar(L"RECIBIDO " + texto);
   if (g.terco) return;
   if (texto.starts_with(L"CLOSE|") || texto.starts_with(L"CLOSING|")) PostMessageW(g.ventana, WM_CLOSE, 0, 0);
@@ -163,6 +249,9 @@ LRESULT CALLBACK Procedimiento(HWND ventana, UINT msg, WPARAM wp, LPARAM lp) {
       Enviar(L"READY|" + g.clave, g.ventana);
       for (const std::wstring& texto : g.pendientes) Orden(texto);
       return 0;
+    case kMsgReanunciar:
+      Enviar(L"READY|" + g.clave, g.ventana);
+      return 0;
     case WM_COPYDATA:
       Recibido(*reinterpret_cast<const COPYDATASTRUCT*>(lp));
       return 1;
@@ -184,34 +273,6 @@ LRESULT CALLBACK Procedimiento(HWND ventana, UINT msg, WPARAM wp, LPARAM lp) {
   }
 }
 
-long long Numero(const std::wstring& arg, const wchar_t* prefijo) {
-  const std::wstring p = prefijo;
-  if (arg.size() <= p.size() || CompareStringOrdinal(arg.c_str(), static_cast<int>(p.size()), p.c_str(), -1, TRUE) != CSTR_EQUAL)
-    return -1;
-  return _wtoi64(arg.c_str() + p.size());
-}
-
-void LeerArgumentos() {
-  int n = 0;
-  LPWSTR* args = CommandLineToArgvW(GetCommandLineW(), &n);
-  long long x = -1, y = -1, w = -1, h = -1;
-  for (int i = 1; i < n; ++i) {
-    const std::wstring a = args[i];
-    if (const long long d = Numero(a, L"/dock="); d >= 0) g.dock = reinterpret_cast<HWND>(static_cast<INT_PTR>(d));
-    if (const long long v = Numero(a, L"/wx="); v >= 0) x = v;
-    if (const long long v = Numero(a, L"/wy="); v >= 0) y = v;
-    if (const long long v = Numero(a, L"/ww="); v >= 0) w = v;
-    if (const long long v = Numero(a, L"/wh="); v >= 0) h = v;
-    if (a.starts_with(L"/enviar=")) g.pendientes.push_back(a.substr(8));
-  }
-  LocalFree(args);
-  if (x >= 0 && y >= 0 && w > 0 && h > 0) {
-    // A module takes part of the free area, so its window is visible beside the dock.
-    g.area = RECT{static_cast<LONG>(x + 20), static_cast<LONG>(y + 20), static_cast<LONG>(x + 20 + w / 2),
-                  static_cast<LONG>(y + 20 + h / 2)};
-  }
-}
-
 void LeerNombre() {
   wchar_t ruta[MAX_PATH];
   const DWORD n = GetModuleFileNameW(nullptr, ruta, MAX_PATH);
@@ -220,15 +281,20 @@ void LeerNombre() {
   g.base = punto == std::wstring::npos ? propia : propia.substr(0, punto);
   const size_t barra = g.base.find_last_of(L'\\');
   g.clave = L"QNV" + g.base.substr(barra == std::wstring::npos ? 0 : barra + 1);
+  g.ordenes = g.base + L".ordenes";
 }
 
 }  // namespace
 
 int WINAPI wWinMain(HINSTANCE instancia, HINSTANCE, PWSTR, int) {
   LeerNombre();
-  LeerArgumentos();
+  LeerArgumentos(GetCommandLineW());
   Registrar(L"VERSION " + std::to_wstring(MODPRUEBA_VERSION));
   Registrar(L"ARGS " + std::wstring(GetCommandLineW()));
+  if (Traspasar()) {
+    Registrar(L"FIN");
+    return 0;
+  }
   g.msgDockClosing = RegisterWindowMessageW(L"DarUvir_DockClosing");
 
   WNDCLASSW clase{};
@@ -253,6 +319,7 @@ int WINAPI wWinMain(HINSTANCE instancia, HINSTANCE, PWSTR, int) {
     TranslateMessage(&msg);
     DispatchMessageW(&msg);
   }
+  if (g.unica) DeleteFileW(RutaUnica().c_str());
   Registrar(L"FIN");
   return 0;
 }

@@ -1,5 +1,6 @@
 #include "DockPrueba.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "CarpetaTemporal.h"
@@ -65,8 +66,12 @@ LRESULT CALLBACK DockPrueba::Procedimiento(HWND ventana, UINT msg, WPARAM wp, LP
 }
 
 void DockPrueba::ProcesoIniciado(const std::wstring&, HANDLE h) {
-  proceso = GetProcessId(h);
+  procesos.push_back(GetProcessId(h));
   CloseHandle(h);
+}
+
+bool DockPrueba::ProcesoDelModulo(int16_t, DWORD pid) const {
+  return pid != 0 && std::find(procesos.begin(), procesos.end(), pid) != procesos.end();
 }
 
 void DockPrueba::Olvidar(int16_t) {

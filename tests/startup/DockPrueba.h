@@ -29,7 +29,7 @@ class DockPrueba : public DockModulos {
   int32_t UltimoEstado(int16_t) const override { return ultimoEstado; }
   std::wstring Clave(int16_t) const override { return clave; }
   std::wstring Ruta(int16_t) const override { return ruta; }
-  DWORD ProcesoModulo(int16_t) const override { return proceso; }
+  bool ProcesoDelModulo(int16_t, DWORD pid) const override;
   void ProcesoIniciado(const std::wstring&, HANDLE h) override;
   void Anunciar(int16_t, HWND ventana) override {
     hWnd = ventana;
@@ -52,7 +52,7 @@ class DockPrueba : public DockModulos {
   std::wstring clave = L"QNVModPrueba";
   std::wstring ruta;
   HWND hWnd = nullptr;
-  DWORD proceso = 0;  // the module's process, as if the dock had started it
+  std::vector<DWORD> procesos;  // the module's running processes, as if the dock had started them
   bool listo = false;
   bool tieneIcono = false;
   int16_t insignia = 0;

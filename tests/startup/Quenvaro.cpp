@@ -271,17 +271,29 @@ void Quenvaro::ClicEnMedio(HWND ventana) {
 
 bool Quenvaro::ToastEnSuSitio(HWND toast) { return (GetWindowLongPtrW(toast, GWL_EXSTYLE) & WS_EX_LAYERED) == 0; }
 
-void Quenvaro::Salir() {
+void Quenvaro::AbrirMenu() {
   const POINT p = PuntoDeItem(0);
   PostMessageW(dock_, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(p.x, p.y));
   PostMessageW(dock_, WM_RBUTTONUP, 0, MAKELPARAM(p.x, p.y));
-  // The menu's own loop takes the keys: up from nothing picks the last entry.
   Esperar([&] {
     for (HWND v : Ventanas(Pid())) {
       if (Clase(v) == L"#32768") return true;
     }
     return false;
   }, 10000, "the dock's menu");
+}
+
+void Quenvaro::ActualizarPermisos() {
+  AbrirMenu();
+  // Down twice: "Seleccionar Monitor", then "Actualizar Permisos".
+  PostMessageW(dock_, WM_KEYDOWN, VK_DOWN, 0);
+  PostMessageW(dock_, WM_KEYDOWN, VK_DOWN, 0);
+  PostMessageW(dock_, WM_KEYDOWN, VK_RETURN, 0);
+}
+
+void Quenvaro::Salir() {
+  AbrirMenu();
+  // Up from nothing picks the last entry.
   PostMessageW(dock_, WM_KEYDOWN, VK_UP, 0);
   PostMessageW(dock_, WM_KEYDOWN, VK_RETURN, 0);
 }

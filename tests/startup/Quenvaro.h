@@ -51,6 +51,8 @@ class Quenvaro {
   static void ClicEnMedio(HWND ventana);
   // Whether a toast has ended its slide into place (it is layered while it slides).
   static bool ToastEnSuSitio(HWND toast);
+  // Opens the dock's menu and picks "Actualizar Permisos" (the module list is read again).
+  void ActualizarPermisos();
   // Opens the dock's menu and picks "Salir completamente".
   void Salir();
   // Answers the program's next message box with the button id (IDYES, IDNO, IDOK).
@@ -67,6 +69,8 @@ class Quenvaro {
   // under what was awaited.
   bool Esperar(const std::function<bool()>& condicion, DWORD milisegundos, const char* que) const;
   void MostrarTraza(const char* que) const;
+  // Opens the dock's menu and waits until it shows (its own loop then takes the keys).
+  void AbrirMenu();
 
   void Soltar();
 

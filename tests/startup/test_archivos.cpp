@@ -182,7 +182,7 @@ TEST(BorrarCarpetaConReintentos, RetriesWhileAFileIsHeld) {
   TrazaCapturada traza;
   EXPECT_TRUE(BorrarCarpetaConReintentos(raiz, 10, 500));
   EXPECT_FALSE(ExisteRuta(raiz));
-  EXPECT_TRUE(traza.Contiene(L"BorrarCarpeta \u2014 Reintentando 1/10 \u2014 " + raiz)) << Estrecho(traza.Texto());
+  EXPECT_TRUE(traza.Contiene(L"BorrarCarpeta \u2014 Reintentando 1 \u2014 " + raiz)) << Estrecho(traza.Texto());
   EXPECT_NE(traza.Texto().find(L"BorrarCarpeta \u2014 OK en intento "), std::wstring::npos);
 }
 

@@ -69,7 +69,7 @@ class Protocolo : public testing::Test {
     CopyFileW((App::Path() + L"\\ModPrueba1.exe").c_str(), (carpeta_ / L"ModPrueba.exe").c_str(), FALSE);
     dock_ = std::make_unique<DockPrueba>(1, carpeta_.Ruta());
     modulo_ = std::make_unique<Modulo>(carpeta_ / L"ModPrueba.exe", dock_->ArgumentosDock());
-    dock_->proceso = modulo_->Pid();
+    dock_->procesos = {modulo_->Pid()};
     ASSERT_TRUE(dock_->EsperarListo(kEspera));
   }
 
@@ -164,8 +164,8 @@ TEST_F(Protocolo, ClosingForgetsTheModule) {
   EXPECT_TRUE(dock_->listo) << "the key is compared without regard to case";
 }
 
-// Another program (outside the program folder, or in it under another name) claims the
-// module's key and sends verbs: nothing changes and nothing is opened for the outsider.
+// Another program (outside the program folder, or in it under another name), not started for
+// the module, claims the module's key and sends verbs: nothing changes and nothing is opened.
 TEST_F(Protocolo, SenderThatIsNoModuleChangesNothing) {
   CarpetaTemporal fuera;
   CopyFileW((App::Path() + L"\\ModPrueba1.exe").c_str(), (fuera / L"Ajeno.exe").c_str(), FALSE);
@@ -189,7 +189,7 @@ TEST_F(Protocolo, SenderThatIsNoModuleChangesNothing) {
   }
   EXPECT_EQ(dock_->hWnd, modulo) << "the key's READY from another program file is refused";
   EXPECT_EQ(dock_->insignia, 7);
-  EXPECT_EQ(dock_->destinos, std::vector<std::wstring>{L"calc.exe"}) << "a program of the program folder may open";
+  EXPECT_TRUE(dock_->destinos.empty()) << "a program of the program folder that the dock did not start opens nothing";
 }
 
 // A second copy of the module's own program, which the dock did not start, claims the key and

@@ -1,6 +1,7 @@
 // Another local program speaks to the dock of the built Quenvaro.exe: it forges the work-module
 // messages and the notification channel's notices (tests/modules/Remitente.exe, a process of its
-// own). The dock takes none of them; the genuine messages sent after them still work.
+// own). The dock takes none of them; the genuine messages sent after them still work. And a
+// module that hands over to its running copy is still answered after the dock reloaded its list.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -71,6 +72,46 @@ class Destino {
   std::wstring nombre_;
 };
 
+// A program started from this test without waiting for it; ended when it goes.
+class Programa {
+ public:
+  Programa(const std::wstring& linea, const std::wstring& carpeta) {
+    std::wstring texto = linea;
+    STARTUPINFOW inicio{};
+    inicio.cb = sizeof inicio;
+    if (CreateProcessW(nullptr, texto.data(), nullptr, nullptr, FALSE, 0, nullptr, carpeta.c_str(), &inicio, &info_)) {
+      CloseHandle(info_.hThread);
+    }
+  }
+  ~Programa() {
+    if (!info_.hProcess) return;
+    TerminateProcess(info_.hProcess, 0);
+    WaitForSingleObject(info_.hProcess, 5000);
+    CloseHandle(info_.hProcess);
+  }
+  Programa(const Programa&) = delete;
+  Programa& operator=(const Programa&) = delete;
+
+  // Its visible top-level window of that class (and caption, when given), once it shows.
+  HWND EsperarVentana(const std::wstring& clase, const std::wstring& titulo) const {
+    HWND hallada = nullptr;
+    PruebaVentanas::BombearHasta([&] {
+      for (HWND v = FindWindowW(clase.c_str(), titulo.empty() ? nullptr : titulo.c_str()); v && !hallada;
+           v = FindWindowExW(nullptr, v, clase.c_str(), titulo.empty() ? nullptr : titulo.c_str())) {
+        DWORD pid = 0;
+        GetWindowThreadProcessId(v, &pid);
+        if (pid == info_.dwProcessId && IsWindowVisible(v)) hallada = v;
+      }
+      return hallada != nullptr;
+    }, kEspera);
+    return hallada;
+  }
+  bool Termino(DWORD milisegundos) const { return WaitForSingleObject(info_.hProcess, milisegundos) == WAIT_OBJECT_0; }
+
+ private:
+  PROCESS_INFORMATION info_{};
+};
+
 class QuenvaroAjenos : public testing::Test {
  protected:
   void Entrar(int32_t idModulo) {
@@ -82,53 +123,101 @@ class QuenvaroAjenos : public testing::Test {
     ASSERT_TRUE(q_.IniciarSesion()) << "the dock appeared";
   }
 
+  // Points at the module's item until its card shows (the dock has loaded its items), then
+  // clicks it.
+  void AbrirModulo() {
+    HWND tarjeta = nullptr;
+    PruebaVentanas::BombearHasta([&] {
+      q_.Apuntar(0);
+      tarjeta = q_.EsperarVentana([](const RECT& r) { return r.right - r.left == 208; }, 500);
+      return tarjeta != nullptr;
+    }, 30000);
+    ASSERT_TRUE(tarjeta) << "the dock loaded its items";
+    q_.Pulsar(0);
+  }
+
+  size_t Sesiones() const { return Veces(LogModPrueba(q_.Carpeta()), L"RECIBIDO CMD|ModPrueba|"); }
+  bool EsperarSesiones(size_t n) const {
+    return PruebaVentanas::BombearHasta([&] { return Sesiones() == n; }, kEspera);
+  }
+
   ComPrueba::Turno turno_;
   Quenvaro q_;
   long idUsuario_ = 0;
 };
 
-// The module that the dock started runs; another program names the dock's own window as the
-// sender of OPEN, and a second copy of the module's program (not the one started for it) claims
-// the module's key. Then the module itself asks for a target, which opens.
+// The module that the dock started runs. Other windows are named as the sender of OPEN: the
+// dock's own window; the "Error al ejecutar" box of a second copy of Quenvaro.exe, a program of
+// the program folder; the window of a copy of the module's program that this test started from
+// the program folder (which also claims the module's key and sends a badge). The dock obeys none
+// of them; then the module itself asks for a target, which opens.
 TEST_F(QuenvaroAjenos, ForgedModuleMessagesAreRefused) {
   ASSERT_NO_FATAL_FAILURE(Entrar(5962));
-  HWND tarjeta = nullptr;
-  PruebaVentanas::BombearHasta([&] {
-    q_.Apuntar(0);
-    tarjeta = q_.EsperarVentana([](const RECT& r) { return r.right - r.left == 208; }, 500);
-    return tarjeta != nullptr;
-  }, 30000);
-  ASSERT_TRUE(tarjeta) << "the dock loaded its items";
-  q_.Pulsar(0);
-  const std::wstring cmd = L"RECIBIDO CMD|ModPrueba|";
-  ASSERT_TRUE(PruebaVentanas::BombearHasta([&] { return Veces(LogModPrueba(q_.Carpeta()), cmd) == 1; }, kEspera))
-      << Estrecho(LogModPrueba(q_.Carpeta()));
+  ASSERT_NO_FATAL_FAILURE(AbrirModulo());
+  ASSERT_TRUE(EsperarSesiones(1)) << Estrecho(LogModPrueba(q_.Carpeta()));
   const HWND modulo = FindWindowW(L"QuenvaroModPrueba", nullptr);
   ASSERT_TRUE(modulo);
   PruebaVentanas::GuardarCaptura(q_.Dock(), L"ajenos_dock");
   PruebaVentanas::GuardarCaptura(modulo, L"ajenos_modulo");
 
-  const Destino falso(L"Falso");
-  EXPECT_EQ(Remitente(Numero(q_.Dock()) + L" copia " + Numero(q_.Dock()) + L" \"OPEN|" + falso.Ruta() + L"\""), 0);
+  const Programa segunda(L"\"" + q_.Carpeta() + L"\\Quenvaro.exe\"", q_.Carpeta());
+  const HWND caja = segunda.EsperarVentana(L"#32770", L"Error al ejecutar");
+  ASSERT_TRUE(caja) << "the second copy's message";
+  PruebaVentanas::GuardarCaptura(caja, L"ajenos_segunda_copia");
+  // It takes its orders from a file of its own: the module's orders are the module's.
+  const Programa copia(L"\"" + q_.Carpeta() + L"\\ModPrueba.exe\" /dock=" + Numero(q_.Dock()) +
+                           L" /ordenes=Copia /enviar=BADGE|9",
+                       q_.Carpeta());
+  const HWND ventanaCopia = copia.EsperarVentana(L"QuenvaroModPrueba", L"");
+  ASSERT_TRUE(ventanaCopia) << "the copy of the module's program";
 
-  {
-    // Started from the program folder by this test, with the dock's arguments: it announces
-    // itself with the module's key, sends a badge and closes.
-    const std::wstring linea = L"\"" + q_.Carpeta() + L"\\ModPrueba.exe\" /dock=" + Numero(q_.Dock()) +
-                               L" /enviar=BADGE|9 /enviar=@salir";
-    EXPECT_EQ(EjecutarYEsperar(linea, q_.Carpeta()), 0);
+  const Destino propia(L"Propia");
+  const Destino deLaCaja(L"DeLaCaja");
+  const Destino deLaCopia(L"DeLaCopia");
+  const struct {
+    const char* remitente;
+    HWND ventana;
+    const Destino& destino;
+  } casos[] = {
+      {"the dock's own window", q_.Dock(), propia},
+      {"the second copy's box", caja, deLaCaja},
+      {"a module program's window the dock did not start", ventanaCopia, deLaCopia},
+  };
+  for (const auto& caso : casos) {
+    EXPECT_EQ(Remitente(Numero(q_.Dock()) + L" copia " + Numero(caso.ventana) + L" \"OPEN|" + caso.destino.Ruta() + L"\""),
+              0)
+        << caso.remitente << ": the dock took the message";
   }
+  EXPECT_TRUE(EsperarEnTraza(q_, L"OPEN de un remitente ajeno", std::size(casos))) << Estrecho(Traza(q_));
 
   const Destino marca(L"Marca");
   OrdenarAlModulo(q_, L"OPEN|" + marca.Ruta());
   ASSERT_TRUE(marca.EsperarInicio()) << "the module's own OPEN opens its target";
-  EXPECT_FALSE(falso.Corre()) << "an OPEN naming the dock's own window opens nothing";
-  EXPECT_EQ(Veces(LogModPrueba(q_.Carpeta()), cmd), 1u) << "the copy got no session";
+  for (const auto& caso : casos) EXPECT_FALSE(caso.destino.Corre()) << caso.remitente << " opened a program";
+  EXPECT_EQ(Sesiones(), 1u) << "the copy got no session";
 
   OrdenarAlModulo(q_, L"READY");
-  EXPECT_TRUE(PruebaVentanas::BombearHasta([&] { return Veces(LogModPrueba(q_.Carpeta()), cmd) == 2; }, kEspera))
-      << "the module's window is still the registered one";
+  EXPECT_TRUE(EsperarSesiones(2)) << "the module's window is still the registered one";
   PruebaVentanas::GuardarCaptura(q_.Dock(), L"ajenos_dock_despues");
+}
+
+// A module that keeps one copy running: after "Actualizar Permisos" the dock no longer knows its
+// window, so a click starts its program again; that copy hands over to the running one and
+// ends, and the running one announces itself again. The dock started it, so it is answered.
+TEST_F(QuenvaroAjenos, ARunningCopyThatTakesOverAfterAReloadIsAnswered) {
+  ASSERT_NO_FATAL_FAILURE(Entrar(5964));
+  ASSERT_TRUE(EsperarEnTraza(q_, L"{\"Tipo\":\"pong\"}", 1)) << "the channel is open";
+  ASSERT_NO_FATAL_FAILURE(AbrirModulo());
+  ASSERT_TRUE(EsperarSesiones(1)) << Estrecho(LogModPrueba(q_.Carpeta()));
+  OrdenarAlModulo(q_, L"@unica");
+  ASSERT_TRUE(EsperarEnLog(q_.Carpeta(), L"UNICA", kEspera));
+
+  q_.ActualizarPermisos();
+  ASSERT_TRUE(EsperarEnTraza(q_, L"{\"Tipo\":\"pong\"}", 2)) << "the list was read again: " << Estrecho(Traza(q_));
+  q_.Pulsar(0);
+  ASSERT_TRUE(EsperarEnLog(q_.Carpeta(), L"TRASPASO RECIBIDO", kEspera)) << Estrecho(LogModPrueba(q_.Carpeta()));
+  EXPECT_TRUE(EsperarSesiones(2)) << "the running copy got the session again: " << Estrecho(LogModPrueba(q_.Carpeta()));
+  PruebaVentanas::GuardarCaptura(q_.Dock(), L"ajenos_traspaso");
 }
 
 // After a genuine notification, another program posts the channel's notices with the small

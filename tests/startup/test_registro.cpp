@@ -117,6 +117,36 @@ TEST_F(Registro, FailuresAreReportedAndNotRemembered) {
   EXPECT_EQ(ServidorRegistrado(), copia_);
 }
 
+// Three tries with a pause between two of them, none after the last.
+TEST_F(Registro, RetriesPauseOnlyBetweenTries) {
+  const struct {
+    const char* nombre;
+    std::wstring ruta;
+    bool registrado;
+    size_t intentos;
+  } casos[] = {
+      {"AtOnce", copia_, true, 1},
+      {"NeverRegisters", carpeta_ / L"no_existe.dll", false, 3},
+  };
+  for (const auto& caso : casos) {
+    SCOPED_TRACE(caso.nombre);
+    TrazaCapturada traza;
+    EXPECT_EQ(RegControlConReintentos(caso.ruta), caso.registrado);
+    const std::wstring texto = traza.Texto();
+    size_t registros = 0;
+    for (size_t i = texto.find(L"RegControl \u2014 Registrando"); i != std::wstring::npos;
+         i = texto.find(L"RegControl \u2014 Registrando", i + 1))
+      ++registros;
+    EXPECT_EQ(registros, caso.intentos) << Estrecho(texto);
+    for (size_t intento = 2; intento <= caso.intentos; ++intento) {
+      EXPECT_TRUE(traza.Contiene(L"RegControl \u2014 Reintento " + std::to_wstring(intento) + L"/3 en 2 s \u2014 " +
+                                 caso.ruta))
+          << Estrecho(texto);
+    }
+    EXPECT_FALSE(traza.Incluye(L"Reintento " + std::to_wstring(caso.intentos + 1) + L"/3")) << "a pause after the last try";
+  }
+}
+
 TEST(RegistroSinBiblioteca, MissingVirtualDllRaisesTheLateBindingError) {
   CarpetaTemporal carpeta;
   CopiaDePrueba programa(carpeta.Ruta(), NombreUnico());

@@ -258,6 +258,51 @@ TEST_F(CanalTest, ReleasingASilentConnectionReturnsAndItsThreadEndsOnItsOwn) {
   EXPECT_TRUE(errores_.empty());
 }
 
+// Releases the client on a thread of its own, as a window's thread would; false when that
+// does not return within 30 s (the thread is then left).
+bool LiberarAparte(std::unique_ptr<cWebSocket> cliente, const std::function<void()>& mientras) {
+  HANDLE liberado = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  std::thread liberar([&cliente, liberado] {
+    cliente.reset();
+    SetEvent(liberado);
+  });
+  mientras();
+  const bool volvio = WaitForSingleObject(liberado, 30000) == WAIT_OBJECT_0;
+  volvio ? liberar.join() : liberar.detach();
+  CloseHandle(liberado);
+  return volvio;
+}
+
+// A silent peer that lets go (reads again, answers the close and keeps its side open until the
+// client closes its own) finds the connection closed whether it lets go while the release
+// waits for the receive thread or after the release gave the thread up: the client or its
+// thread, whichever ends last, closes the handle and the socket.
+TEST_F(CanalTest, ASilentPeerThatLetsGoFindsTheConnectionClosed) {
+  const struct {
+    const char* cuando;
+    bool duranteLaEspera;
+  } casos[] = {{"while the release waits", true}, {"after the release gave the thread up", false}};
+  for (const auto& caso : casos) {
+    SCOPED_TRACE(caso.cuando);
+    Conectado();
+    HastaLaMarca();
+    CanalLocal::Empujar(canal_, L"\"tipo\":\"mudo\"");
+    conexiones_.clear();
+    const auto soltar = [this] { CanalLocal::Empujar(canal_, L"\"tipo\":\"suelta\""); };
+    ASSERT_TRUE(LiberarAparte(std::move(cliente_), [&] {
+      if (caso.duranteLaEspera) soltar();
+    }))
+        << "releasing the client waits for the silent connection";
+    if (!caso.duranteLaEspera) soltar();
+    EXPECT_TRUE(Esperar([this] { return CanalLocal::LeerRegistro(canal_).abiertas == 0; }, 30000))
+        << "the client still holds its connection";
+  }
+  Conectado();
+  HastaLaMarca();
+  EXPECT_TRUE(cierres_.empty());
+  EXPECT_TRUE(errores_.empty());
+}
+
 // --- keep-alive and sending -----------------------------------------------------------------
 
 TEST_F(CanalTest, TheKeepAliveTimerSendsThePingAndOtherTimersSendNothing) {

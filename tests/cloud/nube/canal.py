@@ -14,7 +14,10 @@ frames, cuts may fall inside a character), "grande" (a text of "largo" bytes, de
 whose characters take one to three bytes), "binario" ("largo" bytes in a binary frame),
 "cierre" (close frame with "codigo"), "corte" (connection dropped without a close frame),
 "mudo" (the channel stops reading the connection and so never answers, not even a close frame:
-a half-open connection, until a "corte"),
+a half-open connection, until a "corte" or a "suelta"),
+"suelta" (a silent connection reads again: it answers what the client sent meanwhile, its
+close frame too, and then stays open until the client closes its side, so that "abiertas"
+counts it while the client still holds it),
 "rafaga" ("n" texts {"n": i, "t": nanoseconds since 1970 when sent}, one after another; with
 "ventana" w, never more than w ahead of what the client reports handled by sending {"visto": count}).
 "empujar" answers once the frames are written, or 404 when name has no open connection.
@@ -35,6 +38,7 @@ class Canal:
         self.historia = {}    # name -> {"conexiones", "recibidos", "cierres"}
         self.cierres = {}     # WebSocketResponse -> its close ordered by "cierre"
         self.vistos = {}      # WebSocketResponse -> asyncio.Condition, count the client handled
+        self.mudas = set()    # WebSocketResponses gone silent: held until the client's side closes
 
     def _historia(self, nombre):
         return self.historia.setdefault(nombre, {"conexiones": 0, "recibidos": [], "cierres": []})
@@ -63,7 +67,14 @@ class Canal:
             cierre = self.cierres.pop(ws, None)
             if cierre is not None:
                 await cierre
+            if ws in self.mudas:
+                # Held until the client closes its side; a client that never does is given up.
+                try:
+                    await asyncio.wait_for(_hasta_el_fin(ws), timeout=120)
+                except asyncio.TimeoutError:
+                    pass
         finally:
+            self.mudas.discard(ws)
             self.abiertas[nombre].remove(ws)
             async with vistos[1]:
                 vistos[1].notify_all()  # a burst waiting for this client ends
@@ -94,7 +105,12 @@ class Canal:
         elif tipo == "corte":
             ws._writer.transport.abort()
         elif tipo == "mudo":
+            self.mudas.add(ws)
             ws._writer.transport.pause_reading()
+        elif tipo == "suelta":
+            if ws not in self.mudas:
+                return web.json_response({"error": "la conexión no está muda"}, status=400)
+            ws._writer.transport.resume_reading()
         elif tipo == "rafaga":
             await self._rafaga(ws, int(orden["n"]), int(orden.get("ventana", 0)))
         else:
@@ -123,6 +139,16 @@ class Canal:
     def agregar_control(self, app_control):
         app_control.router.add_post("/canal/empujar", self.empujar)
         app_control.router.add_get("/canal/registro", self.registro)
+
+
+async def _hasta_el_fin(ws):
+    """Returns once the client's side of a closed connection is gone: the connection's reader
+    (aiohttp keeps no public one) ends when the connection is lost."""
+    try:
+        while True:
+            await ws._reader.read()
+    except Exception:  # the end of the stream, or the connection's error
+        return
 
 
 def texto_grande(largo):
