@@ -204,7 +204,7 @@ TEST_F(Protocolo, CopyOfTheModulesProgramNotStartedForItChangesNothing) {
   }
   EXPECT_EQ(dock_->hWnd, modulo) << "the copy's READY is refused";
   EXPECT_EQ(dock_->insignia, 7);
-  EXPECT_EQ(Veces(LogModPrueba(carpeta_.Ruta()), std::wstring(L"RECIBIDO CMD|")), 1u) << "only the module got the session";
+  EXPECT_EQ(Veces(LogModPrueba(carpeta_.Ruta()), L"RECIBIDO CMD|"), 1u) << "only the module got the session";
 }
 
 TEST_F(Protocolo, DeadModuleWindowIsForgotten) {
