@@ -16,7 +16,11 @@ bool RespuestaRechaza(const std::shared_ptr<Collection>& filas) {
 }
 
 bool AccionHecha(bool consultada, const std::shared_ptr<Collection>& filas) {
-  return consultada && RespuestaOK(filas);
+  return consultada && !RespuestaRechaza(filas);
+}
+
+bool AccionHechaConFila(bool consultada, const std::shared_ptr<Collection>& filas) {
+  return AccionHecha(consultada, filas) && PrimeraFila(filas) != nullptr;
 }
 
 void AvisarLista(const std::wstring& lista, bool leida, long omitidas) {

@@ -114,13 +114,14 @@ void pagUsuarios::grlUsuarios_AfterEdit(long Row, long Col) {
   std::shared_ptr<Collection> filas;
   const bool ok =
       ClienteNube &&
-      ClienteNube->Consultar(L"Usuario_Editar", filas,
-                             {Variant(IdEmpresa), Variant(grlUsuarios.ValueMatrix(Row, cId)),
-                              Variant(grlUsuarios.TextMatrix(Row, cUsuario)), Variant(std::wstring()),
-                              Variant(grlUsuarios.TextMatrix(Row, cNombre)), Variant(grlUsuarios.ValueMatrix(Row, cTipo)),
-                              Variant(grlUsuarios.ValueMatrix(Row, cActivo)),
-                              Variant(grlUsuarios.TextMatrix(Row, cExpira))}) &&
-      !RespuestaRechaza(filas);
+      AccionHecha(ClienteNube->Consultar(L"Usuario_Editar", filas,
+                                         {Variant(IdEmpresa), Variant(grlUsuarios.ValueMatrix(Row, cId)),
+                                          Variant(grlUsuarios.TextMatrix(Row, cUsuario)), Variant(std::wstring()),
+                                          Variant(grlUsuarios.TextMatrix(Row, cNombre)),
+                                          Variant(grlUsuarios.ValueMatrix(Row, cTipo)),
+                                          Variant(grlUsuarios.ValueMatrix(Row, cActivo)),
+                                          Variant(grlUsuarios.TextMatrix(Row, cExpira))}),
+                  filas);
   if (!ok) MsgBox(L"Intente nuevamente", vbCritical, L"Error al modificar");
 }
 
@@ -180,9 +181,10 @@ void pagUsuarios::ReiniciarClave(long fila) {
   std::shared_ptr<Collection> filas;
   const bool hecho =
       ClienteNube &&
-      AccionHecha(ClienteNube->Consultar(L"ChangePass", filas,
-                                         {Variant(grlUsuarios.ValueMatrix(fila, cId)), Variant(std::wstring(kClavePorDefecto))}),
-                  filas);
+      AccionHechaConFila(ClienteNube->Consultar(L"ChangePass", filas,
+                                                {Variant(grlUsuarios.ValueMatrix(fila, cId)),
+                                                 Variant(std::wstring(kClavePorDefecto))}),
+                         filas);
   if (!hecho) {
     MsgBox(L"No se pudo reestablecer la contraseña de: \r\n" + grlUsuarios.TextMatrix(fila, cNombre) +
                L"\r\nIntente nuevamente.",

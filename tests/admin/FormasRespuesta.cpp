@@ -30,7 +30,7 @@ std::vector<FormaRespuesta> FormasRespuesta(const std::vector<std::wstring>& col
       {"tabla vacía", Tabla(columnas, {}), true, true},
       {"falta una columna", Tabla(sinPrimera, {filaSinPrimera}), true},
       {"id no numérico", Tabla(columnas, {idTexto}), true},
-      {"rechazo en Res", Tabla({L"Res"}, {{L"Error"}}), true},
+      {"rechazo en Res", Tabla({L"Res"}, {{L"Error"}}), true, false, true},
       {"conexión reiniciada", L"\"tipo\":\"reinicio\""},
   };
 }
@@ -40,6 +40,10 @@ std::vector<FormaRespuesta> FormasDeAccion() {
   for (const FormaRespuesta& f : FormasRespuesta({L"Res", L"ID"}, {L"OK", L"5"}))
     if (f.nombre != "id no numérico") formas.push_back(f);
   return formas;
+}
+
+bool AccionHechaEn(const FormaRespuesta& forma, bool conFila) {
+  return forma.esTabla && !forma.rechaza && !(conFila && forma.sinFilas);
 }
 
 std::wstring FallaDeAccion(const FormaRespuesta& forma, const std::wstring& accion) {

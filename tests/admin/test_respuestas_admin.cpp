@@ -1,6 +1,7 @@
 // Every reply the administration pages read, served by the local cloud in each bad shape: no
 // run-time error box, the window stays, the user who acted is told in Spanish, and nothing is
-// shown as saved. Agency 70 (users 7001-7006) and agencies 2601 on belong to these tests.
+// shown as saved that the reply did not confirm as each action counts it. Agency 70 (users
+// 7001-7006) and agencies 2601 on belong to these tests.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -54,7 +55,7 @@ void Reentrar(frmOptions& f, long pagina) {
 class RespuestasAdminTest : public ::testing::Test {
  protected:
   void TearDown() override {
-    if (!ruta_.empty()) NubeLocal::QuitarFalla(ruta_);
+    if (!ruta_.empty()) NubeLocal::QuitarFalla(ruta_[0] == L'/' ? ruta_ : L"/" + ruta_);
     for (Form* d : {static_cast<Form*>(InstanciaExiste<frmTexto>() ? &Instancia<frmTexto>() : nullptr),
                     static_cast<Form*>(InstanciaExiste<frmSeguimiento>() ? &Instancia<frmSeguimiento>() : nullptr)})
       if (d && d->Loaded()) d->Unload();
@@ -117,7 +118,8 @@ TEST_F(RespuestasAdminTest, TariffsListInEveryShape) {
   }
 }
 
-// Deleting a text, a follow-up and a tariff: the row stays and the failure is counted.
+// Deleting a text, a follow-up and a tariff: a call that succeeded and does not refuse removes
+// the row and says nothing more; any other reply keeps the row and the failure is counted.
 TEST_F(RespuestasAdminTest, DeletionsInEveryShape) {
   pagTextos& textos = static_cast<pagTextos&>(AbrirPagina(2641, 4));
   ruta_ = L"/2641";
@@ -138,6 +140,12 @@ TEST_F(RespuestasAdminTest, DeletionsInEveryShape) {
       Clic(b.boton);
       EXPECT_TRUE(VentanaSigue());
       SinErrorDeEjecucion(guion);
+      if (AccionHechaEn(forma, false)) {
+        EXPECT_EQ(guion.Mostrados().size(), 1u);  // the question only
+        EXPECT_EQ(b.grilla.Rows(), filas - 1);
+        Reentrar(Opciones(), 4);  // the fault stood in for the gateway: the row is still stored
+        continue;
+      }
       ASSERT_EQ(guion.Mostrados().size(), 2u);
       EXPECT_EQ(guion.Mostrados()[1].texto, L"No se pudieron eliminar (1) " + std::wstring(b.sustantivo));
       EXPECT_EQ(b.grilla.Rows(), filas);
@@ -156,13 +164,21 @@ TEST_F(RespuestasAdminTest, DeletionsInEveryShape) {
     Clic(tarifas.btnDELTar);
     EXPECT_TRUE(VentanaSigue());
     SinErrorDeEjecucion(guion);
+    if (AccionHechaEn(forma, false)) {
+      EXPECT_EQ(guion.Mostrados().size(), 1u);
+      EXPECT_EQ(tarifas.grlTarifa.Rows(), 3);
+      Reentrar(Opciones(), 5);
+      continue;
+    }
     ASSERT_EQ(guion.Mostrados().size(), 2u);
     EXPECT_EQ(guion.Mostrados()[1].texto, L"No se pudieron eliminar (1) Tarifas");
     EXPECT_EQ(tarifas.grlTarifa.Rows(), 4);
   }
 }
 
-// Saving a text or a follow-up: the editor stays open with what was typed and the page shows
+// Saving a text or a follow-up. A text is saved when the call succeeded with a row that does
+// not refuse: the editor closes and the page reloads its list. A follow-up is saved only on
+// "Res" "OK". On any other reply the editor stays open with what was typed and the page shows
 // no new row.
 TEST_F(RespuestasAdminTest, EditorSavesInEveryShape) {
   pagTextos& p = static_cast<pagTextos&>(AbrirPagina(2643, 4));
@@ -170,21 +186,31 @@ TEST_F(RespuestasAdminTest, EditorSavesInEveryShape) {
   for (const Forma& forma : FormasDeAccion()) {
     SCOPED_TRACE(forma.nombre);
     Armar(ruta_, L"Addon_ADDUPD", forma);
+    const int listas = Contar(CuerposEnviados(ruta_), "\"q\":\"Textos_Listar\"");
     GuionMensajes guion;
     bool abierto = false;
     frmTexto& t = Instancia<frmTexto>();
     AlMostrarse(t, [&] {
       t.txtNombre.Text(L"Aduana");
       Clic(t.btnSave);
+      abierto = InstanciaExiste<frmTexto>() && Instancia<frmTexto>().Loaded();
+      if (!abierto) return;
       abierto = t.Visible() && t.txtNombre.Text() == L"Aduana";
       if (forma.nombre == "500") GuardarCaptura(t.hWnd(), L"respuestas_editor_texto_500");
       Clic(t.btnCancel);
     });
     Clic(p.btnADDText);
-    EXPECT_TRUE(abierto);
     EXPECT_TRUE(VentanaSigue());
+    EXPECT_EQ(p.grlADD.FindRow(L"Aduana", 1, 1), -1);  // the fault stood in for the gateway
+    if (AccionHechaEn(forma, true)) {
+      EXPECT_FALSE(abierto);
+      SinErrorDeEjecucion(guion);
+      EXPECT_TRUE(guion.Mostrados().empty());
+      EXPECT_EQ(Contar(CuerposEnviados(ruta_), "\"q\":\"Textos_Listar\""), listas + 1) << "the page reloaded";
+      continue;
+    }
+    EXPECT_TRUE(abierto);
     UnMensaje(guion, L"No se pudo guardar el texto");
-    EXPECT_EQ(p.grlADD.FindRow(L"Aduana", 1, 1), -1);
   }
   for (const Forma& forma : FormasDeAccion()) {
     SCOPED_TRACE(forma.nombre);
@@ -227,20 +253,28 @@ TEST_F(RespuestasAdminTest, PermissionsListInEveryShape) {
   NubeLocal::QuitarFalla(L"/" + ruta_);
 }
 
-// A box whose change the gateway did not store is put back, and the user is told.
+// A box whose change the gateway stored stays as ticked; one whose change was not stored is put
+// back, and the user is told.
 TEST_F(RespuestasAdminTest, PermissionSavesInEveryShape) {
   ruta_ = L"9602";
   frmOptions& f = AbrirPagina(7001, 70, ruta_, 2);
   Grilla& g = static_cast<pagPermisos&>(*f.ObjetoPagina(2)).grlPermisos;
-  const long carlos = g.FindRow(7003L);
-  ASSERT_GT(carlos, 0);
-  const double antes = g.ValueMatrix(carlos, 3);
+  const double antes = g.ValueMatrix(g.FindRow(7003L), 3);
   for (const Forma& forma : FormasDeAccion()) {
     SCOPED_TRACE(forma.nombre);
+    const long carlos = g.FindRow(7003L);
+    ASSERT_GT(carlos, 0);
     Armar(L"/" + ruta_, L"Usuario_Permisos_UPD_TB", forma);
     GuionMensajes guion;
     ClicCelda(g, carlos, 3);
     EXPECT_TRUE(VentanaSigue());
+    if (AccionHechaEn(forma, false)) {
+      SinErrorDeEjecucion(guion);
+      EXPECT_TRUE(guion.Mostrados().empty());
+      EXPECT_NE(g.ValueMatrix(carlos, 3), antes);
+      Reentrar(f, 2);  // the fault stood in for the gateway: back to the stored state
+      continue;
+    }
     UnMensaje(guion, L"No se pudieron guardar los permisos de Carlos Pérez");
     EXPECT_EQ(g.ValueMatrix(carlos, 3), antes);
     if (forma.nombre == "rechazo en Res") GuardarCaptura(f.hWnd(), L"respuestas_permisos_rechazo");
@@ -250,7 +284,8 @@ TEST_F(RespuestasAdminTest, PermissionSavesInEveryShape) {
   EXPECT_EQ(g.ValueMatrix(g.FindRow(7003L), 3), antes);
 }
 
-// A refused or failed password reset is reported, never as done.
+// A password reset is done when the call succeeded with a row that does not refuse; a refused or
+// failed one is reported, never as done.
 TEST_F(RespuestasAdminTest, PasswordResetsInEveryShape) {
   ruta_ = L"9603";
   frmOptions& f = AbrirPagina(7001, 70, ruta_, 1);
@@ -265,6 +300,11 @@ TEST_F(RespuestasAdminTest, PasswordResetsInEveryShape) {
     EXPECT_TRUE(VentanaSigue());
     SinErrorDeEjecucion(guion);
     ASSERT_EQ(guion.Mostrados().size(), 2u);
+    if (AccionHechaEn(forma, true)) {
+      EXPECT_EQ(guion.Mostrados()[1].texto, L"Se reestablecio la contraseña por defecto (80716) a: \r\nCarlos Pérez");
+      EXPECT_EQ(guion.Mostrados()[1].titulo, L"Proceso completado");
+      continue;
+    }
     EXPECT_EQ(guion.Mostrados()[1].texto,
               L"No se pudo reestablecer la contraseña de: \r\nCarlos Pérez\r\nIntente nuevamente.");
     EXPECT_EQ(guion.Mostrados()[1].titulo, L"Error al reestablecer");
