@@ -23,6 +23,11 @@ bool AccionHechaConFila(bool consultada, const std::shared_ptr<Collection>& fila
   return AccionHecha(consultada, filas) && PrimeraFila(filas) != nullptr;
 }
 
+int RolDeFila(const Collection& fila) {
+  int32_t rol = 0;
+  return ColumnaEntera(fila, L"Admin", rol, 0, 99) ? static_cast<int>(rol) : kRolIlegible;
+}
+
 void AvisarLista(const std::wstring& lista, bool leida, long omitidas) {
   if (!leida) {
     MsgBox(L"No se pudieron cargar " + lista + L". Intente nuevamente.", vbExclamation, L"Error de conexión");

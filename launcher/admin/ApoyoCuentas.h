@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <initializer_list>
 #include <memory>
@@ -27,6 +28,11 @@ bool RespuestaRechaza(const std::shared_ptr<Collection>& filas);
 bool AccionHecha(bool consultada, const std::shared_ptr<Collection>& filas);
 // The same for an action that is done only when its reply holds at least one row.
 bool AccionHechaConFila(bool consultada, const std::shared_ptr<Collection>& filas);
+
+// A listed user's role ("Admin"); a role that does not read counts as above every role, so
+// that its row cannot be changed.
+inline constexpr int kRolIlegible = INT16_MAX;
+int RolDeFila(const Collection& fila);
 
 
 // What a list that the user asked for could not show: the whole list (leida false), or

@@ -13,6 +13,7 @@
 #include "Texto.h"
 #include "frmSeguimiento.h"
 #include "frmTexto.h"
+#include "pagGrupos.h"
 #include "pagPermisos.h"
 #include "pagTarifas.h"
 #include "pagTextos.h"
@@ -248,6 +249,117 @@ TEST_F(RespuestasAdminTest, PermissionsListInEveryShape) {
       EXPECT_TRUE(guion.Mostrados().empty());
     } else {
       UnMensaje(guion, L"los permisos");
+    }
+  }
+  NubeLocal::QuitarFalla(L"/" + ruta_);
+}
+
+// The users list: a row whose id does not read is left out and counted; a list that fails
+// leaves the grid empty without a message, as an empty list does.
+TEST_F(RespuestasAdminTest, UsersListInEveryShape) {
+  ruta_ = L"9604";
+  frmOptions& f = AbrirPagina(7001, 70, ruta_, 1);
+  Grilla& g = static_cast<pagUsuarios&>(*f.ObjetoPagina(1)).grlUsuarios;
+  for (const Forma& forma :
+       FormasRespuesta({L"ID_Usuario", L"nameUser", L"Nombre", L"Pass", L"Admin", L"Expira", L"Activo"},
+                       {L"7003", L"carlos70", L"Carlos Pérez", L"x", L"2", L"", L"1"})) {
+    SCOPED_TRACE(forma.nombre);
+    Armar(L"/" + ruta_, L"Usuario_Listar", forma);
+    GuionMensajes guion;
+    Reentrar(f, 1);
+    EXPECT_TRUE(VentanaSigue());
+    EXPECT_EQ(g.Rows(), 1);
+    if (forma.esTabla && !forma.sinFilas) {
+      UnMensaje(guion, L"los usuarios");
+    } else {
+      SinErrorDeEjecucion(guion);
+      EXPECT_TRUE(guion.Mostrados().empty());
+    }
+  }
+  NubeLocal::QuitarFalla(L"/" + ruta_);
+}
+
+// A listed user whose role does not read counts as above the signed-in Lider's own: the row is
+// shown, but it has no reset picture and none of its cells can be edited.
+TEST_F(RespuestasAdminTest, UnreadableRolesCannotBeTouched) {
+  ruta_ = L"9605";
+  frmOptions& f = AbrirPagina(7002, 70, ruta_, 1);
+  Grilla& g = static_cast<pagUsuarios&>(*f.ObjetoPagina(1)).grlUsuarios;
+  const std::vector<std::wstring> columnas{L"ID_Usuario", L"nameUser", L"Nombre", L"Pass",
+                                           L"Admin",      L"Expira",   L"Activo"};
+  for (const std::wstring rol : {L"abc", L"", L"-1", L"3.6", L"40000"}) {
+    SCOPED_TRACE(TextoAUtf8(rol));
+    NubeLocal::ArmarFalla(L"/" + ruta_,
+                          FallaDeTabla(columnas, {{L"7002", L"lider70", L"Líder Comercial", L"x", L"3", L"", L"1"},
+                                                  {L"7003", L"carlos70", L"Carlos Pérez", L"x", rol, L"", L"1"},
+                                                  {L"7004", L"diana70", L"Diana López", L"x", L"1", L"", L"1"}}) +
+                              L",\"accion\":\"Usuario_Listar\"");
+    GuionMensajes guion({vbYes});
+    Reentrar(f, 1);
+    ASSERT_EQ(g.Rows(), 4);
+    const long carlos = g.FindRow(7003L), diana = g.FindRow(7004L);
+    ASSERT_GT(carlos, 0);
+    EXPECT_FALSE(g.CellPicture(carlos, pagUsuarios::cClave));
+    EXPECT_TRUE(g.CellPicture(diana, pagUsuarios::cClave));
+    ClicEn(g, BordeDerecho(g, carlos, pagUsuarios::cClave));
+    ClicCelda(g, carlos, pagUsuarios::cActivo);
+    ClicCelda(g, carlos, pagUsuarios::cNombre);
+    g.SetFocus();
+    Tecla(g.hWnd(), VK_F2);
+    DoEvents();
+    EXPECT_FALSE(g.Editando());
+    EXPECT_TRUE(guion.Mostrados().empty());
+    EXPECT_TRUE(Pedidos(L"/" + ruta_, "Usuario_Editar").empty());
+    EXPECT_TRUE(Pedidos(L"/" + ruta_, "ChangePass").empty());
+  }
+  NubeLocal::QuitarFalla(L"/" + ruta_);
+}
+
+// The groups list and a group's members: a row whose id does not read is left out and counted.
+// A failed groups list keeps the lines the grid had; failed members are cut to the header.
+TEST_F(RespuestasAdminTest, GroupsAndMembersListsInEveryShape) {
+  ruta_ = L"9606";
+  frmOptions& f = AbrirPagina(7001, 70, ruta_, 3);
+  pagGrupos& p = static_cast<pagGrupos&>(*f.ObjetoPagina(3));
+  ASSERT_GT(p.grlGrupos.Rows(), 1);
+  ASSERT_GT(p.grlUsGrupo.Rows(), 1);
+  for (const Forma& forma : FormasRespuesta({L"ID_Grupo", L"Identificador", L"Nombre"}, {L"5", L"10", L"Norte"})) {
+    SCOPED_TRACE("grupos " + forma.nombre);
+    NubeLocal::QuitarFalla(L"/" + ruta_);
+    Reentrar(f, 3);
+    const long antes = p.grlGrupos.Rows();
+    Armar(L"/" + ruta_, L"Empresa_Grupo_Listar", forma);
+    GuionMensajes guion;
+    Reentrar(f, 3);
+    EXPECT_TRUE(VentanaSigue());
+    if (!forma.esTabla) {
+      EXPECT_EQ(p.grlGrupos.Rows(), antes);
+      SinErrorDeEjecucion(guion);
+      EXPECT_TRUE(guion.Mostrados().empty());
+      continue;
+    }
+    EXPECT_EQ(p.grlGrupos.Rows(), 1);
+    EXPECT_EQ(p.grlUsGrupo.Rows(), 1);
+    if (forma.sinFilas) {
+      EXPECT_TRUE(guion.Mostrados().empty());
+    } else {
+      UnMensaje(guion, L"los grupos");
+    }
+    if (forma.nombre == "id negativo") GuardarCaptura(f.hWnd(), L"respuestas_grupos_id_negativo");
+  }
+  for (const Forma& forma : FormasRespuesta({L"ID_Usuario", L"Nombre"}, {L"7003", L"Carlos Pérez"})) {
+    SCOPED_TRACE("miembros " + forma.nombre);
+    Armar(L"/" + ruta_, L"Empresa_Grupo_Usuario_Listar", forma);
+    GuionMensajes guion;
+    Reentrar(f, 3);
+    EXPECT_TRUE(VentanaSigue());
+    EXPECT_GT(p.grlGrupos.Rows(), 1);
+    EXPECT_EQ(p.grlUsGrupo.Rows(), 1);
+    if (forma.esTabla && !forma.sinFilas) {
+      UnMensaje(guion, L"los usuarios del grupo");
+    } else {
+      SinErrorDeEjecucion(guion);
+      EXPECT_TRUE(guion.Mostrados().empty());
     }
   }
   NubeLocal::QuitarFalla(L"/" + ruta_);
