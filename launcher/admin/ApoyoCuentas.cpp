@@ -16,7 +16,16 @@ bool RespuestaRechaza(const std::shared_ptr<Collection>& filas) {
 }
 
 bool AccionHecha(bool consultada, const std::shared_ptr<Collection>& filas) {
-  return consultada && RespuestaOK(filas);
+  return consultada && !RespuestaRechaza(filas);
+}
+
+bool AccionHechaConFila(bool consultada, const std::shared_ptr<Collection>& filas) {
+  return AccionHecha(consultada, filas) && PrimeraFila(filas) != nullptr;
+}
+
+int RolDeFila(const Collection& fila) {
+  int32_t rol = 0;
+  return ColumnaEntera(fila, L"Admin", rol, 0, 99) ? static_cast<int>(rol) : kRolIlegible;
 }
 
 void AvisarLista(const std::wstring& lista, bool leida, long omitidas) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <initializer_list>
 #include <memory>
@@ -22,9 +23,16 @@ inline constexpr wchar_t kClavePorDefecto[] = L"80716";
 bool RespuestaOK(const std::shared_ptr<Collection>& filas);
 // A reply that carries a "Res" other than "OK" refuses; one without "Res" does not.
 bool RespuestaRechaza(const std::shared_ptr<Collection>& filas);
-// An action is done when its reply's first row says "Res" "OK": an empty table, a reply of
-// another shape or a refusal is no confirmation.
+// An action whose reply the page does not read is done when the call succeeded (a table came
+// back, empty or not) and the reply does not refuse.
 bool AccionHecha(bool consultada, const std::shared_ptr<Collection>& filas);
+// The same for an action that is done only when its reply holds at least one row.
+bool AccionHechaConFila(bool consultada, const std::shared_ptr<Collection>& filas);
+
+// A listed user's role ("Admin"); a role that does not read counts as above every role, so
+// that its row cannot be changed.
+inline constexpr int kRolIlegible = INT16_MAX;
+int RolDeFila(const Collection& fila);
 
 
 // What a list that the user asked for could not show: the whole list (leida false), or

@@ -3,7 +3,9 @@
 #include "ApoyoCuentas.h"
 #include "Collection.h"
 #include "EnlacesDock.h"
+#include "MsgBox.h"
 #include "Texto.h"
+#include "Traza.h"
 #include "cInternet.h"
 #include "frmLogin.h"
 #include "modInicio.h"
@@ -18,10 +20,17 @@ constexpr const wchar_t* kIconos[6] = {L"tab_clave.png",  L"tab_usuarios.png", L
 constexpr DWORD kColorBanda = 0x94530B;  // RGB(11, 83, 148) as an OLE colour
 constexpr int16_t kAgenciaSinGrupos = 44;
 
-// The profile's level: "Admin" as a whole number; 0 when it is empty, Null or no number.
-int NivelDe(const Variant& admin) {
-  if (IsNull(admin) || IsEmpty(admin) || !IsNumeric(admin)) return 0;
-  return CInt(admin);
+// The levels of the role list: 1 "Aux" to 4 "Admin".
+constexpr int32_t kNivelMaximo = 4;
+constexpr int kNivelNoValido = -1;
+
+// The profile's level: "Admin" as a whole number of the role list; 0 when it is empty or zero
+// (no administration), kNivelNoValido for anything else, which the gateway should never send.
+int NivelDe(const Collection& fila) {
+  const Variant admin = Columna(fila, L"Admin");
+  if (IsNull(admin) || IsEmpty(admin) || Trim(CStr(admin)).empty()) return 0;
+  int32_t nivel = 0;
+  return ColumnaEntera(fila, L"Admin", nivel, 0, kNivelMaximo) ? static_cast<int>(nivel) : kNivelNoValido;
 }
 
 }  // namespace
@@ -114,8 +123,13 @@ void frmOptions::Form_Load() {
     return;
   }
   const auto fila = filas->Item(1L).Como<Collection>();
-  const int nivel = fila ? NivelDe(Columna(*fila, L"Admin")) : 0;
-  if (nivel == 0) {
+  const int nivel = fila ? NivelDe(*fila) : 0;
+  if (nivel == kNivelNoValido) {
+    Traza({L"frmOptions", L"Nivel de perfil no válido", CStr(Columna(*fila, L"Admin"))});
+    MsgBox(L"No se pudo abrir la configuración: el servidor devolvió un nivel de perfil no válido.", vbExclamation,
+           L"Configuracion de Quenvaro");
+  }
+  if (nivel <= 0) {
     Unload();
     return;
   }

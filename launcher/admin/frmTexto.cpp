@@ -28,9 +28,10 @@ void frmTexto::btnSave_Click() {
   }
   std::shared_ptr<Collection> filas;
   if (!ClienteEmpresa ||
-      !AccionHecha(ClienteEmpresa->Consultar(L"Addon_ADDUPD", filas, {Variant(IdEmpresa), Variant(id_),
-                                                                      Variant(txtNombre.Text()), Variant(txtDesc.Text())}),
-                   filas)) {
+      !AccionHechaConFila(ClienteEmpresa->Consultar(L"Addon_ADDUPD", filas,
+                                                    {Variant(IdEmpresa), Variant(id_), Variant(txtNombre.Text()),
+                                                     Variant(txtDesc.Text())}),
+                          filas)) {
     MsgBox(L"No se pudo guardar el texto. Intente nuevamente.", vbExclamation, L"Error al guardar");
     return;
   }

@@ -4,6 +4,7 @@
 #include "EliminarFilas.h"
 #include "MsgBox.h"
 #include "Texto.h"
+#include "Traza.h"
 #include "cInternet.h"
 #include "frmNewUser.h"
 #include "modInicio.h"
@@ -16,7 +17,9 @@ enum : long { cId = 0, cIdentificador = 1, cNombre = 2, cMover = 2 };
 }  // namespace
 
 pagGrupos::pagGrupos(frmOptions& frm) : PaginaOpciones(frm), pic(frm.picPag3) {
-  grlGrupos.RowColChange.Conectar([this] { grlGrupos_RowColChange(); });
+  grlGrupos.RowColChange.Conectar([this] {
+    if (!llenando_) grlGrupos_RowColChange();
+  });
   grlGrupos.BeforeEdit.Conectar([this](long r, long c, bool& cancel) { grlGrupos_BeforeEdit(r, c, cancel); });
   grlGrupos.AfterEdit.Conectar([this](long r, long c) { grlGrupos_AfterEdit(r, c); });
   grlGrupos.KeyUp.Conectar([this](int& KeyCode, int) {
@@ -33,16 +36,35 @@ pagGrupos::pagGrupos(frmOptions& frm) : PaginaOpciones(frm), pic(frm.picPag3) {
 void pagGrupos::LlenarGrupos() {
   std::shared_ptr<Collection> filas;
   if (!ClienteNube || !ClienteNube->Consultar(L"Empresa_Grupo_Listar", filas, {Variant(IdEmpresa)}) || !filas) return;
-  grlGrupos.Rows(1);
-  for (const Variant& v : *filas) {
-    const auto fila = v.Como<Collection>();
-    if (!fila) continue;
-    grlGrupos.AddItem(CStr(Columna(*fila, L"ID_Grupo")) + L"\t" + CStr(Columna(*fila, L"Identificador")) + L"\t" +
-                      CStr(Columna(*fila, L"Nombre")));
-  }
+  // Emptying the grid and adding its first row move the current row: the members are loaded
+  // once, for the whole new list.
+  llenando_ = true;
+  const long omitidas = AgregarGrupos(*filas);
+  llenando_ = false;
   LlenarMenuGrupos();
+  AvisarLista(L"los grupos", true, omitidas);
   if (grlGrupos.Rows() > 1) grlGrupos.Row(1);
   grlGrupos_RowColChange();
+}
+
+// The reply's groups as the grid's rows; returns how many rows were left out.
+long pagGrupos::AgregarGrupos(const Collection& filas) {
+  grlGrupos.Rows(1);
+  long omitidas = 0;
+  for (const Variant& v : filas) {
+    const auto fila = v.Como<Collection>();
+    int32_t id = 0;
+    // Every later action sends the group's id: a row without a readable one cannot be shown.
+    if (!fila || !TieneColumnas(*fila, {L"Identificador", L"Nombre"}) ||
+        !ColumnaEntera(*fila, L"ID_Grupo", id, 1, INT32_MAX)) {
+      Traza({L"Empresa_Grupo_Listar: fila sin leer", fila ? CStr(Columna(*fila, L"ID_Grupo")) : L""});
+      ++omitidas;
+      continue;
+    }
+    grlGrupos.AddItem(std::to_wstring(id) + L"\t" + CStr(Columna(*fila, L"Identificador")) + L"\t" +
+                      CStr(Columna(*fila, L"Nombre")));
+  }
+  return omitidas;
 }
 
 // Menu item k stands for grid row k + 1; the design item 0 stays, hidden while there is no group.
@@ -70,14 +92,22 @@ void pagGrupos::grlGrupos_RowColChange() {
                                                         {Variant(grlGrupos.TextMatrix(fila, cId)), Variant(IdEmpresa)});
   grlUsGrupo.Rows(1);
   if (!ok || !filas) return;
+  long omitidas = 0;
   for (const Variant& v : *filas) {
     const auto miembro = v.Como<Collection>();
-    if (!miembro) continue;
+    int32_t id = 0;
+    if (!miembro || !TieneColumnas(*miembro, {L"Nombre"}) ||
+        !ColumnaEntera(*miembro, L"ID_Usuario", id, 1, INT32_MAX)) {
+      Traza({L"Empresa_Grupo_Usuario_Listar: fila sin leer", miembro ? CStr(Columna(*miembro, L"ID_Usuario")) : L""});
+      ++omitidas;
+      continue;
+    }
     const std::wstring nombre = CStr(Columna(*miembro, L"Nombre"));
     if (InStr(1, nombre, L"admin", vbTextCompare) > 0) continue;
-    grlUsGrupo.AddItem(CStr(Columna(*miembro, L"ID_Usuario")) + L"\t" + nombre);
+    grlUsGrupo.AddItem(std::to_wstring(id) + L"\t" + nombre);
   }
   for (long r = 1; r < grlUsGrupo.Rows(); ++r) grlUsGrupo.CellPicture(r, cMover, frm_.IconoMover);
+  AvisarLista(L"los usuarios del grupo", true, omitidas);
 }
 
 // The identifier is not saved anywhere, so it is not offered for editing.

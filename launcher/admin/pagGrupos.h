@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Collection.h"
 #include "Forms.h"
 #include "Grilla.h"
 #include "PaginaOpciones.h"
@@ -29,6 +30,7 @@ class pagGrupos : public PaginaOpciones {
   MenuArray mnuGrupo{&frm_, {.nombre = L"mnuGrupo", .contenedor = &mnuGrupos, .texto = L"Principal"}};
 
  private:
+  long AgregarGrupos(const Collection& filas);
   void grlGrupos_RowColChange();
   void grlGrupos_BeforeEdit(long Row, long Col, bool& Cancel);
   void grlGrupos_AfterEdit(long Row, long Col);
@@ -36,4 +38,6 @@ class pagGrupos : public PaginaOpciones {
   void grlUsGrupo_MouseUp();
   void mnuGrupo_Click(int Index);
   void btnADDGrupo_Click();
+
+  bool llenando_ = false;
 };

@@ -59,9 +59,8 @@ bool pagPermisos::LeerRoles(std::map<int32_t, int>& roles) const {
     return false;
   for (const Variant& v : *filas) {
     const auto fila = v.Como<Collection>();
-    int32_t id = 0, rol = 0;
-    if (fila && ColumnaEntera(*fila, L"ID_Usuario", id, 1, INT32_MAX) && ColumnaEntera(*fila, L"Admin", rol, 0, 99))
-      roles[id] = static_cast<int>(rol);
+    int32_t id = 0;
+    if (fila && ColumnaEntera(*fila, L"ID_Usuario", id, 1, INT32_MAX)) roles[id] = RolDeFila(*fila);
   }
   return true;
 }
@@ -93,7 +92,7 @@ void pagPermisos::LlenarPermisos() {
     // Internal staff may change every row; for anyone else a user missing from the roles counts
     // as above them.
     const auto rol = roles.find(id);
-    grlPermisos.CellData(r, 0, Variant(UsuarioInterno ? 0 : (rol == roles.end() ? INT16_MAX : rol->second)));
+    grlPermisos.CellData(r, 0, Variant(UsuarioInterno ? 0 : (rol == roles.end() ? kRolIlegible : rol->second)));
     const Permisos p = LeerPermisos(CStr(Columna(*fila, L"Aplicaciones")));
     for (size_t i = 0; i < kModulos; ++i) grlPermisos.TextMatrix(r, kPrimeraCasilla + static_cast<long>(i), p[i] ? L"1" : L"0");
   }

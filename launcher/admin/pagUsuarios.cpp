@@ -2,6 +2,7 @@
 
 #include "MsgBox.h"
 #include "Texto.h"
+#include "Traza.h"
 #include "cInternet.h"
 #include "frmNewUser.h"
 #include "modInicio.h"
@@ -40,11 +41,12 @@ std::wstring pagUsuarios::ListaRoles(int nivel) {
   return lista;
 }
 
-// The own row, and every row whose role is above the signed-in user's: the gateway takes
-// these calls from anyone, so the page is the only guard.
+// The own row, and every row whose role is above the signed-in user's (the role as the list
+// read it, kept in the id cell's data): the gateway takes these calls from anyone, so the page
+// is the only guard.
 bool pagUsuarios::FilaIntocable(long fila) const {
   return grlUsuarios.TextMatrix(fila, cId) == CStr(Variant(IdUsuario)) ||
-         grlUsuarios.ValueMatrix(fila, cTipo) > frm_.NivelPropio();
+         CLng(grlUsuarios.CellData(fila, cId)) > frm_.NivelPropio();
 }
 
 void pagUsuarios::LlenarUsuarios() {
@@ -54,18 +56,30 @@ void pagUsuarios::LlenarUsuarios() {
       !filas)
     return;
   grlUsuarios.Rows(1);
+  long omitidas = 0;
   for (const Variant& v : *filas) {
     const auto fila = v.Como<Collection>();
-    if (!fila) continue;
-    const Variant activo = Columna(*fila, L"Activo");
-    const bool activoMarcado = IsNumeric(activo) && CDbl(activo) != 0;
-    grlUsuarios.AddItem(CStr(Columna(*fila, L"ID_Usuario")) + L"\t" + CStr(Columna(*fila, L"nameUser")) + L"\t" +
-                        CStr(Columna(*fila, L"Nombre")) + L"\t\t" + CStr(Columna(*fila, L"Admin")) + L"\t" +
+    int32_t id = 0;
+    // Every later action sends the row's id: a row without a readable one cannot be shown.
+    if (!fila || !ColumnaEntera(*fila, L"ID_Usuario", id, 1, INT32_MAX)) {
+      Traza({L"Usuario_Listar: fila sin leer", fila ? CStr(Columna(*fila, L"ID_Usuario")) : L""});
+      ++omitidas;
+      continue;
+    }
+    const int rol = RolDeFila(*fila);
+    int32_t activo = 0;
+    const bool activoMarcado = ColumnaEntera(*fila, L"Activo", activo) && activo != 0;
+    grlUsuarios.AddItem(std::to_wstring(id) + L"\t" + CStr(Columna(*fila, L"nameUser")) + L"\t" +
+                        CStr(Columna(*fila, L"Nombre")) + L"\t\t" +
+                        (rol == kRolIlegible ? CStr(Columna(*fila, L"Admin")) : std::to_wstring(rol)) + L"\t" +
                         CStr(Columna(*fila, L"Expira")) + L"\t" + (activoMarcado ? L"1" : L"0"));
-    MostrarClave(grlUsuarios.Rows() - 1, CStr(Columna(*fila, L"Pass")));
+    const long r = grlUsuarios.Rows() - 1;
+    grlUsuarios.CellData(r, cId, Variant(static_cast<int32_t>(rol)));
+    MostrarClave(r, CStr(Columna(*fila, L"Pass")));
   }
   for (long r = 1; r < grlUsuarios.Rows(); ++r)
     if (!FilaIntocable(r)) grlUsuarios.CellPicture(r, cClave, frm_.IconoReinicio, flexAlignRightCenter);
+  AvisarLista(L"los usuarios", true, omitidas);
 }
 
 // Only whether the password is still the reset default is kept (in the cell's data); the
@@ -114,13 +128,14 @@ void pagUsuarios::grlUsuarios_AfterEdit(long Row, long Col) {
   std::shared_ptr<Collection> filas;
   const bool ok =
       ClienteNube &&
-      ClienteNube->Consultar(L"Usuario_Editar", filas,
-                             {Variant(IdEmpresa), Variant(grlUsuarios.ValueMatrix(Row, cId)),
-                              Variant(grlUsuarios.TextMatrix(Row, cUsuario)), Variant(std::wstring()),
-                              Variant(grlUsuarios.TextMatrix(Row, cNombre)), Variant(grlUsuarios.ValueMatrix(Row, cTipo)),
-                              Variant(grlUsuarios.ValueMatrix(Row, cActivo)),
-                              Variant(grlUsuarios.TextMatrix(Row, cExpira))}) &&
-      !RespuestaRechaza(filas);
+      AccionHecha(ClienteNube->Consultar(L"Usuario_Editar", filas,
+                                         {Variant(IdEmpresa), Variant(grlUsuarios.ValueMatrix(Row, cId)),
+                                          Variant(grlUsuarios.TextMatrix(Row, cUsuario)), Variant(std::wstring()),
+                                          Variant(grlUsuarios.TextMatrix(Row, cNombre)),
+                                          Variant(grlUsuarios.ValueMatrix(Row, cTipo)),
+                                          Variant(grlUsuarios.ValueMatrix(Row, cActivo)),
+                                          Variant(grlUsuarios.TextMatrix(Row, cExpira))}),
+                  filas);
   if (!ok) MsgBox(L"Intente nuevamente", vbCritical, L"Error al modificar");
 }
 
@@ -180,9 +195,10 @@ void pagUsuarios::ReiniciarClave(long fila) {
   std::shared_ptr<Collection> filas;
   const bool hecho =
       ClienteNube &&
-      AccionHecha(ClienteNube->Consultar(L"ChangePass", filas,
-                                         {Variant(grlUsuarios.ValueMatrix(fila, cId)), Variant(std::wstring(kClavePorDefecto))}),
-                  filas);
+      AccionHechaConFila(ClienteNube->Consultar(L"ChangePass", filas,
+                                                {Variant(grlUsuarios.ValueMatrix(fila, cId)),
+                                                 Variant(std::wstring(kClavePorDefecto))}),
+                         filas);
   if (!hecho) {
     MsgBox(L"No se pudo reestablecer la contraseña de: \r\n" + grlUsuarios.TextMatrix(fila, cNombre) +
                L"\r\nIntente nuevamente.",

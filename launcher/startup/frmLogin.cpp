@@ -51,8 +51,9 @@ bool LeerSesion(const Collection& fila, Sesion& sesion) {
   sesion.empresa = CStr(Columna(fila, L"Empresa"));
   sesion.usuario = CStr(Columna(fila, L"Usuario"));
   sesion.expira = CStr(Columna(fila, L"Expira"));
-  return ColumnaEntera(fila, L"ID_Empresa", sesion.idEmpresa, INT16_MIN, INT16_MAX) &&
-         ColumnaEntera(fila, L"ID_Usuario", sesion.idUsuario) &&
+  // Ids start at 1: a 0 or a negative user id would count as internal staff.
+  return ColumnaEntera(fila, L"ID_Empresa", sesion.idEmpresa, 1, INT16_MAX) &&
+         ColumnaEntera(fila, L"ID_Usuario", sesion.idUsuario, 1, INT32_MAX) &&
          ColumnaEntera(fila, L"Admin", sesion.admin, INT16_MIN, INT16_MAX) &&
          ColumnaEntera(fila, L"Tipo", sesion.tipo, INT16_MIN, INT16_MAX);
 }

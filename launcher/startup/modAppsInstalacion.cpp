@@ -113,11 +113,13 @@ bool InstalarApp(int32_t id, ClienteModulos& cliente, const std::wstring& carpet
   }
 
   // Without its row the file counts as not installed: every open would download it again.
+  // The row is judged by the rows written: its row id is the catalogue's id, which may be
+  // negative.
   if (!BaseConfig ||
-      BaseConfig->EjecutarInsercion(
+      BaseConfig->EjecutarCambio(
           L"INSERT OR REPLACE INTO Apps (ID_App,Nombre,Version,Tam,Sha) VALUES (?,?,?,?,?);",
           Arreglo({Variant(id), Variant(instalado), Variant(datos.version),
-                   Variant(static_cast<int32_t>(datos.tambytes)), Variant(datos.sha256)})) < 0) {
+                   Variant(static_cast<int32_t>(datos.tambytes)), Variant(datos.sha256)})) < 1) {
     Traza({L"InstalarApp", L"No se pudo registrar ID=" + std::to_wstring(id),
            BaseConfig ? BaseConfig->UltimoError() : std::wstring()});
     return false;

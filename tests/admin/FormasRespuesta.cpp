@@ -20,8 +20,11 @@ std::vector<FormaRespuesta> FormasRespuesta(const std::vector<std::wstring>& col
                                             const std::vector<std::wstring>& fila) {
   const std::vector<std::wstring> sinPrimera(columnas.begin() + 1, columnas.end()),
       filaSinPrimera(fila.begin() + 1, fila.end());
-  std::vector<std::wstring> idTexto = fila;
-  idTexto[0] = L"abc";
+  const auto conId = [&fila](const std::wstring& id) {
+    std::vector<std::wstring> f = fila;
+    f[0] = id;
+    return f;
+  };
   return {
       {"404", L"\"tipo\":\"estado\",\"estado\":404"},
       {"500", L"\"tipo\":\"estado\",\"estado\":500"},
@@ -29,8 +32,10 @@ std::vector<FormaRespuesta> FormasRespuesta(const std::vector<std::wstring>& col
       {"no es JSON", L"\"tipo\":\"cuerpo\",\"cuerpo\":\"esto no es JSON\""},
       {"tabla vacía", Tabla(columnas, {}), true, true},
       {"falta una columna", Tabla(sinPrimera, {filaSinPrimera}), true},
-      {"id no numérico", Tabla(columnas, {idTexto}), true},
-      {"rechazo en Res", Tabla({L"Res"}, {{L"Error"}}), true},
+      {"id no numérico", Tabla(columnas, {conId(L"abc")}), true, false, false, L"abc"},
+      {"id negativo", Tabla(columnas, {conId(L"-5")}), true, false, false, L"-5"},
+      {"id no entero", Tabla(columnas, {conId(L"12.5")}), true, false, false, L"12.5"},
+      {"rechazo en Res", Tabla({L"Res"}, {{L"Error"}}), true, false, true},
       {"conexión reiniciada", L"\"tipo\":\"reinicio\""},
   };
 }
@@ -38,8 +43,17 @@ std::vector<FormaRespuesta> FormasRespuesta(const std::vector<std::wstring>& col
 std::vector<FormaRespuesta> FormasDeAccion() {
   std::vector<FormaRespuesta> formas;
   for (const FormaRespuesta& f : FormasRespuesta({L"Res", L"ID"}, {L"OK", L"5"}))
-    if (f.nombre != "id no numérico") formas.push_back(f);
+    if (f.idMalo.empty()) formas.push_back(f);
   return formas;
+}
+
+std::wstring FallaDeTabla(const std::vector<std::wstring>& columnas,
+                          const std::vector<std::vector<std::wstring>>& filas) {
+  return Tabla(columnas, filas);
+}
+
+bool AccionHechaEn(const FormaRespuesta& forma, bool conFila) {
+  return forma.esTabla && !forma.rechaza && !(conFila && forma.sinFilas);
 }
 
 std::wstring FallaDeAccion(const FormaRespuesta& forma, const std::wstring& accion) {

@@ -215,7 +215,8 @@ TEST(frmUsuarios, BadRepliesOfBothListsInEveryShape) {
         EXPECT_NE(guion.Mostrados()[0].texto.find(l.sobre), std::wstring::npos);
       }
       const cCombo& combo = l.accion == L"Quenvaro_Agencias" ? f.cboAgencia : f.cboUsuario;
-      for (long i = 0; i < combo.Cantidad(); ++i) EXPECT_EQ(combo.ItemTexto(i).find(L"abc"), std::wstring::npos);
+      for (long i = 0; i < combo.Cantidad() && !forma.idMalo.empty(); ++i)
+        EXPECT_EQ(combo.ItemTexto(i).find(forma.idMalo), std::wstring::npos);
       if (f.cboUsuario.Cantidad() == 0) {
         Clic(f.btnLogin);
         EXPECT_EQ(IdUsuario, 3);

@@ -73,28 +73,45 @@ TEST_F(FrameTest, DesdeElLanzadorAbajoALaIzquierdaSinModal) {
   EXPECT_EQ(r.bottom, m.TrabajoTop + m.TrabajoHeight - 10);
 }
 
+// "Admin" read as a whole number of the role list (1 to 4): a failed profile, an empty or zero
+// level keep the window closed silently; any other level keeps it closed with one message,
+// never a run-time error.
 TEST_F(FrameTest, SeDescargaCuandoPerfilFallaONoEsAdministrador) {
+  const std::wstring kNivelNoValido =
+      L"No se pudo abrir la configuración: el servidor devolvió un nivel de perfil no válido.";
+  const auto perfil = [](const std::wstring& admin) {
+    return Cuerpo(L"\\\"Admin~Correo~Pass~Expira<|>" + admin + L"~a@b.c~x~\\\"");
+  };
   struct Caso {
     const char* nombre;
     int32_t usuario;
     std::wstring falla;
     size_t mensajes;
+    std::wstring aviso;  // the one message's text, when it is the window's own
   } casos[] = {
       {"nivel cero", 43, L"", 0},
       {"usuario sin fila", 999, L"", 0},
       {"estado 500", 46, L"\"tipo\":\"estado\",\"estado\":500", 0},
       {"error de la base", 46, L"\"tipo\":\"error-bd\",\"mensaje\":\"Deadlock victim.\"", 1},
       {"sin filas", 46, Cuerpo(L"\\\"Admin~Correo~Pass~Expira<|>\\\""), 0},
-      {"admin nulo", 46, Cuerpo(L"\\\"Admin~Correo~Pass~Expira<|>~a@b.c~x~\\\""), 0},
+      {"admin nulo", 46, perfil(L""), 0},
+      {"nivel 40000", 46, perfil(L"40000"), 1, kNivelNoValido},
+      {"nivel 3.6", 46, perfil(L"3.6"), 1, kNivelNoValido},
+      {"nivel 5", 46, perfil(L"5"), 1, kNivelNoValido},
+      {"nivel negativo", 46, perfil(L"-1"), 1, kNivelNoValido},
+      {"nivel no numérico", 46, perfil(L"Admin"), 1, kNivelNoValido},
   };
   for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nombre);
     const std::wstring ruta = L"9303";
     if (!c.falla.empty()) NubeLocal::ArmarFalla(L"/" + ruta, c.falla);
     Sesion(c.usuario, 45, ruta);
     GuionMensajes guion;
     Instancia<frmOptions>().Show();
-    EXPECT_FALSE(Instancia<frmOptions>().Loaded()) << c.nombre;
-    EXPECT_EQ(guion.Mostrados().size(), c.mensajes) << c.nombre;
+    EXPECT_FALSE(Instancia<frmOptions>().Loaded());
+    ASSERT_EQ(guion.Mostrados().size(), c.mensajes);
+    for (const MensajeMostrado& m : guion.Mostrados()) EXPECT_EQ(m.texto.find(L"Run-time error"), std::wstring::npos);
+    if (!c.aviso.empty()) EXPECT_EQ(guion.Mostrados()[0].texto, c.aviso);
     NubeLocal::QuitarFalla(L"/" + ruta);
     CerrarOpciones();
   }

@@ -138,6 +138,44 @@ TEST(QuenvaroAdministracion, ABadListReplyIsToldAndTheWindowStays) {
   GuardarCaptura(opciones, L"quenvaro_admin_tras_falla");
 }
 
+// A profile level outside the role list: the administration window does not open, one Spanish
+// message says why, and the program and its dock stay; once the profile reads, the window opens.
+TEST(QuenvaroAdministracion, AProfileLevelOutsideTheRolesKeepsTheWindowClosedAndTheDock) {
+  Quenvaro q;
+  SaveSetting(L"Quenvaro", L"Tools", L"Estado", L"False");
+  q.Preparar(L"soporte", L"soporte123");
+  ASSERT_TRUE(q.Iniciar());
+  ASSERT_TRUE(q.IniciarSesion()) << "the dock appeared";
+
+  NubeLocal::ArmarFalla(L"/qnv", L"\"tipo\":\"tabla\",\"columnas\":[\"Admin\",\"Correo\",\"Pass\",\"Expira\"],"
+                                 L"\"filas\":[[\"40000\",\"\",\"\",\"\"]],\"accion\":\"Perfil\",\"p0\":\"3\"");
+  std::vector<Caja> cajas;
+  // The dock loads its items after it appears: the foot is clicked until the profile is asked.
+  const bool aviso = BombearHasta([&] {
+    q.PulsarPie();
+    return BombearHasta([&] { return !(cajas = Cajas(q.Pid())).empty(); }, 2000);
+  }, kEspera);
+  NubeLocal::QuitarFalla(L"/qnv");
+  ASSERT_TRUE(aviso) << "a message";
+  ASSERT_EQ(cajas.size(), 1u);
+  EXPECT_EQ(cajas[0].texto.find(L"Run-time error"), std::wstring::npos) << TextoAUtf8(cajas[0].texto);
+  EXPECT_NE(cajas[0].texto.find(L"nivel de perfil no válido"), std::wstring::npos) << TextoAUtf8(cajas[0].texto);
+  GuardarCaptura(cajas[0].ventana, L"quenvaro_admin_perfil_no_valido");
+  ASSERT_TRUE(q.Responder(IDOK, kEspera));
+  ASSERT_TRUE(BombearHasta([&] { return Cajas(q.Pid()).empty(); }, kEspera));
+  EXPECT_FALSE(q.Termino(0)) << "the program goes on";
+  EXPECT_TRUE(IsWindowVisible(q.Dock()));
+
+  // The same click with the profile as stored opens the window.
+  HWND opciones = nullptr;
+  EXPECT_TRUE(BombearHasta([&] {
+    q.PulsarPie();
+    opciones = q.EsperarVentana([](const RECT& v) { return TamanoEntre(v, 888, 960, 552, 640); }, 2000);
+    return opciones != nullptr;
+  }, kEspera)) << "the administration window";
+  GuardarCaptura(q.Dock(), L"quenvaro_admin_dock_tras_perfil");
+}
+
 TEST(QuenvaroAdministracion, TheDocksPortalAndSwitchItems) {
   Quenvaro q;
   SaveSetting(L"Quenvaro", L"Tools", L"Estado", L"False");

@@ -1,6 +1,7 @@
 // Every reply the administration pages read, served by the local cloud in each bad shape: no
 // run-time error box, the window stays, the user who acted is told in Spanish, and nothing is
-// shown as saved. Agency 70 (users 7001-7006) and agencies 2601 on belong to these tests.
+// shown as saved that the reply did not confirm as each action counts it. Agency 70 (users
+// 7001-7006) and agencies 2601 on belong to these tests.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -12,6 +13,7 @@
 #include "Texto.h"
 #include "frmSeguimiento.h"
 #include "frmTexto.h"
+#include "pagGrupos.h"
 #include "pagPermisos.h"
 #include "pagTarifas.h"
 #include "pagTextos.h"
@@ -54,7 +56,7 @@ void Reentrar(frmOptions& f, long pagina) {
 class RespuestasAdminTest : public ::testing::Test {
  protected:
   void TearDown() override {
-    if (!ruta_.empty()) NubeLocal::QuitarFalla(ruta_);
+    if (!ruta_.empty()) NubeLocal::QuitarFalla(ruta_[0] == L'/' ? ruta_ : L"/" + ruta_);
     for (Form* d : {static_cast<Form*>(InstanciaExiste<frmTexto>() ? &Instancia<frmTexto>() : nullptr),
                     static_cast<Form*>(InstanciaExiste<frmSeguimiento>() ? &Instancia<frmSeguimiento>() : nullptr)})
       if (d && d->Loaded()) d->Unload();
@@ -117,7 +119,8 @@ TEST_F(RespuestasAdminTest, TariffsListInEveryShape) {
   }
 }
 
-// Deleting a text, a follow-up and a tariff: the row stays and the failure is counted.
+// Deleting a text, a follow-up and a tariff: a call that succeeded and does not refuse removes
+// the row and says nothing more; any other reply keeps the row and the failure is counted.
 TEST_F(RespuestasAdminTest, DeletionsInEveryShape) {
   pagTextos& textos = static_cast<pagTextos&>(AbrirPagina(2641, 4));
   ruta_ = L"/2641";
@@ -138,6 +141,12 @@ TEST_F(RespuestasAdminTest, DeletionsInEveryShape) {
       Clic(b.boton);
       EXPECT_TRUE(VentanaSigue());
       SinErrorDeEjecucion(guion);
+      if (AccionHechaEn(forma, false)) {
+        EXPECT_EQ(guion.Mostrados().size(), 1u);  // the question only
+        EXPECT_EQ(b.grilla.Rows(), filas - 1);
+        Reentrar(Opciones(), 4);  // the fault stood in for the gateway: the row is still stored
+        continue;
+      }
       ASSERT_EQ(guion.Mostrados().size(), 2u);
       EXPECT_EQ(guion.Mostrados()[1].texto, L"No se pudieron eliminar (1) " + std::wstring(b.sustantivo));
       EXPECT_EQ(b.grilla.Rows(), filas);
@@ -156,13 +165,21 @@ TEST_F(RespuestasAdminTest, DeletionsInEveryShape) {
     Clic(tarifas.btnDELTar);
     EXPECT_TRUE(VentanaSigue());
     SinErrorDeEjecucion(guion);
+    if (AccionHechaEn(forma, false)) {
+      EXPECT_EQ(guion.Mostrados().size(), 1u);
+      EXPECT_EQ(tarifas.grlTarifa.Rows(), 3);
+      Reentrar(Opciones(), 5);
+      continue;
+    }
     ASSERT_EQ(guion.Mostrados().size(), 2u);
     EXPECT_EQ(guion.Mostrados()[1].texto, L"No se pudieron eliminar (1) Tarifas");
     EXPECT_EQ(tarifas.grlTarifa.Rows(), 4);
   }
 }
 
-// Saving a text or a follow-up: the editor stays open with what was typed and the page shows
+// Saving a text or a follow-up. A text is saved when the call succeeded with a row that does
+// not refuse: the editor closes and the page reloads its list. A follow-up is saved only on
+// "Res" "OK". On any other reply the editor stays open with what was typed and the page shows
 // no new row.
 TEST_F(RespuestasAdminTest, EditorSavesInEveryShape) {
   pagTextos& p = static_cast<pagTextos&>(AbrirPagina(2643, 4));
@@ -170,21 +187,31 @@ TEST_F(RespuestasAdminTest, EditorSavesInEveryShape) {
   for (const Forma& forma : FormasDeAccion()) {
     SCOPED_TRACE(forma.nombre);
     Armar(ruta_, L"Addon_ADDUPD", forma);
+    const int listas = Contar(CuerposEnviados(ruta_), "\"q\":\"Textos_Listar\"");
     GuionMensajes guion;
     bool abierto = false;
     frmTexto& t = Instancia<frmTexto>();
     AlMostrarse(t, [&] {
       t.txtNombre.Text(L"Aduana");
       Clic(t.btnSave);
+      abierto = InstanciaExiste<frmTexto>() && Instancia<frmTexto>().Loaded();
+      if (!abierto) return;
       abierto = t.Visible() && t.txtNombre.Text() == L"Aduana";
       if (forma.nombre == "500") GuardarCaptura(t.hWnd(), L"respuestas_editor_texto_500");
       Clic(t.btnCancel);
     });
     Clic(p.btnADDText);
-    EXPECT_TRUE(abierto);
     EXPECT_TRUE(VentanaSigue());
+    EXPECT_EQ(p.grlADD.FindRow(L"Aduana", 1, 1), -1);  // the fault stood in for the gateway
+    if (AccionHechaEn(forma, true)) {
+      EXPECT_FALSE(abierto);
+      SinErrorDeEjecucion(guion);
+      EXPECT_TRUE(guion.Mostrados().empty());
+      EXPECT_EQ(Contar(CuerposEnviados(ruta_), "\"q\":\"Textos_Listar\""), listas + 1) << "the page reloaded";
+      continue;
+    }
+    EXPECT_TRUE(abierto);
     UnMensaje(guion, L"No se pudo guardar el texto");
-    EXPECT_EQ(p.grlADD.FindRow(L"Aduana", 1, 1), -1);
   }
   for (const Forma& forma : FormasDeAccion()) {
     SCOPED_TRACE(forma.nombre);
@@ -207,13 +234,13 @@ TEST_F(RespuestasAdminTest, EditorSavesInEveryShape) {
 }
 
 TEST_F(RespuestasAdminTest, PermissionsListInEveryShape) {
-  ruta_ = L"/9601";
-  frmOptions& f = AbrirPagina(7001, 70, ruta_.substr(1), 2);
+  ruta_ = L"9601";
+  frmOptions& f = AbrirPagina(7001, 70, ruta_, 2);
   Grilla& g = static_cast<pagPermisos&>(*f.ObjetoPagina(2)).grlPermisos;
   for (const Forma& forma :
        FormasRespuesta({L"ID_Usuario", L"Nombre", L"Aplicaciones"}, {L"7003", L"Carlos", L"100000000000000"})) {
     SCOPED_TRACE(forma.nombre);
-    Armar(ruta_, L"Usuario_Permisos_ListarTB", forma);
+    Armar(L"/" + ruta_, L"Usuario_Permisos_ListarTB", forma);
     GuionMensajes guion;
     Reentrar(f, 2);
     EXPECT_TRUE(VentanaSigue());
@@ -224,52 +251,177 @@ TEST_F(RespuestasAdminTest, PermissionsListInEveryShape) {
       UnMensaje(guion, L"los permisos");
     }
   }
-  NubeLocal::QuitarFalla(ruta_);
+  NubeLocal::QuitarFalla(L"/" + ruta_);
 }
 
-// A box whose change the gateway did not store is put back, and the user is told.
+// The users list: a row whose id does not read is left out and counted; a list that fails
+// leaves the grid empty without a message, as an empty list does.
+TEST_F(RespuestasAdminTest, UsersListInEveryShape) {
+  ruta_ = L"9604";
+  frmOptions& f = AbrirPagina(7001, 70, ruta_, 1);
+  Grilla& g = static_cast<pagUsuarios&>(*f.ObjetoPagina(1)).grlUsuarios;
+  for (const Forma& forma :
+       FormasRespuesta({L"ID_Usuario", L"nameUser", L"Nombre", L"Pass", L"Admin", L"Expira", L"Activo"},
+                       {L"7003", L"carlos70", L"Carlos Pérez", L"x", L"2", L"", L"1"})) {
+    SCOPED_TRACE(forma.nombre);
+    Armar(L"/" + ruta_, L"Usuario_Listar", forma);
+    GuionMensajes guion;
+    Reentrar(f, 1);
+    EXPECT_TRUE(VentanaSigue());
+    EXPECT_EQ(g.Rows(), 1);
+    if (forma.esTabla && !forma.sinFilas) {
+      UnMensaje(guion, L"los usuarios");
+    } else {
+      SinErrorDeEjecucion(guion);
+      EXPECT_TRUE(guion.Mostrados().empty());
+    }
+  }
+  NubeLocal::QuitarFalla(L"/" + ruta_);
+}
+
+// A listed user whose role does not read counts as above the signed-in Lider's own: the row is
+// shown, but it has no reset picture and none of its cells can be edited.
+TEST_F(RespuestasAdminTest, UnreadableRolesCannotBeTouched) {
+  ruta_ = L"9605";
+  frmOptions& f = AbrirPagina(7002, 70, ruta_, 1);
+  Grilla& g = static_cast<pagUsuarios&>(*f.ObjetoPagina(1)).grlUsuarios;
+  const std::vector<std::wstring> columnas{L"ID_Usuario", L"nameUser", L"Nombre", L"Pass",
+                                           L"Admin",      L"Expira",   L"Activo"};
+  for (const std::wstring rol : {L"abc", L"", L"-1", L"3.6", L"40000"}) {
+    SCOPED_TRACE(TextoAUtf8(rol));
+    NubeLocal::ArmarFalla(L"/" + ruta_,
+                          FallaDeTabla(columnas, {{L"7002", L"lider70", L"Líder Comercial", L"x", L"3", L"", L"1"},
+                                                  {L"7003", L"carlos70", L"Carlos Pérez", L"x", rol, L"", L"1"},
+                                                  {L"7004", L"diana70", L"Diana López", L"x", L"1", L"", L"1"}}) +
+                              L",\"accion\":\"Usuario_Listar\"");
+    GuionMensajes guion({vbYes});
+    Reentrar(f, 1);
+    ASSERT_EQ(g.Rows(), 4);
+    const long carlos = g.FindRow(7003L), diana = g.FindRow(7004L);
+    ASSERT_GT(carlos, 0);
+    EXPECT_FALSE(g.CellPicture(carlos, pagUsuarios::cClave));
+    EXPECT_TRUE(g.CellPicture(diana, pagUsuarios::cClave));
+    ClicEn(g, BordeDerecho(g, carlos, pagUsuarios::cClave));
+    ClicCelda(g, carlos, pagUsuarios::cActivo);
+    ClicCelda(g, carlos, pagUsuarios::cNombre);
+    g.SetFocus();
+    Tecla(g.hWnd(), VK_F2);
+    DoEvents();
+    EXPECT_FALSE(g.Editando());
+    EXPECT_TRUE(guion.Mostrados().empty());
+    EXPECT_TRUE(Pedidos(L"/" + ruta_, "Usuario_Editar").empty());
+    EXPECT_TRUE(Pedidos(L"/" + ruta_, "ChangePass").empty());
+  }
+  NubeLocal::QuitarFalla(L"/" + ruta_);
+}
+
+// The groups list and a group's members: a row whose id does not read is left out and counted.
+// A failed groups list keeps the lines the grid had; failed members are cut to the header.
+TEST_F(RespuestasAdminTest, GroupsAndMembersListsInEveryShape) {
+  ruta_ = L"9606";
+  frmOptions& f = AbrirPagina(7001, 70, ruta_, 3);
+  pagGrupos& p = static_cast<pagGrupos&>(*f.ObjetoPagina(3));
+  ASSERT_GT(p.grlGrupos.Rows(), 1);
+  ASSERT_GT(p.grlUsGrupo.Rows(), 1);
+  for (const Forma& forma : FormasRespuesta({L"ID_Grupo", L"Identificador", L"Nombre"}, {L"5", L"10", L"Norte"})) {
+    SCOPED_TRACE("grupos " + forma.nombre);
+    NubeLocal::QuitarFalla(L"/" + ruta_);
+    Reentrar(f, 3);
+    const long antes = p.grlGrupos.Rows();
+    Armar(L"/" + ruta_, L"Empresa_Grupo_Listar", forma);
+    GuionMensajes guion;
+    Reentrar(f, 3);
+    EXPECT_TRUE(VentanaSigue());
+    if (!forma.esTabla) {
+      EXPECT_EQ(p.grlGrupos.Rows(), antes);
+      SinErrorDeEjecucion(guion);
+      EXPECT_TRUE(guion.Mostrados().empty());
+      continue;
+    }
+    EXPECT_EQ(p.grlGrupos.Rows(), 1);
+    EXPECT_EQ(p.grlUsGrupo.Rows(), 1);
+    if (forma.sinFilas) {
+      EXPECT_TRUE(guion.Mostrados().empty());
+    } else {
+      UnMensaje(guion, L"los grupos");
+    }
+    if (forma.nombre == "id negativo") GuardarCaptura(f.hWnd(), L"respuestas_grupos_id_negativo");
+  }
+  for (const Forma& forma : FormasRespuesta({L"ID_Usuario", L"Nombre"}, {L"7003", L"Carlos Pérez"})) {
+    SCOPED_TRACE("miembros " + forma.nombre);
+    Armar(L"/" + ruta_, L"Empresa_Grupo_Usuario_Listar", forma);
+    GuionMensajes guion;
+    Reentrar(f, 3);
+    EXPECT_TRUE(VentanaSigue());
+    EXPECT_GT(p.grlGrupos.Rows(), 1);
+    EXPECT_EQ(p.grlUsGrupo.Rows(), 1);
+    if (forma.esTabla && !forma.sinFilas) {
+      UnMensaje(guion, L"los usuarios del grupo");
+    } else {
+      SinErrorDeEjecucion(guion);
+      EXPECT_TRUE(guion.Mostrados().empty());
+    }
+  }
+  NubeLocal::QuitarFalla(L"/" + ruta_);
+}
+
+// A box whose change the gateway stored stays as ticked; one whose change was not stored is put
+// back, and the user is told.
 TEST_F(RespuestasAdminTest, PermissionSavesInEveryShape) {
-  ruta_ = L"/9602";
-  frmOptions& f = AbrirPagina(7001, 70, ruta_.substr(1), 2);
+  ruta_ = L"9602";
+  frmOptions& f = AbrirPagina(7001, 70, ruta_, 2);
   Grilla& g = static_cast<pagPermisos&>(*f.ObjetoPagina(2)).grlPermisos;
-  const long carlos = g.FindRow(7003L);
-  ASSERT_GT(carlos, 0);
-  const double antes = g.ValueMatrix(carlos, 3);
+  const double antes = g.ValueMatrix(g.FindRow(7003L), 3);
   for (const Forma& forma : FormasDeAccion()) {
     SCOPED_TRACE(forma.nombre);
-    Armar(ruta_, L"Usuario_Permisos_UPD_TB", forma);
+    const long carlos = g.FindRow(7003L);
+    ASSERT_GT(carlos, 0);
+    Armar(L"/" + ruta_, L"Usuario_Permisos_UPD_TB", forma);
     GuionMensajes guion;
     ClicCelda(g, carlos, 3);
     EXPECT_TRUE(VentanaSigue());
+    if (AccionHechaEn(forma, false)) {
+      SinErrorDeEjecucion(guion);
+      EXPECT_TRUE(guion.Mostrados().empty());
+      EXPECT_NE(g.ValueMatrix(carlos, 3), antes);
+      Reentrar(f, 2);  // the fault stood in for the gateway: back to the stored state
+      continue;
+    }
     UnMensaje(guion, L"No se pudieron guardar los permisos de Carlos Pérez");
     EXPECT_EQ(g.ValueMatrix(carlos, 3), antes);
     if (forma.nombre == "rechazo en Res") GuardarCaptura(f.hWnd(), L"respuestas_permisos_rechazo");
   }
-  NubeLocal::QuitarFalla(ruta_);
+  NubeLocal::QuitarFalla(L"/" + ruta_);
   Reentrar(f, 2);  // the stored state: nothing changed
   EXPECT_EQ(g.ValueMatrix(g.FindRow(7003L), 3), antes);
 }
 
-// A refused or failed password reset is reported, never as done.
+// A password reset is done when the call succeeded with a row that does not refuse; a refused or
+// failed one is reported, never as done.
 TEST_F(RespuestasAdminTest, PasswordResetsInEveryShape) {
-  ruta_ = L"/9603";
-  frmOptions& f = AbrirPagina(7001, 70, ruta_.substr(1), 1);
+  ruta_ = L"9603";
+  frmOptions& f = AbrirPagina(7001, 70, ruta_, 1);
   Grilla& g = static_cast<pagUsuarios&>(*f.ObjetoPagina(1)).grlUsuarios;
   const long carlos = g.FindRow(7003L);
   ASSERT_GT(carlos, 0);
   for (const Forma& forma : FormasDeAccion()) {
     SCOPED_TRACE(forma.nombre);
-    Armar(ruta_, L"ChangePass", forma);
+    Armar(L"/" + ruta_, L"ChangePass", forma);
     GuionMensajes guion({vbYes});
     ClicEn(g, BordeDerecho(g, carlos, pagUsuarios::cClave));
     EXPECT_TRUE(VentanaSigue());
     SinErrorDeEjecucion(guion);
     ASSERT_EQ(guion.Mostrados().size(), 2u);
+    if (AccionHechaEn(forma, true)) {
+      EXPECT_EQ(guion.Mostrados()[1].texto, L"Se reestablecio la contraseña por defecto (80716) a: \r\nCarlos Pérez");
+      EXPECT_EQ(guion.Mostrados()[1].titulo, L"Proceso completado");
+      continue;
+    }
     EXPECT_EQ(guion.Mostrados()[1].texto,
               L"No se pudo reestablecer la contraseña de: \r\nCarlos Pérez\r\nIntente nuevamente.");
     EXPECT_EQ(guion.Mostrados()[1].titulo, L"Error al reestablecer");
   }
-  NubeLocal::QuitarFalla(ruta_);
+  NubeLocal::QuitarFalla(L"/" + ruta_);
   Reentrar(f, 1);
   EXPECT_NE(g.TextMatrix(g.FindRow(7003L), pagUsuarios::cClave), L"80716");
 }

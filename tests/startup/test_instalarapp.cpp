@@ -1,5 +1,5 @@
 // Installing work modules from the local cloud's update host over real HTTPS: the manifests
-// and archives that tests/startup/modulos-nube publishes (ids 301-312), checked by what comes
+// and archives that tests/startup/modulos-nube publishes (ids 301-312, -301), checked by what comes
 // back, what stays in the program folder and the Apps row.
 #include <windows.h>
 
@@ -91,7 +91,8 @@ INSTANTIATE_TEST_SUITE_P(
     Modulos, InstalacionBuena,
     testing::Values(CasoBueno{"Program", 301, 4, L"ModuloPrueba.exe", L"ProcesoPrueba.exe", false},
                     CasoBueno{"UpperCaseDigests", 302, 1, L"ModuloPrueba.exe", L"ProcesoPrueba.exe", true},
-                    CasoBueno{"ComLibrary", 303, 1, L"ComPrueba.dll", L"ComPrueba.dll", false}),
+                    CasoBueno{"ComLibrary", 303, 1, L"ComPrueba.dll", L"ComPrueba.dll", false},
+                    CasoBueno{"NegativeId", -301, 1, L"ModuloPrueba.exe", L"ProcesoPrueba.exe", false}),
     [](const testing::TestParamInfo<CasoBueno>& info) { return std::string(info.param.caso); });
 
 struct CasoMalo {

@@ -307,6 +307,22 @@ TEST_F(Login, AReplyOfAnyOtherShapeKeepsTheSignInWindowWithItsMessage) {
        std::wstring(LR"("tipo":"tabla","filas":[["Logon","Agencia","Ana","70000","15","1","2",""]],"columnas":)") +
            kColumnasLogin,
        kNoValida},
+      {"user id 0",
+       std::wstring(LR"("tipo":"tabla","filas":[["Logon","Agencia","Ana","7","0","1","2",""]],"columnas":)") +
+           kColumnasLogin,
+       kNoValida},
+      {"negative user id",
+       std::wstring(LR"("tipo":"tabla","filas":[["Logon","Agencia","Ana","7","-15","1","2",""]],"columnas":)") +
+           kColumnasLogin,
+       kNoValida},
+      {"agency id 0",
+       std::wstring(LR"("tipo":"tabla","filas":[["Logon","Agencia","Ana","0","15","1","2",""]],"columnas":)") +
+           kColumnasLogin,
+       kNoValida},
+      {"negative agency id",
+       std::wstring(LR"("tipo":"tabla","filas":[["Logon","Agencia","Ana","-7","15","1","2",""]],"columnas":)") +
+           kColumnasLogin,
+       kNoValida},
       {"short row", std::wstring(LR"("tipo":"tabla","filas":[["Logon","Agencia"]],"columnas":)") + kColumnasLogin,
        kNoValida},
       {"refusal in Res", LR"("tipo":"tabla","columnas":["Res"],"filas":[["Bloqueado"]])",

@@ -78,8 +78,9 @@ def aplicacion(bd, carpeta_archivos):
     app = web.Application()
     app["bd"] = bd
     app["archivos"] = carpeta_archivos
-    app.router.add_get(r"/{id:\d+}/l", _documento("catalogos"))
-    app.router.add_get(r"/{id:\d+}/v", _documento("manifiestos"))
+    # Catalogue ids are whole numbers of either sign.
+    app.router.add_get(r"/{id:-?\d+}/l", _documento("catalogos"))
+    app.router.add_get(r"/{id:-?\d+}/v", _documento("manifiestos"))
     app.router.add_get("/descargas/{nombre}", archivo)
     app.router.add_get("/descargas/{grupo}/{nombre}", archivo)
     app.router.add_get(r"/pruebas/bytes/{n:\d+}", bytes_con_largo)
