@@ -41,7 +41,9 @@ void UnMensaje(const GuionMensajes& guion, const std::wstring& contiene) {
   EXPECT_NE(guion.Mostrados()[0].texto.find(contiene), std::wstring::npos) << TextoAUtf8(guion.Mostrados()[0].texto);
 }
 
+// Whether the grid shows rows and every row's id reads as a number.
 bool TodosLosIdsSonNumeros(const Grilla& g) {
+  if (g.Rows() < 2) return false;
   for (long r = 1; r < g.Rows(); ++r)
     if (!IsNumeric(Variant(g.TextMatrix(r, 0)))) return false;
   return true;
@@ -70,12 +72,20 @@ class RespuestasAdminTest : public ::testing::Test {
 
 TEST_F(RespuestasAdminTest, TextsListInEveryShape) {
   int16_t agencia = 2601;
-  for (const Forma& forma : FormasRespuesta({L"ID_Tipo", L"Nombre", L"Campo", L"Clase", L"Modulo"},
-                                   {L"12", L"Aduana", L"x", L"1", L"0"})) {
+  const std::vector<std::wstring> columnas{L"ID_Tipo", L"Nombre", L"Campo", L"Clase", L"Modulo"};
+  const std::vector<std::wstring> fila{L"12", L"Aduana", L"x", L"1", L"0"};
+  for (const Forma& forma : FormasRespuesta(columnas, fila)) {
     SCOPED_TRACE(forma.nombre);
     pagTextos& p = static_cast<pagTextos&>(AbrirPagina(agencia, 4));
     ruta_ = L"/" + std::to_wstring(agencia++);
-    Armar(ruta_, L"Textos_Listar", forma);
+    if (forma.idMalo.empty()) {
+      Armar(ruta_, L"Textos_Listar", forma);
+    } else {
+      // Beside a row that reads, so that what the page shows can be judged.
+      std::vector<std::wstring> mala = fila;
+      mala[0] = forma.idMalo;
+      NubeLocal::ArmarFalla(ruta_, FallaDeTabla(columnas, {fila, mala}) + L",\"accion\":\"Textos_Listar\"");
+    }
     GuionMensajes guion;
     Reentrar(Opciones(), 4);
     EXPECT_TRUE(VentanaSigue());
@@ -83,10 +93,13 @@ TEST_F(RespuestasAdminTest, TextsListInEveryShape) {
       SinErrorDeEjecucion(guion);
       EXPECT_TRUE(guion.Mostrados().empty());
       EXPECT_EQ(p.grlADD.Rows() + p.grlSeg.Rows(), 2);
-    } else {
+    } else if (!forma.idMalo.empty()) {
       UnMensaje(guion, L"los textos");
       EXPECT_TRUE(TodosLosIdsSonNumeros(p.grlADD));
-      EXPECT_TRUE(TodosLosIdsSonNumeros(p.grlSeg));
+      EXPECT_EQ(p.grlADD.Rows(), 2) << "the row that reads, without the other";
+      EXPECT_EQ(p.grlSeg.Rows(), 1);
+    } else {
+      UnMensaje(guion, L"los textos");
       if (forma.esTabla) {
         EXPECT_EQ(p.grlADD.Rows() + p.grlSeg.Rows(), 2);  // no phantom row
       }

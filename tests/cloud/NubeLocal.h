@@ -6,8 +6,8 @@
 #include <vector>
 
 // What tests need to know about and do to the local cloud (tests/cloud), which the CTest
-// fixture "nube" starts. Each test uses paths of its own, so tests that run at the same
-// time do not see each other's faults or requests.
+// fixture "nube" starts. A test's faults reach only its own programs; the request log is read
+// per path, so a test that reads it uses paths of its own.
 namespace NubeLocal {
 
 inline constexpr wchar_t kPasarela[] = L"pasarela.quenvaro.test";

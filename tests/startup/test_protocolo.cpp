@@ -262,7 +262,7 @@ TEST(ProtocoloSinModulo, OpenNamingTheDocksOwnWindowOpensNothing) {
   Modulo remitente(App::Path() + L"\\Remitente.exe", ventana + L" copia " + ventana + L" OPEN|calc.exe");
   ASSERT_TRUE(PruebaVentanas::BombearHasta([&] { return remitente.Termino(0); }, kEspera));
   EXPECT_EQ(remitente.Salida(), 0u) << "the dock took the message";
-  EXPECT_NE(traza.Texto().find(L"Mensaje que nombra una ventana del propio lanzador"), std::wstring::npos)
+  EXPECT_NE(traza.Texto().find(L"OPEN de un remitente ajeno — calc.exe"), std::wstring::npos)
       << Estrecho(traza.Texto());
   EXPECT_TRUE(dock.destinos.empty());
 }
