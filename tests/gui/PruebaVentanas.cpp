@@ -102,20 +102,26 @@ MapaBits Captura(HWND ventana) {
   // The client area: without a window manager on the test display nobody draws the frame.
   RECT r;
   GetClientRect(ventana, &r);
-  MapWindowPoints(ventana, nullptr, reinterpret_cast<POINT*>(&r), 2);
   const int w = r.right - r.left, h = r.bottom - r.top;
-  // The window goes on top first, so that nothing else on the display covers it.
-  SetWindowPos(ventana, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  DWORD proceso = 0;
+  GetWindowThreadProcessId(ventana, &proceso);
   RedrawWindow(ventana, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_UPDATENOW | RDW_ALLCHILDREN);
-  // The paint is done; Wine copies it to the X screen when the window's thread next waits for
-  // messages, which another process's window gives no sign of.
-  Bombear(100);
-  DcVentana pantalla(nullptr);
-  MapaBits mapa(CreateCompatibleBitmap(pantalla.get(), w, h));
-  HDC memoria = CreateCompatibleDC(pantalla.get());
+  // A window of this process is read from its own pixels, which its paint has just written: no
+  // other window covers them and no copy to the screen is awaited. Another process's window is
+  // read from the screen once that process has copied its paint there, which it does when its
+  // thread next waits for messages and gives no sign of.
+  const bool propia = proceso == GetCurrentProcessId();
+  if (!propia) {
+    SetWindowPos(ventana, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    Bombear(100);
+  }
+  MapWindowPoints(ventana, nullptr, reinterpret_cast<POINT*>(&r), 2);
+  DcVentana origen(propia ? ventana : nullptr);
+  MapaBits mapa(CreateCompatibleBitmap(origen.get(), w, h));
+  HDC memoria = CreateCompatibleDC(origen.get());
   {
     Seleccion s(memoria, mapa.get());
-    BitBlt(memoria, 0, 0, w, h, pantalla.get(), r.left, r.top, SRCCOPY);
+    BitBlt(memoria, 0, 0, w, h, origen.get(), propia ? 0 : r.left, propia ? 0 : r.top, SRCCOPY);
   }
   DeleteDC(memoria);
   return mapa;

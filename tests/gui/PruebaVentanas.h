@@ -67,7 +67,8 @@ COLORREF PixelBuffer(const PictureBox& caja, int x, int y);
 // A pixel of a window as the screen shows it (client coordinates).
 COLORREF PixelVentana(HWND ventana, int x, int y);
 
-// The window's client area as it shows on the screen.
+// The window's client area as it shows: a window of this process from its own pixels, another
+// process's from the screen.
 MapaBits Captura(HWND ventana);
 // Whether the window's client area, as the screen shows it, has a pixel of exactly that colour.
 bool MuestraColor(HWND ventana, COLORREF color);
