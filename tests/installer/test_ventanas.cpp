@@ -21,6 +21,7 @@
 #include "Entorno.h"
 #include "Err.h"
 #include "HostsNube.h"
+#include "Instalacion.h"
 #include "InstalacionArchivos.h"
 #include "NubeLocal.h"
 #include "InstalacionProcesos.h"
@@ -78,6 +79,8 @@ class Actualizacion : public testing::Test {
     id_ = 16000 + 2 * static_cast<int32_t>(std::hash<std::string>{}(nombre) % 4000);
     SaveSetting(HostsNube::kAplicacion, HostsNube::kSeccion, HostsNube::kActualizaciones.clave,
                 NubeLocal::kActualizaciones);
+    // As update mode begins: the decoder and the engine of the program folder are the setup's.
+    ASSERT_EQ(PrepararArchivosPropios(carpeta_.Ruta() + L"\\"), L"");
     AbrirBaseConfig(carpeta_.Ruta());
     ClienteActualizacion = std::make_unique<cInternet>();
     ClienteActualizacion->Iniciar(NubeLocal::kActualizaciones, L"");
@@ -275,7 +278,7 @@ TEST_P(ActualizacionFallida_, TellsWhyInABoxThenStartsTheInstalledProgramWhole) 
   EXPECT_TRUE(ActualizacionFallida(id_, 2));
   EXPECT_FALSE(ActualizacionFallida(id_, 3)) << "another version is tried";
   EXPECT_EQ(ContenidoDeCarpeta(carpeta_.Ruta()),
-            (std::vector<std::wstring>{L"ComPrueba.dll", L"ModPrueba.exe", L"quenvaro.ini"}))
+            (std::vector<std::wstring>{L"7zdec.dll", L"ComPrueba.dll", L"ModPrueba.exe", L"base.dll", L"quenvaro.ini"}))
       << "nothing left of the new version";
 }
 
