@@ -92,10 +92,10 @@ std::wstring Pregunta(const std::wstring& nombre, const std::vector<std::wstring
   return texto;
 }
 
-// Removes what carpeta holds but the kept folders and the installer itself, entry by entry;
-// what stays is added to restos.
-void BorrarContenido(const std::wstring& carpeta, const std::vector<std::wstring>& quedan, const std::wstring& propio,
-                     std::vector<std::wstring>& restos) {
+// Removes what carpeta holds but the kept folders and the files the installer itself holds,
+// entry by entry; what stays is added to restos.
+void BorrarContenido(const std::wstring& carpeta, const std::vector<std::wstring>& quedan,
+                     const std::vector<std::wstring>& propios, std::vector<std::wstring>& restos) {
   for (const EntradaDeCarpeta& e : EntradasDeCarpeta(carpeta)) {
     const std::wstring ruta = carpeta + L"\\" + e.nombre;
     bool guardada = false, contiene = false;
@@ -103,9 +103,11 @@ void BorrarContenido(const std::wstring& carpeta, const std::vector<std::wstring
       guardada = guardada || MismaRuta(q, ruta);
       contiene = contiene || Dentro(RutaLarga(q), RutaLarga(ruta));
     }
-    if (guardada || (!e.carpeta && MismaRuta(ruta, propio))) continue;
+    bool propio = false;
+    for (const std::wstring& p : propios) propio = propio || (!e.carpeta && MismaRuta(ruta, p));
+    if (guardada || propio) continue;
     if (e.carpeta && !e.enlace && contiene) {
-      BorrarContenido(ruta, quedan, propio, restos);
+      BorrarContenido(ruta, quedan, propios, restos);
       continue;
     }
     if (e.carpeta ? BorrarArbol(ruta) : (SetFileAttributesW(ruta.c_str(), FILE_ATTRIBUTE_NORMAL), DeleteFileW(ruta.c_str()),
@@ -128,17 +130,19 @@ void BorrarAccesos(const std::wstring& nombre) {
   }
 }
 
-// The installer cannot delete its own file while it runs: a hidden command processor that
-// outlives it leaves the folder, waits about two seconds for it to end, deletes it and removes
-// the folder when nothing else is left there. The command is short whatever the folder holds.
-void BorrarInstaladorAlTerminar(const std::wstring& carpeta, const std::wstring& propio) {
+// The installer cannot delete its own file, nor the engine it loaded, while it runs: a hidden
+// command processor that outlives it leaves the folder, waits about two seconds for it to end,
+// deletes them and removes the folder when nothing else is left there. The command is short
+// whatever the folder holds.
+void BorrarPropiosAlTerminar(const std::wstring& carpeta, const std::vector<std::wstring>& propios) {
   wchar_t sistema[MAX_PATH];
   const UINT largo = GetSystemDirectoryW(sistema, MAX_PATH);
   if (largo == 0 || largo >= MAX_PATH) return;
   const std::wstring cmd = std::wstring(sistema, largo) + L"\\cmd.exe";
   // /d: no AutoRun command of the registry runs in it.
-  std::wstring linea = L"\"" + cmd + L"\" /d /c cd /d \"%TEMP%\" & ping -n 3 127.0.0.1 >nul & del /f /q /a \"" + propio +
-                       L"\" & rd \"" + carpeta + L"\"";
+  std::wstring linea = L"\"" + cmd + L"\" /d /c cd /d \"%TEMP%\" & ping -n 3 127.0.0.1 >nul & del /f /q /a";
+  for (const std::wstring& propio : propios) linea += L" \"" + propio + L"\"";
+  linea += L" & rd \"" + carpeta + L"\"";
   STARTUPINFOW inicio{};
   inicio.cb = sizeof inicio;
   inicio.dwFlags = STARTF_USESHOWWINDOW;
@@ -182,9 +186,9 @@ bool Desinstalar(const std::wstring& nombre, bool silencioso) {
   TerminarProcesosEnCarpeta(carpeta);
   // Read once the programs have ended, so that nothing they were writing is missed.
   const std::vector<std::wstring> quedan = DocumentosQueQuedan(carpeta);
-  const std::wstring propio = App::Path() + L"\\" + App::EXEName() + L".exe";
+  const std::vector<std::wstring> propios = {App::Path() + L"\\" + App::EXEName() + L".exe", carpeta + L"\\base.dll"};
   std::vector<std::wstring> restos;
-  BorrarContenido(carpeta, quedan, propio, restos);
+  BorrarContenido(carpeta, quedan, propios, restos);
   if (!restos.empty()) {
     Traza({L"Desinstalar", L"Quedaron " + std::to_wstring(restos.size()) + L" archivos", Join(restos, L", ")});
     if (!silencioso) AvisarRestos(carpeta, restos);
@@ -192,6 +196,6 @@ bool Desinstalar(const std::wstring& nombre, bool silencioso) {
   }
   BorrarAccesos(nombre);
   RegDeleteTreeW(HKEY_CURRENT_USER, ClaveDesinstalacion(nombre).c_str());
-  BorrarInstaladorAlTerminar(carpeta, propio);
+  BorrarPropiosAlTerminar(carpeta, propios);
   return true;
 }
