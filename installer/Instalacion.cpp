@@ -20,7 +20,6 @@
 #include "Texto.h"
 #include "Traza.h"
 #include "Variant.h"
-#include "modInstalador.h"
 
 namespace {
 
@@ -110,6 +109,8 @@ std::wstring RegistrarPrograma(const std::wstring& carpeta, const std::wstring& 
 }
 
 }  // namespace
+
+bool Silencioso = false;
 
 bool PrepararMotor(const std::wstring& carpeta) {
   const std::wstring base = carpeta + L"base.dll";

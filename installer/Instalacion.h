@@ -2,6 +2,9 @@
 
 #include <string>
 
+// Set once by Main from the command line: no message box and no question.
+extern bool Silencioso;
+
 // Instalacion: the installation proper and its undoing. The silent install and the window
 // install run the same steps: CopiarInstalador, InstalarArchivos, then (when asked for)
 // CrearAccesosDirectos and RegistrarDesinstalacion.

@@ -60,8 +60,6 @@ int InstalacionSilenciosa() {
 
 }  // namespace
 
-bool Silencioso = false;
-
 std::function<void(const std::wstring&)> MostrarEstado;
 
 LineaDeComandos LeerLineaDeComandos(const std::wstring& texto) {

@@ -6,9 +6,6 @@
 
 // The installer's start-up: its command line, its program-wide values and its roads.
 
-// Set once by Main from the command line: no message box and no question.
-extern bool Silencioso;
-
 // What the command line asks for. The text is read with every blank (U+0020) removed and in
 // lower case: "/uninstall" at its start uninstalls; "/s" at its end or "/silent" anywhere is
 // silent.
