@@ -646,6 +646,23 @@ TEST_F(Actualizacion, OnlyTheProgramsOfTheInstallFolderAreEndedAllOfThem) {
   RemoveDirectoryW(Instalado(L"modulos").c_str());
 }
 
+// The decoder and the engine of the install folder, changed by anyone who can write there, are
+// replaced from the installer's payload before the update runs the one or loads the other.
+TEST_F(Actualizacion, AChangedDecoderOrEngineIsReplacedFromThePayloadBeforeUse) {
+  Servir(L"/1/l", Cuerpo(Catalogo(version_)));
+  for (const wchar_t* archivo : {L"7zdec.dll", L"base.dll"}) EscribirArchivo(Instalado(archivo), "cambiado");
+  Corrida instalador(Instalado(L"Instalador.exe"), Instalacion());
+  const HWND inicio = EsperarInicioDeSesion();
+  ASSERT_TRUE(inicio) << "the update ran and started the program";
+  EXPECT_TRUE(instalador.Termino(kEspera));
+  EXPECT_EQ(instalador.Salida(), 0u);
+  for (const wchar_t* archivo : {L"7zdec.dll", L"base.dll"}) {
+    EXPECT_EQ(CalcularSHA256(Instalado(archivo)), CalcularSHA256(Build(archivo))) << Estrecho(archivo);
+  }
+  EXPECT_FALSE(ExisteArchivo(Instalado(L".preparacion_instalador")));
+  TerminarProcesoDe(inicio);
+}
+
 // A setup program started from a folder that holds some "base.dll" and "7zdec.dll" installs:
 // it opens its welcome panel and loads neither.
 TEST_F(Actualizacion, ASetupBesideSomeBaseDllInstallsAndLoadsNeither) {
