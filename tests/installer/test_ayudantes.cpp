@@ -295,7 +295,7 @@ TEST_F(Descomprimir_, ADecoderOtherThanThePayloadsIsNotRun) {
   std::wstring motivo;
   EXPECT_FALSE(Descomprimir(Archivo(), carpeta_.Ruta(), falso.Ruta(), &motivo));
   EXPECT_EQ(motivo, L"el desempacador 7zdec.dll no es el del instalador");
-  EXPECT_FALSE(ProcesoCorriendo(L"7zdec.dll", false)) << "it did not run";
+  EXPECT_FALSE(ProcesoEnCarpeta(L"7zdec.dll", otra.Ruta())) << "it did not run";
   EXPECT_TRUE(ExisteRuta(Archivo()));
 }
 
