@@ -12,13 +12,14 @@
 #include "Err.h"
 #include "InstalacionArchivos.h"
 #include "MotorSQLite.h"
+#include "Manija.h"
 #include "MsgBox.h"
+#include "Preparacion.h"
 #include "Procesos.h"
 #include "SHA256.h"
 #include "Texto.h"
 #include "Traza.h"
 #include "Variant.h"
-#include "modInstalador.h"
 
 namespace {
 
@@ -47,13 +48,51 @@ void EscribirArchivo(const std::wstring& ruta, const std::vector<char>& bytes) {
   if (!escrito || !cerrado) Err::Raise(75, L"", L"Path/File access error");
 }
 
-// The engine is loaded from the install folder by its full path, and only once its digest is
-// the one this build carries.
-bool PrepararMotor(const std::wstring& carpeta) {
-  const std::wstring base = carpeta + L"base.dll";
-  if (!ExisteArchivo(base) || !MismoDigesto(base, kShaBase)) return false;
-  MotorSQLite::base.EstablecerCarpeta(carpeta);
-  return true;
+bool Vigente(const std::wstring& ruta, const wchar_t* sha) { return ExisteArchivo(ruta) && MismoDigesto(ruta, sha); }
+
+bool TraeRecurso(const std::wstring& recurso) { return FindResourceW(nullptr, recurso.c_str(), kTipoRecurso) != nullptr; }
+
+// The decoder program: kept when it is the payload's, else written and verified in the
+// preparation folder and only then moved over the installed one.
+std::wstring InstalarDecodificador(const Preparacion& preparacion, const std::wstring& carpeta) {
+  const std::wstring destino = carpeta + L"7zdec.dll";
+  if (Vigente(destino, kShaDecodificador)) return L"";
+  const std::wstring nuevo = preparacion.Archivo(L"7zdec.dll");
+  if (!EscribirRecurso(L"7zdec.dll", nuevo, kShaDecodificador, L"") || !Reemplazar(nuevo, destino)) {
+    return L"Error al copiar 7zdec.dll";
+  }
+  return L"";
+}
+
+// A file the payload carries packed as "<nombre>.7z": kept when the installed one is the
+// payload's, else written, unpacked and verified in the preparation folder and only then moved
+// over the installed one, so that a failure leaves the installed file whole.
+std::wstring InstalarEmpacado(const Preparacion& preparacion, const std::wstring& carpeta, const std::wstring& nombre,
+                              const wchar_t* shaArchivo, const wchar_t* sha) {
+  const std::wstring destino = carpeta + nombre;
+  if (Vigente(destino, sha)) return L"";
+  const std::wstring archivo = preparacion.Archivo(nombre + L".7z");
+  if (!EscribirRecurso(nombre + L".7z", archivo, shaArchivo, L"")) return L"Error en " + nombre;
+  if (const std::wstring error = preparacion.Desempacar(archivo, Decodificador(carpeta)); !error.empty()) {
+    return L"Error al descomprimir " + nombre + L": " + error;
+  }
+  const std::wstring nuevo = preparacion.Archivo(nombre);
+  if (!MismoDigesto(nuevo, sha)) return L"Error en " + nombre;
+  if (!Reemplazar(nuevo, destino)) {
+    Traza({L"InstalarArchivos", L"No se pudo reemplazar", destino, std::to_wstring(GetLastError())});
+    return L"No se pudo reemplazar " + nombre + L" (¿está abierto?)";
+  }
+  return L"";
+}
+
+// The installer's own files: the decoder it runs and the engine it loads.
+std::wstring InstalarPropios(const Preparacion& preparacion, const std::wstring& carpeta) {
+  if (std::wstring error = InstalarDecodificador(preparacion, carpeta); !error.empty()) return error;
+  if (std::wstring error = InstalarEmpacado(preparacion, carpeta, L"base.dll", kShaBaseArchivo, kShaBase); !error.empty()) {
+    return error;
+  }
+  if (!PrepararMotor(carpeta)) return L"Error en base.dll";
+  return L"";
 }
 
 std::wstring RegistrarPrograma(const std::wstring& carpeta, const std::wstring& exe) {
@@ -70,6 +109,22 @@ std::wstring RegistrarPrograma(const std::wstring& carpeta, const std::wstring& 
 }
 
 }  // namespace
+
+bool Silencioso = false;
+
+bool PrepararMotor(const std::wstring& carpeta) {
+  const std::wstring base = carpeta + L"base.dll";
+  const Manija retenida(CreateFileW(base.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
+  if (!retenida || !MismoDigesto(base, kShaBase)) return false;
+  MotorSQLite::base.EstablecerCarpeta(carpeta);
+  try {
+    MotorSQLite::base.Cargar();
+  } catch (const ErrorVB& e) {
+    Traza({L"InstalarArchivos", L"base.dll", e.Description()});
+    return false;
+  }
+  return true;
+}
 
 std::wstring CarpetaInstalacion(const std::wstring& nombre) {
   const std::wstring local = Environ(L"LOCALAPPDATA");
@@ -136,26 +191,28 @@ bool GuardarRecurso(const std::wstring& recurso, const std::wstring& destino) {
 }
 
 std::wstring InstalarArchivos(const std::wstring& carpeta, bool requerido) {
-  if (!EscribirRecurso(L"7zdec.dll", carpeta + L"7zdec.dll", kShaDecodificador, L"")) return L"Error al copiar 7zdec.dll";
-  if (!EscribirRecurso(L"base.dll.7z", carpeta + L"base.dll.7z", kShaBaseArchivo, kShaBase)) return L"Error en base.dll";
-  if (ExisteArchivo(carpeta + L"base.dll.7z") && !Descomprimir(carpeta + L"base.dll.7z", carpeta)) {
-    return L"Error al descomprimir base.dll";
-  }
-  if (!PrepararMotor(carpeta)) return L"Error en base.dll";
+  const Preparacion preparacion(carpeta, L"instalacion");
+  if (!preparacion.Lista()) return L"Error de acceso a la carpeta";
+  if (std::wstring error = InstalarPropios(preparacion, carpeta); !error.empty()) return error;
   // The main program loads the virtualisation layer as it starts, before any update can bring it.
-  if (!EscribirRecurso(L"virtual.dll.7z", carpeta + L"virtual.dll.7z", kShaVirtualArchivo, kShaVirtual)) {
-    return L"Error en virtual.dll";
+  if (std::wstring error = InstalarEmpacado(preparacion, carpeta, L"virtual.dll", kShaVirtualArchivo, kShaVirtual);
+      !error.empty()) {
+    return error;
   }
-  if (ExisteArchivo(carpeta + L"virtual.dll.7z") && !Descomprimir(carpeta + L"virtual.dll.7z", carpeta)) {
-    return L"Error al descomprimir virtual.dll";
-  }
-
-  const std::wstring archivo = carpeta + L"Quenvaro.exe.7z";
-  if (!GuardarRecurso(L"Quenvaro.exe.7z", archivo)) {
+  if (!TraeRecurso(L"Quenvaro.exe.7z")) {
     return requerido ? L"El instalador no trae Quenvaro.exe (recurso Quenvaro.exe.7z)" : L"";
   }
-  if (!Descomprimir(archivo, carpeta)) return L"Error al descomprimir Quenvaro.exe (esta abierto?)";
+  if (std::wstring error = InstalarEmpacado(preparacion, carpeta, L"Quenvaro.exe", kShaProgramaArchivo, kShaPrograma);
+      !error.empty()) {
+    return error;
+  }
   const std::wstring exe = carpeta + L"Quenvaro.exe";
   if (!ExisteArchivo(exe)) return L"No quedo Quenvaro.exe";
   return RegistrarPrograma(carpeta, exe);
+}
+
+std::wstring PrepararArchivosPropios(const std::wstring& carpeta) {
+  const Preparacion preparacion(carpeta, L"instalador");
+  if (!preparacion.Lista()) return L"Error de acceso a la carpeta " + carpeta;
+  return InstalarPropios(preparacion, carpeta);
 }

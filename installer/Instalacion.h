@@ -2,6 +2,9 @@
 
 #include <string>
 
+// Set once by Main from the command line: no message box and no question.
+extern bool Silencioso;
+
 // Instalacion: the installation proper and its undoing. The silent install and the window
 // install run the same steps: CopiarInstalador, InstalarArchivos, then (when asked for)
 // CrearAccesosDirectos and RegistrarDesinstalacion.
@@ -29,8 +32,19 @@ bool GuardarRecurso(const std::wstring& recurso, const std::wstring& destino);
 
 // Writes and unpacks the payload into carpeta and records the main program as app 1 in the
 // settings database; "" on success, else the text to show. requerido: the main program's
-// resource must be there.
+// resource must be there. A file whose digest is the payload's is kept; any other is prepared
+// and verified beside the install first, so a failure leaves every installed file whole.
 std::wstring InstalarArchivos(const std::wstring& carpeta, bool requerido);
+
+// Loads the engine "base.dll" of carpeta (with its trailing backslash), by its full path, only
+// when its digest is the one this installer carries; the file is held meanwhile, so the one
+// checked is the one loaded. False when it is not, or does not load.
+bool PrepararMotor(const std::wstring& carpeta);
+
+// Update mode: "7zdec.dll" and "base.dll" of carpeta are the ones this installer carries
+// (replaced from its payload when not, as InstalarArchivos does) before the one runs and the
+// other loads, from carpeta only. "" or the text to show.
+std::wstring PrepararArchivosPropios(const std::wstring& carpeta);
 
 // The desktop shortcut and the one in the Programs menu's folder nombre, both to exe. Raises
 // a run-time error when one cannot be made.
@@ -43,10 +57,13 @@ std::wstring VersionApp();
 // that cannot be written ends the writing silently.
 void RegistrarDesinstalacion(const std::wstring& nombre, const std::wstring& version, const std::wstring& instalador);
 
-// Removes the shortcuts, the uninstall entry, the processes that run from the install folder
-// and, once the installer has ended, the folder itself, except its "PDF" and "XML" folders when
-// they hold documents (the question names them). Only an installer that runs from the install
-// folder "<LOCALAPPDATA>\<nombre>\" does it; any other is refused (false), with a message
-// unless silencioso. silencioso asks no question; the answer No (the default) changes nothing
-// (true).
+// Ends the processes that run from the install folder and removes what the folder holds, except
+// the document folders that hold documents: "PDF", "XML" and the output folders configured in
+// the program when they lie inside it (the question names them). Once nothing else is left it
+// removes the shortcuts and the uninstall entry, and, after the installer has ended, the
+// installer itself and the folder when it is empty. What could not be removed is told (unless
+// silencioso) and the result is false, with the shortcuts and the entry kept. Only an installer
+// that runs from the install folder "<LOCALAPPDATA>\<nombre>\" does it; any other is refused
+// (false), with a message unless silencioso. silencioso asks no question; the answer No (the
+// default) changes nothing (true).
 bool Desinstalar(const std::wstring& nombre, bool silencioso);

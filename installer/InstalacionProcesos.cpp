@@ -4,6 +4,9 @@
 #include <windows.h>
 
 #include <functional>
+#include <vector>
+
+#include "Manija.h"
 
 #include "App.h"
 #include "Procesos.h"
@@ -16,6 +19,9 @@ bool MismoTexto(const std::wstring& a, const std::wstring& b) {
   return CompareStringOrdinal(a.c_str(), static_cast<int>(a.size()), b.c_str(), static_cast<int>(b.size()), TRUE) ==
          CSTR_EQUAL;
 }
+
+// How long a process that was ended is given to be gone.
+constexpr DWORD kEsperaFinMs = 5000;
 
 bool EsPropio(DWORD id) { return id == GetCurrentProcessId(); }
 
@@ -81,14 +87,51 @@ bool ProcesoEnCarpeta(const std::wstring& exe, const std::wstring& carpeta) {
   return encontrado;
 }
 
+bool EsperarFinEnCarpeta(const std::wstring& exe, const std::wstring& carpeta, DWORD ms) {
+  std::vector<Manija> procesos;
+  RecorrerEnCarpeta(carpeta, exe, [&](DWORD id) {
+    Manija proceso(OpenProcess(SYNCHRONIZE, FALSE, id));
+    if (proceso) procesos.push_back(std::move(proceso));
+    return procesos.size() < MAXIMUM_WAIT_OBJECTS - 1;
+  });
+  if (procesos.empty()) return false;
+  std::vector<HANDLE> manijas;
+  for (const Manija& p : procesos) manijas.push_back(p.Get());
+  MsgWaitForMultipleObjectsEx(static_cast<DWORD>(manijas.size()), manijas.data(), ms, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+  return true;
+}
+
 void TerminarProcesosEnCarpeta(const std::wstring& carpeta, const std::wstring& exe) {
+  std::vector<Manija> terminados;
   RecorrerEnCarpeta(carpeta, exe, [&](DWORD id) {
     Traza({L"MatarProceso", L"Encontrado PID=" + std::to_wstring(id), ImagenDeProceso(id)});
-    TerminarProceso(id);
+    Manija proceso(OpenProcess(SYNCHRONIZE | PROCESS_TERMINATE, FALSE, id));
+    if (proceso && TerminateProcess(proceso.Get(), 0)) terminados.push_back(std::move(proceso));
     return true;
   });
+  // Their files are let go once they are gone.
+  for (const Manija& proceso : terminados) WaitForSingleObject(proceso.Get(), kEsperaFinMs);
 }
 
 bool ShellWaitDir(const std::wstring& exe, const std::wstring& argumentos, const std::wstring& carpeta) {
   return EjecutarOculto(exe, argumentos, carpeta) == 0;
 }
+
+std::function<bool(const std::wstring&)> Lanzar = [](const std::wstring& ruta) {
+  STARTUPINFOW inicio{};
+  inicio.cb = sizeof(inicio);
+  inicio.dwFlags = STARTF_USESHOWWINDOW;
+  inicio.wShowWindow = SW_SHOWNORMAL;
+  PROCESS_INFORMATION info{};
+  std::wstring linea = L"\"" + ruta + L"\"";
+  const std::wstring carpeta = ruta.substr(0, ruta.find_last_of(L'\\'));
+  if (!CreateProcessW(ruta.c_str(), linea.data(), nullptr, nullptr, FALSE, 0, nullptr, carpeta.c_str(), &inicio, &info)) {
+    Traza({L"Lanzar", L"No se pudo iniciar", ruta, std::to_wstring(GetLastError())});
+    return false;
+  }
+  CloseHandle(info.hThread);
+  CloseHandle(info.hProcess);
+  return info.dwProcessId > 0;
+};
+
+std::function<void()> FinalizarInstalador = [] { ExitProcess(0); };

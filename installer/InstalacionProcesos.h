@@ -1,5 +1,8 @@
 #pragma once
 
+#include <windows.h>
+
+#include <functional>
 #include <string>
 
 // The installer's process helpers. Names are executable file names without a folder, compared
@@ -18,10 +21,23 @@ bool TerminarOtraInstancia();
 // Whether a process of image name exe runs whose program file lies in carpeta or below it.
 bool ProcesoEnCarpeta(const std::wstring& exe, const std::wstring& carpeta);
 
-// Ends every process whose program file lies in carpeta or below it; given exe, only those of
-// that image name. A program of the same name elsewhere on the machine is not ours to end.
+// Waits up to ms for one of the processes of image name exe whose program file lies in carpeta
+// or below it to end, and wakes early when a message arrives for the thread; false at once when
+// none runs.
+bool EsperarFinEnCarpeta(const std::wstring& exe, const std::wstring& carpeta, DWORD ms);
+
+// Ends every process whose program file lies in carpeta or below it, and waits (a few seconds
+// at most) for each to be gone; given exe, only those of that image name. A program of the same
+// name elsewhere on the machine is not ours to end.
 void TerminarProcesosEnCarpeta(const std::wstring& carpeta, const std::wstring& exe = L"");
 
 // Runs exe hidden with the arguments in carpeta (empty: exe's folder) and waits for its end;
 // true when it exited with code 0.
 bool ShellWaitDir(const std::wstring& exe, const std::wstring& argumentos, const std::wstring& carpeta);
+
+// Starts a program with a normal, focused window and no arguments in its own folder; true
+// when it started. Tests replace it to see what would be started.
+extern std::function<bool(const std::wstring& ruta)> Lanzar;
+
+// Ends the installer at once once the installed copy runs; tests replace it.
+extern std::function<void()> FinalizarInstalador;

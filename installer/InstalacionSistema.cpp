@@ -11,6 +11,7 @@
 #include "CarpetasShell.h"
 #include "ComIniciado.h"
 #include "Err.h"
+#include "Fecha.h"
 #include "Instalacion.h"
 #include "InstalacionArchivos.h"
 
@@ -63,14 +64,6 @@ class Clave {
   LONG error_;
 };
 
-std::wstring Hoy() {
-  SYSTEMTIME hoy;
-  GetLocalTime(&hoy);
-  wchar_t texto[16];
-  swprintf(texto, 16, L"%04u%02u%02u", hoy.wYear, hoy.wMonth, hoy.wDay);
-  return texto;
-}
-
 }  // namespace
 
 void CrearAccesosDirectos(const std::wstring& exe, const std::wstring& nombre) {
@@ -106,6 +99,6 @@ void RegistrarDesinstalacion(const std::wstring& nombre, const std::wstring& ver
       clave.Texto(L"InstallLocation", instalador.substr(0, instalador.find_last_of(L'\\'))) &&
       clave.Texto(L"UninstallString", comillas + L" /uninstall") &&
       clave.Texto(L"QuietUninstallString", comillas + L" /uninstall /S") &&
-      clave.Texto(L"DisplayIcon", instalador + L",0") && clave.Texto(L"InstallDate", Hoy()) &&
+      clave.Texto(L"DisplayIcon", instalador + L",0") && clave.Texto(L"InstallDate", DiaDeHoy()) &&
       clave.Numero(L"NoModify", 1) && clave.Numero(L"NoRepair", 1);
 }

@@ -1,16 +1,17 @@
 // frmPrincipal: the window itself and the window install.
 #include "frmPrincipal.h"
 
+#include "Actualizacion.h"
 #include "App.h"
 #include "BaseConfig.h"
 #include "Err.h"
 #include "Instalacion.h"
 #include "InstalacionArchivos.h"
+#include "InstalacionProcesos.h"
 #include "SelectorCarpeta.h"
 #include "Traza.h"
 #include "cInternet.h"
 #include "HostsNube.h"
-#include "modInstalador.h"
 
 namespace {
 
@@ -27,6 +28,7 @@ frmPrincipal::frmPrincipal()
   btnCarpeta.Click.Conectar([this] { btnCarpeta_Click(); });
   btnEjecutar.Click.Conectar([this] { btnEjecutar_Click(); });
   btnCancel.Click.Conectar([this] { btnCancel_Click(); });
+  tmrActualizar.Tick.Conectar([this] { tmrActualizar_Timer(); });
 }
 
 frmPrincipal::~frmPrincipal() = default;
@@ -41,59 +43,74 @@ void frmPrincipal::Form_Load() {
   }
   progreso_ = ClienteDescargas->Progreso.Conectar([this](long&, long&, short& porcentaje, bool& cancelar) {
     ProgresoDescarga(porcentaje);
-    cancelar = cancelado_;
+    cancelar = !Sigue();
   });
 }
 
 void frmPrincipal::Form_QueryUnload(int& Cancel, int UnloadMode) {
-  if (!actualizando_ || UnloadMode == vbFormCode) return;
+  if (!Actualizacion().EnCurso() || UnloadMode == vbFormCode) return;
   Cancel = 1;
   PedirCancelacion();
 }
 
 void frmPrincipal::Form_Unload(int&) { CerrarBase(); }
 
+void frmPrincipal::ProgramarActualizacion(std::function<void()> actualizar) {
+  actualizar_ = std::move(actualizar);
+  tmrActualizar.Enabled(true);
+}
+
+void frmPrincipal::tmrActualizar_Timer() {
+  tmrActualizar.Enabled(false);
+  const std::function<void()> actualizar = std::move(actualizar_);
+  actualizar_ = nullptr;
+  if (actualizar) actualizar();
+}
+
 void frmPrincipal::PedirCancelacion() {
-  cancelado_ = true;
+  Actualizacion().Cancelar();
   lblMensaje.Caption(L"Cancelando la actualización...");
 }
 
 bool frmPrincipal::Detenida() {
-  if (!cancelado_ || !Loaded()) return false;
+  if (!Actualizacion().Cancelada() || !Loaded()) return false;
   Traza({L"ActualizarYLanzar", L"Cancelado por el usuario"});
-  actualizando_ = false;
+  Actualizacion().Detener();
   Unload();
   return true;
 }
 
-void frmPrincipal::Repintar() {
+bool frmPrincipal::Sigue() const { return Loaded() && !Actualizacion().Cancelada(); }
+
+bool frmPrincipal::Repintar() {
   Refresh();
   DoEvents();
+  return Sigue();
 }
 
 void frmPrincipal::btnInstalar_Click() {
   const std::wstring carpeta = CarpetaEspecial(kCarpetaLocal);
   pnlInstalar.Visible(false);
-  Repintar();
+  if (!Repintar()) return;
   Instalar(carpeta, chkAcceso.Value() == 1);
 }
 
 void frmPrincipal::btnCarpeta_Click() {
   pnlInstalar.Visible(false);
   const std::wstring carpeta = ElegirCarpeta(hWnd(), L"Seleccione la carpeta donde desea instalar Quenvaro");
-  Repintar();
+  if (!Repintar()) return;
   Instalar(carpeta, false);
 }
 
 void frmPrincipal::btnEjecutar_Click() {
   pnlInstalar.Visible(false);
   const std::wstring carpeta = UnirRuta(CarpetaEspecial(kCarpetaLocal), L"Temp");
-  Repintar();
+  if (!Repintar()) return;
   Instalar(carpeta, false);
 }
 
 void frmPrincipal::btnCancel_Click() {
-  if (actualizando_) {
+  if (Actualizacion().EnCurso()) {
     PedirCancelacion();
     return;
   }
@@ -129,14 +146,14 @@ void frmPrincipal::InstalarEn(const std::wstring& elegida, bool escritorio) {
     return;
   }
   Progreso.Value(15);
-  Repintar();
+  if (!Repintar()) return;
   const std::wstring error = InstalarArchivos(carpeta, false);
   if (!error.empty()) {
     lblMensaje.Caption(error);
     return;
   }
   Progreso.Value(60);
-  Repintar();
+  if (!Repintar()) return;
   if (escritorio) {
     CrearAccesosDirectos(carpeta + L"Quenvaro.exe", kProducto);
     RegistrarDesinstalacion(kProducto, VersionApp(), carpeta + L"Instalador.exe");

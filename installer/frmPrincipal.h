@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "App.h"
@@ -11,6 +13,7 @@
 
 class cInternet;
 class Dictionary;
+struct DatosManifiesto;
 
 // The installer's main window: the welcome panel with the three ways to install (install
 // mode) and, over it, the progress panel of an installation or an update (update mode).
@@ -25,17 +28,18 @@ class frmPrincipal : public Form {
   void Instalar(const std::wstring& carpeta, bool escritorio);
 
   // Brings every component of catalogue ID up to date, in order, then starts the catalogue's
-  // program and unloads the window. The first component that fails stops it with a message.
+  // program and unloads the window. The first component that fails stops the update: its
+  // reason shows in a message box and the installed program starts as it is (with nothing
+  // installed to start, the reason stays in the window).
   void ActualizarYLanzar(int32_t ID);
   // Installs the current version of application ID from its manifest into the own folder;
-  // true on success or when the user chose to go on without it. motivo() tells why not.
-  bool InstalarApp(int32_t ID);
+  // true on success or when the user chose to go on without it. With version, a manifest of
+  // another version fails before anything is downloaded. Motivo() tells why not.
+  bool InstalarApp(int32_t ID, std::optional<long long> version = std::nullopt);
   const std::wstring& Motivo() const { return motivo_; }
-  // An update runs from here on: Cancel and the close box only ask it to stop, since it still
-  // uses this window.
-  void ComenzarActualizacion() { actualizando_ = true; }
-  // Whether the user asked the update to stop.
-  bool Cancelado() const { return cancelado_; }
+  // The update runs once the window's message loop takes over (a one-shot timer), so that a
+  // run-time error reported during one of its pumps never returns into it through this call.
+  void ProgramarActualizacion(std::function<void()> actualizar);
   // When the user asked the update to stop: the window unloads, which ends the installer, and
   // true; the caller then returns at once. False otherwise.
   bool Detenida();
@@ -72,6 +76,7 @@ class frmPrincipal : public Form {
                               .alto = 41}};
   Boton btnCancel{this, {.nombre = L"btnCancel", .x = 431, .y = 301, .ancho = 117, .alto = 31,
                          .propiedades = {{L"Caption", std::wstring(L"Cancelar")}, {L"FontName", std::wstring(L"Arial")}}}};
+  Timer tmrActualizar{this, {.nombre = L"tmrActualizar", .banderas = Deshabilitado, .intervalo = 1}};
 
  protected:
   void Form_Load() override;
@@ -84,26 +89,42 @@ class frmPrincipal : public Form {
   void btnEjecutar_Click();
   void btnCancel_Click();
   void PedirCancelacion();
+  void tmrActualizar_Timer();
   void InstalarEn(const std::wstring& carpeta, bool escritorio);
-  void Repintar();
+  // Repaints and lets pending messages run; false when the window is gone afterwards (a
+  // run-time error reported meanwhile unloads every window) or the user asked to stop.
+  bool Repintar();
+  // Whether the update may go on: the window is still loaded and nobody asked it to stop.
+  bool Sigue() const;
   // The update proper: returns at the first failure (its message shown), at a cancel, or once
   // the program started and the window unloaded.
   void ActualizarComponentes(int32_t ID);
   // Installs the catalogue's outdated components in order; "" when all are current (or the
   // user cancelled), else the first failure's message.
   std::wstring ActualizarEntradas(const Dictionary& cat);
+  // The settings file cannot be used: its text, or "" when it can.
+  std::wstring ConfiguracionNoDisponible() const;
+  // Tells the failure, once, and starts the installed program as it is; with nothing installed
+  // to start, the failure stays in the window.
+  void IniciarTrasFallo(const std::wstring& fallo, const std::wstring& ejecutable);
+  bool Iniciar(const std::wstring& ejecutable);
   void ProgresoDescarga(short porcentaje);
   bool AppAlDia(int32_t id, const Variant& version) const;
   int16_t DescargaManual(const std::wstring& archivo, const std::wstring& url);
+  bool Falla(const std::wstring& texto);
   bool FallaDeManifiesto(int32_t ID, const std::wstring& texto);
+  // Records the verified file's row and moves it over the installed one, as one step: a row
+  // that cannot be written leaves the installed file as it was.
+  bool Registrar(int32_t ID, const std::wstring& nuevo, const std::wstring& destino, const DatosManifiesto& datos);
 
   std::unique_ptr<cInternet> ClienteDescargas;
   ConexionConAmbito progreso_;
+  std::function<void()> actualizar_;
   int16_t TotalElementos = 0;
   int16_t IndiceElemento = 0;
   std::wstring motivo_;
+  std::wstring componente_;  // the file name of the component being installed, when known
   std::wstring carpeta_;
   bool omitido_ = false;  // the user went on without the component
-  bool actualizando_ = false;
-  bool cancelado_ = false;
+  bool omitidos_ = false;  // some component of this update was left out so
 };

@@ -3,12 +3,16 @@
 
 #include <memory>
 
+#include "Actualizacion.h"
+#include "ActualizacionFallida.h"
 #include "App.h"
 #include "BaseConfig.h"
 #include "HostsNube.h"
 #include "InstalacionArchivos.h"
 #include "InstalacionProcesos.h"
 #include "Manifiesto.h"
+#include "MsgBox.h"
+#include "Preparacion.h"
 #include "SHA256.h"
 #include "Texto.h"
 #include "Traza.h"
@@ -16,13 +20,11 @@
 #include "cInternet.h"
 #include "frmPrincipal.h"
 #include "frmWeb.h"
-#include "modInstalador.h"
 
 namespace {
 
 constexpr size_t kLargoExtension = 3;  // ".7z"
-// The folder where a component is prepared: "<prefix><app id>" inside the program folder.
-constexpr wchar_t kPrefijoPreparacion[] = L".preparacion_";
+constexpr wchar_t kTituloFallo[] = L"Actualización de Quenvaro";
 
 // Size first, so a wrong file is not read through; then the digest, case ignored.
 bool Verificado(const std::wstring& ruta, const std::wstring& sha, long long tam, const wchar_t* etiqueta) {
@@ -37,56 +39,6 @@ bool Verificado(const std::wstring& ruta, const std::wstring& sha, long long tam
   return false;
 }
 
-// The folder, inside the program folder, where a new file is downloaded, unpacked and verified
-// before it replaces the installed one: a failed or cancelled update leaves the installed file
-// and its row as they were. It goes with what it holds however the installation ends; a
-// leftover of an interrupted run goes first.
-class Preparacion {
- public:
-  Preparacion(const std::wstring& carpeta, int32_t id, const std::wstring& nombre)
-      : ruta_(UnirRuta(carpeta, kPrefijoPreparacion + std::to_wstring(id))), nombre_(nombre) {
-    Vaciar();
-    if (!ruta_.empty()) CreateDirectoryW(ruta_.c_str(), nullptr);
-  }
-  ~Preparacion() { Vaciar(); }
-  Preparacion(const Preparacion&) = delete;
-  Preparacion& operator=(const Preparacion&) = delete;
-
-  bool Lista() const { return !ruta_.empty() && ExisteCarpeta(ruta_); }
-  const std::wstring& Ruta() const { return ruta_; }
-  std::wstring Archivo() const { return ruta_ + L"\\" + nombre_; }
-  std::wstring Desempacado() const { return ruta_ + L"\\" + nombre_.substr(0, nombre_.size() - kLargoExtension); }
-
- private:
-  // Whatever the download or the decoder left there goes with it.
-  void Vaciar() const {
-    if (ruta_.empty()) return;
-    WIN32_FIND_DATAW datos;
-    const std::unique_ptr<void, decltype(&FindClose)> busqueda(FindFirstFileW((ruta_ + L"\\*").c_str(), &datos),
-                                                                &FindClose);
-    if (busqueda.get() != INVALID_HANDLE_VALUE) {
-      do {
-        if (!(datos.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) DeleteFileW((ruta_ + L"\\" + datos.cFileName).c_str());
-      } while (FindNextFileW(busqueda.get(), &datos));
-    }
-    RemoveDirectoryW(ruta_.c_str());
-  }
-
-  std::wstring ruta_;
-  std::wstring nombre_;
-};
-
-// Moves the verified file over the installed one. A program just ended lets go of its file a
-// moment later, so a refusal is tried again for a few seconds.
-bool Reemplazar(const std::wstring& nuevo, const std::wstring& destino) {
-  constexpr int kIntentos = 20;
-  for (int intento = 1; intento <= kIntentos; ++intento) {
-    if (MoveFileExW(nuevo.c_str(), destino.c_str(), MOVEFILE_REPLACE_EXISTING)) return true;
-    if (intento < kIntentos) Sleep(250);
-  }
-  return false;
-}
-
 // A number as the catalogue or a row gives it; false when the value is not one.
 bool Entero(const Variant& valor, long long& numero) {
   if (valor.IsNull() || valor.IsEmpty() || valor.IsObject() || !IsNumeric(valor)) return false;
@@ -94,9 +46,25 @@ bool Entero(const Variant& valor, long long& numero) {
   return true;
 }
 
+// The version the catalogue names for its own program (entry "i" = ID), when it names one.
+std::optional<int32_t> VersionPropia(const Dictionary& cat, int32_t ID) {
+  const auto entradas = ExisteClave(cat, L"c") ? cat.Item(L"c").Como<Collection>() : nullptr;
+  if (!entradas) return std::nullopt;
+  for (const Variant& elemento : *entradas) {
+    const auto e = elemento.Como<Dictionary>();
+    long long id = 0, version = 0;
+    if (e && ExisteClave(*e, L"i") && Entero(e->Item(L"i"), id) && id == ID && ExisteClave(*e, L"v") &&
+        Entero(e->Item(L"v"), version)) {
+      return static_cast<int32_t>(version);
+    }
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 void frmPrincipal::ProgresoDescarga(short porcentaje) {
+  if (!Loaded()) return;
   Progreso.Value(ValorDeProgreso(IndiceElemento, TotalElementos, porcentaje));
   // The window keeps answering during a download, so that Cancel can stop it.
   DoEvents();
@@ -119,18 +87,25 @@ bool frmPrincipal::AppAlDia(int32_t id, const Variant& version) const {
 }
 
 void frmPrincipal::ActualizarYLanzar(int32_t ID) {
-  ComenzarActualizacion();
+  Actualizacion().Comenzar();
+  omitidos_ = false;
   ActualizarComponentes(ID);
   if (Detenida()) return;
-  actualizando_ = false;
+  if (Actualizacion().EnCurso()) Actualizacion().Terminar();
+}
+
+std::wstring frmPrincipal::ConfiguracionNoDisponible() const {
+  if (BaseConfig && BaseConfig->Abierta()) return L"";
+  const std::wstring ruta = BaseConfig && !BaseConfig->Ruta().empty() ? BaseConfig->Ruta() : carpeta_ + L"\\quenvaro.ini";
+  return L"No se pudo abrir el archivo de configuración \"" + ruta + L"\"" +
+         (BaseConfig && !BaseConfig->UltimoError().empty() ? L" (" + BaseConfig->UltimoError() + L")" : L"");
 }
 
 void frmPrincipal::ActualizarComponentes(int32_t ID) {
   long estado = 0;
   const std::wstring ruta = L"/" + std::to_wstring(ID) + L"/l";
   const auto cat = ClienteActualizacion ? ClienteActualizacion->ObtenerJson(ruta, estado) : std::make_shared<Dictionary>();
-  Repintar();
-  if (cancelado_) return;
+  if (!Repintar()) return;
   // Without a catalogue nothing is updated, but the installed program still runs.
   const bool leido = estado == 200 && !cat->Keys().empty();
   if (!leido) {
@@ -140,38 +115,63 @@ void frmPrincipal::ActualizarComponentes(int32_t ID) {
   if (ExisteClave(*cat, L"m")) {
     if (const std::wstring* mensaje = cat->Item(L"m").Texto()) lblMensaje.Caption(*mensaje);
   }
-  const std::wstring fallo = ActualizarEntradas(*cat);
-  if (cancelado_) return;
-  if (!fallo.empty()) {
-    // A failed component leaves the installed files as they were: the program starts as it is.
-    Traza({L"ActualizarYLanzar", L"Sin actualizar", fallo});
-    lblMensaje.Caption(fallo);
+  std::wstring fallo = ConfiguracionNoDisponible();
+  if (fallo.empty()) fallo = ActualizarEntradas(*cat);
+  if (!Sigue()) return;
+  if (const std::optional<int32_t> version = VersionPropia(*cat, ID)) {
+    // A failure, or a component left out in the manual window, is not handed back to this
+    // installer at every sign-in of the day; a full update forgets it.
+    if (!fallo.empty() || omitidos_) {
+      RecordarActualizacionFallida(ID, *version);
+    } else {
+      OlvidarActualizacionFallida(ID);
+    }
   }
+  if (!fallo.empty()) Traza({L"ActualizarYLanzar", L"Sin actualizar", fallo});
   // A catalogue that names no program (or none at all) starts the one it was asked for.
   const Variant programa = ExisteClave(*cat, L"e") ? cat->Item(L"e") : Variant(ID);
-  const Variant nombre =
-      BaseConfig ? BaseConfig->Escalar(L"SELECT Nombre FROM Apps WHERE ID_App = ?;", programa) : Variant();
+  const Variant nombre = BaseConfig && BaseConfig->Abierta()
+                             ? BaseConfig->Escalar(L"SELECT Nombre FROM Apps WHERE ID_App = ?;", programa)
+                             : Variant();
   const std::wstring* texto = nombre.Texto();
   const std::wstring ejecutable = texto ? UnirRuta(carpeta_, *texto) : L"";
-  if (ejecutable.empty() || !ExisteArchivo(ejecutable)) {
-    if (!fallo.empty()) return;
+  const bool instalado = !ejecutable.empty() && ExisteArchivo(ejecutable);
+  if (!fallo.empty()) {
+    IniciarTrasFallo(fallo, instalado ? ejecutable : L"");
+    return;
+  }
+  if (!instalado) {
     Progreso.Value(0);
     lblMensaje.Caption(leido ? L"No se encontró el programa instalado que se debe iniciar"
                              : L"No se pudo leer el catálogo de " + HostsNube::Actualizaciones() +
                                    L" y Quenvaro no está instalado.");
     return;
   }
-  if (fallo.empty()) {
-    Progreso.Value(100);
-    lblMensaje.Caption(L"Lanzando aplicación");
-  }
-  Repintar();
-  if (cancelado_) return;
-  if (!Lanzar(ejecutable)) {
-    lblMensaje.Caption(L"No se pudo ejecutar la aplicacion por favor valide bloqueos del antivirus");
+  Progreso.Value(100);
+  lblMensaje.Caption(L"Lanzando aplicación");
+  if (!Repintar()) return;
+  Iniciar(ejecutable);
+}
+
+void frmPrincipal::IniciarTrasFallo(const std::wstring& fallo, const std::wstring& ejecutable) {
+  lblMensaje.Caption(fallo);
+  if (ejecutable.empty()) {
+    Progreso.Value(0);
     return;
   }
+  MsgBox(fallo + L"\r\n\r\nQuenvaro se iniciará con la versión instalada.", vbExclamation, kTituloFallo);
+  if (!Sigue()) return;
+  Iniciar(ejecutable);
+}
+
+bool frmPrincipal::Iniciar(const std::wstring& ejecutable) {
+  if (!Lanzar(ejecutable)) {
+    lblMensaje.Caption(L"No se pudo ejecutar la aplicacion por favor valide bloqueos del antivirus");
+    return false;
+  }
+  Actualizacion().Terminar();
   Unload();
+  return true;
 }
 
 std::wstring frmPrincipal::ActualizarEntradas(const Dictionary& cat) {
@@ -179,91 +179,114 @@ std::wstring frmPrincipal::ActualizarEntradas(const Dictionary& cat) {
   if (!entradas) return L"";
   TotalElementos = static_cast<int16_t>(entradas->Count());
   for (IndiceElemento = 1; IndiceElemento <= TotalElementos; ++IndiceElemento) {
-    if (cancelado_) return L"";
+    if (!Sigue()) return L"";
     Progreso.Value(ValorDeProgreso(IndiceElemento, TotalElementos, 0));
     const auto e = entradas->Item(static_cast<long>(IndiceElemento)).Como<Dictionary>();
-    long long id = 0;
-    if (!e || !ExisteClave(*e, L"i") || !Entero(e->Item(L"i"), id) || !ExisteClave(*e, L"v")) {
+    long long id = 0, version = 0;
+    if (!e || !ExisteClave(*e, L"i") || !Entero(e->Item(L"i"), id) || !ExisteClave(*e, L"v") ||
+        !Entero(e->Item(L"v"), version)) {
       return L"Error actualizando control: entrada " + std::to_wstring(IndiceElemento) + L" del catálogo no válida";
     }
     const auto app = static_cast<int32_t>(id);
     if (AppAlDia(app, e->Item(L"v"))) continue;
     motivo_.clear();
+    componente_.clear();
     omitido_ = false;
-    if (!InstalarApp(app)) {
-      if (cancelado_) return L"";
-      return L"Error actualizando control " + std::to_wstring(app) + (motivo_.empty() ? L"" : L": " + motivo_);
+    if (!InstalarApp(app, version)) {
+      if (!Sigue()) return L"";
+      return L"Error actualizando control " + std::to_wstring(app) + (componente_.empty() ? L"" : L" (" + componente_ + L")") +
+             (motivo_.empty() ? L"" : L": " + motivo_);
     }
-    if (omitido_) continue;
-    // A component recorded at another version than the catalogue's would be handed back by
-    // the main program's own check at its next start, over and over.
-    if (!AppAlDia(app, e->Item(L"v"))) {
-      const Variant& version = e->Item(L"v");
-      return L"Error actualizando control " + std::to_wstring(app) + L": la versión publicada no es la del catálogo (" +
-             (version.IsNull() || version.IsObject() ? std::wstring(L"?") : CStr(version)) + L")";
-    }
+    omitidos_ = omitidos_ || omitido_;
   }
   return L"";
 }
 
-bool frmPrincipal::FallaDeManifiesto(int32_t ID, const std::wstring& texto) {
-  Traza({L"InstalarApp", L"Manifiesto no válido para ID=" + std::to_wstring(ID), texto});
+bool frmPrincipal::Falla(const std::wstring& texto) {
   motivo_ = texto;
   return false;
 }
 
-bool frmPrincipal::InstalarApp(int32_t ID) {
+bool frmPrincipal::FallaDeManifiesto(int32_t ID, const std::wstring& texto) {
+  Traza({L"InstalarApp", L"Manifiesto no válido para ID=" + std::to_wstring(ID), texto});
+  return Falla(texto);
+}
+
+bool frmPrincipal::InstalarApp(int32_t ID, std::optional<long long> version) {
   long estado = 0;
   if (!ClienteActualizacion) return false;
   const auto manifiesto = ClienteActualizacion->ObtenerJson(L"/" + std::to_wstring(ID) + L"/v", estado);
-  if (!ExisteClave(*manifiesto, L"nombre")) return false;
+  if (!Sigue()) return false;
+  if (!ExisteClave(*manifiesto, L"nombre")) return Falla(L"no se pudo leer su manifiesto");
   const std::wstring* texto = manifiesto->Item(L"nombre").Texto();
   if (!texto || !EsNombreDeArchivoSeguro(*texto)) return FallaDeManifiesto(ID, L"el nombre del archivo no es válido");
-  DatosManifiesto datos;
-  if (const std::wstring falta = LeerManifiesto(*manifiesto, datos); !falta.empty()) return FallaDeManifiesto(ID, falta);
-
   const std::wstring nombre = *texto;
   const std::wstring instalado = nombre.substr(0, nombre.size() - kLargoExtension);
-  const Preparacion preparacion(carpeta_, ID, nombre);
-  if (!preparacion.Lista()) return false;
-  const std::wstring archivo = preparacion.Archivo();
+  componente_ = instalado;
+  DatosManifiesto datos;
+  if (const std::wstring falta = LeerManifiesto(*manifiesto, datos); !falta.empty()) return FallaDeManifiesto(ID, falta);
+  // A manifest of another version than the catalogue's would be recorded at that version and
+  // handed back by the main program's own check at its next start: nothing is downloaded.
+  if (version && datos.version != *version) {
+    Traza({L"InstalarApp", L"Versión del manifiesto " + std::to_wstring(datos.version) + L" para ID=" + std::to_wstring(ID),
+           L"catálogo " + std::to_wstring(*version)});
+    return Falla(L"la versión publicada no es la del catálogo (" + std::to_wstring(*version) + L")");
+  }
+
+  const Preparacion preparacion(carpeta_, std::to_wstring(ID));
+  if (!preparacion.Lista()) return Falla(L"no se pudo crear la carpeta " + preparacion.Ruta());
+  const std::wstring archivo = preparacion.Archivo(nombre);
   if (!ClienteDescargas || !ClienteDescargas->DescargarArchivo(UnirURL(datos.url, nombre), archivo)) {
-    if (cancelado_) return false;
+    if (!Sigue()) return false;
     const int16_t resultado =
         DescargaManual(archivo, UnirURL(L"https://" + HostsNube::Actualizaciones() + datos.url, nombre));
+    if (!Sigue()) return false;
     if (resultado == frmWeb::kSinActualizar) {
       omitido_ = true;
       return true;
     }
-    if (resultado != frmWeb::kDescargado) return false;
+    if (resultado != frmWeb::kDescargado) return Falla(L"no se pudo descargar " + nombre);
   }
+  if (!Sigue()) return false;
   if (!ExisteArchivo(archivo) || !Verificado(archivo, datos.shazip, datos.tamzip, L"shazip: ")) {
-    motivo_ = L"el archivo descargado no coincide con el manifiesto";
-    return false;
+    return Falla(L"el archivo descargado no coincide con el manifiesto");
   }
-  if (!Descomprimir(archivo, preparacion.Ruta())) {
-    motivo_ = L"el archivo descargado no se pudo desempacar";
-    return false;
+  if (const std::wstring error = preparacion.Desempacar(archivo, Decodificador(carpeta_)); !error.empty()) {
+    return Falla(error);
   }
-  if (!Verificado(preparacion.Desempacado(), datos.sha256, datos.tambytes, L"sha256: ")) {
-    motivo_ = L"el archivo desempacado no coincide con el manifiesto";
-    return false;
+  const std::wstring nuevo = preparacion.Archivo(instalado);
+  if (!Verificado(nuevo, datos.sha256, datos.tambytes, L"sha256: ")) {
+    return Falla(L"el archivo desempacado no coincide con el manifiesto");
   }
-  if (cancelado_) return false;
-  // Only now, with the new file verified, is a running copy from this folder ended.
-  const std::wstring destino = UnirRuta(carpeta_, instalado);
-  if (LCase(nombre).ends_with(L".exe.7z")) TerminarProcesosEnCarpeta(carpeta_, instalado);
-  if (!Reemplazar(preparacion.Desempacado(), destino)) {
+  if (!Sigue()) return false;
+  return Registrar(ID, nuevo, UnirRuta(carpeta_, instalado), datos);
+}
+
+bool frmPrincipal::Registrar(int32_t ID, const std::wstring& nuevo, const std::wstring& destino,
+                             const DatosManifiesto& datos) {
+  const std::wstring instalado = destino.substr(destino.find_last_of(L'\\') + 1);
+  const auto noEscrita = [&] {
+    Traza({L"InstalarApp", L"No se pudo registrar ID=" + std::to_wstring(ID), BaseConfig ? BaseConfig->UltimoError() : L""});
+    return Falla(L"no se pudo escribir en el archivo de configuración \"" + (BaseConfig ? BaseConfig->Ruta() : L"") + L"\"" +
+                 (BaseConfig && !BaseConfig->UltimoError().empty() ? L" (" + BaseConfig->UltimoError() + L")" : L""));
+  };
+  if (!BaseConfig || !BaseConfig->Abierta() || !BaseConfig->Comenzar()) return noEscrita();
+  if (BaseConfig->EjecutarInsercion(
+          L"INSERT OR REPLACE INTO Apps (ID_App,Nombre, Version, Tam, Sha) VALUES (?, ?, ?, ?, ?);",
+          Arreglo({Variant(ID), Variant(instalado), Variant(datos.version), Variant(static_cast<int32_t>(datos.tambytes)),
+                   Variant(datos.sha256)})) < 0) {
+    BaseConfig->Revertir();
+    return noEscrita();
+  }
+  // Only now, with the new file verified and its row ready, is a running copy from this folder
+  // ended.
+  if (LCase(instalado).ends_with(L".exe")) TerminarProcesosEnCarpeta(carpeta_, instalado);
+  if (!Reemplazar(nuevo, destino)) {
     Traza({L"InstalarApp", L"No se pudo reemplazar", destino, std::to_wstring(GetLastError())});
-    motivo_ = L"no se pudo reemplazar " + instalado + L" (¿está abierto?)";
-    return false;
+    BaseConfig->Revertir();
+    return Falla(L"no se pudo reemplazar " + instalado + L" (¿está abierto?)");
   }
-  if (BaseConfig) {
-    BaseConfig->EjecutarInsercion(
-        L"INSERT OR REPLACE INTO Apps (ID_App,Nombre, Version, Tam, Sha) VALUES (?, ?, ?, ?, ?);",
-        Arreglo({Variant(ID), Variant(instalado), Variant(datos.version),
-                 Variant(static_cast<int32_t>(datos.tambytes)), Variant(datos.sha256)}));
-  }
+  if (!BaseConfig->Confirmar()) return noEscrita();
   return true;
 }
 
@@ -273,6 +296,6 @@ int16_t frmPrincipal::DescargaManual(const std::wstring& archivo, const std::wst
   ventana->URL(url);
   ventana->Show(vbModal, this);
   const int16_t resultado = ventana->Resultado();
-  ventana->Unload();
+  if (ventana->Loaded()) ventana->Unload();
   return resultado;
 }

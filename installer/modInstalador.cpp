@@ -2,8 +2,7 @@
 
 #include <windows.h>
 
-#include <algorithm>
-
+#include "Actualizacion.h"
 #include "App.h"
 #include "BaseConfig.h"
 #include "Err.h"
@@ -21,8 +20,34 @@
 namespace {
 
 constexpr wchar_t kProducto[] = L"Quenvaro";
+constexpr int16_t kSegundosCierre = 15;
 
 int Desinstalacion() { return Desinstalar(kProducto, Silencioso) ? 0 : 1; }
+
+// Update mode, from the window's message loop: the main program ends, the installer's own files
+// are checked, then the catalogue's components are brought up to date and the program starts.
+void ActualizarAlIniciar(frmPrincipal& ventana) {
+  MostrarEstado = [&ventana](const std::wstring& texto) { ventana.lblMensaje.Caption(texto); };
+  const bool cerrado = EsperarCierre(L"QUENVARO.EXE", kSegundosCierre, App::Path());
+  MostrarEstado = nullptr;
+  if (!ventana.Loaded() || ventana.Detenida()) return;
+  if (!cerrado) return;
+  // The engine may be replaced only once the main program that loads it has ended.
+  if (const std::wstring error = PrepararArchivosPropios(App::Path() + L"\\"); !error.empty()) {
+    Traza({L"Main", L"Archivos del instalador", error});
+    Actualizacion().Terminar();
+    ventana.lblMensaje.Caption(error);
+    return;
+  }
+  AbrirBaseConfig(L"");
+  ClienteActualizacion = std::make_unique<cInternet>();
+  try {
+    ClienteActualizacion->Iniciar(HostsNube::Actualizaciones(), L"");
+  } catch (const ErrorVB& e) {
+    Traza({L"Main", L"ClienteActualizacion", e.Description()});
+  }
+  ventana.ActualizarYLanzar(1);
+}
 
 int InstalacionSilenciosa() {
   const bool instalado = InstalarSilencioso();
@@ -35,30 +60,7 @@ int InstalacionSilenciosa() {
 
 }  // namespace
 
-bool Silencioso = false;
-
 std::function<void(const std::wstring&)> MostrarEstado;
-
-std::unique_ptr<cInternet> ClienteActualizacion;
-
-std::function<bool(const std::wstring&)> Lanzar = [](const std::wstring& ruta) {
-  STARTUPINFOW inicio{};
-  inicio.cb = sizeof(inicio);
-  inicio.dwFlags = STARTF_USESHOWWINDOW;
-  inicio.wShowWindow = SW_SHOWNORMAL;
-  PROCESS_INFORMATION info{};
-  std::wstring linea = L"\"" + ruta + L"\"";
-  const std::wstring carpeta = ruta.substr(0, ruta.find_last_of(L'\\'));
-  if (!CreateProcessW(ruta.c_str(), linea.data(), nullptr, nullptr, FALSE, 0, nullptr, carpeta.c_str(), &inicio, &info)) {
-    Traza({L"Lanzar", L"No se pudo iniciar", ruta, std::to_wstring(GetLastError())});
-    return false;
-  }
-  CloseHandle(info.hThread);
-  CloseHandle(info.hProcess);
-  return info.dwProcessId > 0;
-};
-
-std::function<void()> FinalizarInstalador = [] { ExitProcess(0); };
 
 LineaDeComandos LeerLineaDeComandos(const std::wstring& texto) {
   const std::wstring normal = LCase(Replace(texto, L" ", L""));
@@ -95,26 +97,11 @@ void IniciarVentana(frmPrincipal& ventana) {
   }
   ventana.Caption(L"Actualizando Quenvaro");
   ventana.pnlActualizar.ZOrder(0);
-  ventana.ComenzarActualizacion();
+  Actualizacion().Comenzar();
   ventana.Show();
   ventana.Progreso.Value(0);
   ventana.Refresh();
-  DoEvents();
-  AbrirBaseConfig(L"");
-  MostrarEstado = [&ventana](const std::wstring& texto) { ventana.lblMensaje.Caption(texto); };
-  const bool cerrado = EsperarCierre(L"QUENVARO.EXE", 15, App::Path(), [&ventana] { return ventana.Cancelado(); });
-  MostrarEstado = nullptr;
-  if (!cerrado) {
-    ventana.Detenida();
-    return;
-  }
-  ClienteActualizacion = std::make_unique<cInternet>();
-  try {
-    ClienteActualizacion->Iniciar(HostsNube::Actualizaciones(), L"");
-  } catch (const ErrorVB& e) {
-    Traza({L"Main", L"ClienteActualizacion", e.Description()});
-  }
-  ventana.ActualizarYLanzar(1);
+  ventana.ProgramarActualizacion([&ventana] { ActualizarAlIniciar(ventana); });
 }
 
 bool InstalarSilencioso() {
@@ -135,26 +122,20 @@ bool InstalarSilencioso() {
   }
 }
 
-bool EsperarCierre(const std::wstring& exe, int16_t segundos, const std::wstring& carpeta,
-                   const std::function<bool()>& parar) {
+bool EsperarCierre(const std::wstring& exe, int16_t segundos, const std::wstring& carpeta) {
   const ULONGLONG fin = GetTickCount64() + static_cast<ULONGLONG>(segundos) * 1000;
-  while (ProcesoEnCarpeta(exe, carpeta)) {
-    if (parar && parar()) return false;
-    if (GetTickCount64() > fin) {
+  for (;;) {
+    if (Actualizacion().Cancelada()) return false;
+    const ULONGLONG ahora = GetTickCount64();
+    if (ahora >= fin) {
       TerminarProcesosEnCarpeta(carpeta, exe);
-      Sleep(1000);
       return true;
     }
+    if (!ProcesoEnCarpeta(exe, carpeta)) return true;
     if (MostrarEstado) MostrarEstado(L"Esperando que Quenvaro se cierre...");
+    // Wakes when one of them ends (a copy started meanwhile is found at the next turn), at
+    // the time-out, or for the window's messages (Cancel).
+    EsperarFinEnCarpeta(exe, carpeta, static_cast<DWORD>(fin - ahora));
     DoEvents();
-    Sleep(300);
   }
-  return !(parar && parar());
-}
-
-int16_t ValorDeProgreso(int16_t indice, int16_t total, double porcentaje) {
-  if (total <= 0) return 0;
-  const double parte = std::clamp(porcentaje, 0.0, 100.0);
-  const double valor = Round(static_cast<double>(indice - 1) / total * 100 + parte / total);
-  return static_cast<int16_t>(std::clamp(valor, 0.0, 100.0));
 }

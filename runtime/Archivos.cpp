@@ -80,3 +80,41 @@ bool EscribirPrueba(const std::wstring& carpeta, const std::wstring& prefijo) {
 bool ProbarEscritura(const std::wstring& carpeta) {
   return ExisteCarpeta(carpeta) && EscribirPrueba(carpeta, L".wr_test_");
 }
+
+std::vector<EntradaDeCarpeta> EntradasDeCarpeta(const std::wstring& carpeta) {
+  std::vector<EntradaDeCarpeta> entradas;
+  WIN32_FIND_DATAW datos;
+  HANDLE busqueda = FindFirstFileW((carpeta + L"\\*").c_str(), &datos);
+  if (busqueda == INVALID_HANDLE_VALUE) return entradas;
+  do {
+    const std::wstring nombre = datos.cFileName;
+    if (nombre == L"." || nombre == L"..") continue;
+    entradas.push_back({nombre, (datos.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0,
+                        (datos.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0});
+  } while (FindNextFileW(busqueda, &datos));
+  FindClose(busqueda);
+  return entradas;
+}
+
+bool BorrarArbol(const std::wstring& carpeta) {
+  const DWORD atributos = GetFileAttributesW(carpeta.c_str());
+  if (atributos == INVALID_FILE_ATTRIBUTES) return true;
+  if (atributos & FILE_ATTRIBUTE_REPARSE_POINT) {
+    RemoveDirectoryW(carpeta.c_str());
+    return !ExisteArchivo(carpeta);
+  }
+  for (const EntradaDeCarpeta& e : EntradasDeCarpeta(carpeta)) {
+    const std::wstring ruta = carpeta + L"\\" + e.nombre;
+    SetFileAttributesW(ruta.c_str(), e.carpeta ? FILE_ATTRIBUTE_DIRECTORY : FILE_ATTRIBUTE_NORMAL);
+    if (e.carpeta && !e.enlace) {
+      BorrarArbol(ruta);
+    } else if (e.carpeta) {
+      RemoveDirectoryW(ruta.c_str());
+    } else {
+      DeleteFileW(ruta.c_str());
+    }
+  }
+  SetFileAttributesW(carpeta.c_str(), FILE_ATTRIBUTE_DIRECTORY);
+  RemoveDirectoryW(carpeta.c_str());
+  return !ExisteArchivo(carpeta);
+}

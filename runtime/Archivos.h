@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 // Waits until the file can be opened for reading while nobody writes it (a missing file is
 // created empty by the open), as a file just written by another program or held by an
@@ -28,3 +29,17 @@ bool EscribirPrueba(const std::wstring& carpeta, const std::wstring& prefijo);
 
 // True when the folder exists and a test file can be created, written and deleted in it.
 bool ProbarEscritura(const std::wstring& carpeta);
+
+// One entry of a folder.
+struct EntradaDeCarpeta {
+  std::wstring nombre;
+  bool carpeta = false;
+  bool enlace = false;  // a link (junction, symbolic link) to somewhere else
+};
+
+// The entries of a folder, without "." and ".."; none when it cannot be read.
+std::vector<EntradaDeCarpeta> EntradasDeCarpeta(const std::wstring& carpeta);
+
+// Deletes a folder with everything in it, read-only, hidden and system files too; a link in it
+// goes, never what it points to. True when the folder is gone (also when it never was).
+bool BorrarArbol(const std::wstring& carpeta);

@@ -24,6 +24,10 @@ class BibliotecaTardia {
   // someone placed beside it.
   void EstablecerCarpeta(const std::wstring& carpeta);
 
+  // Loads the library now (raising as a first call would), so that the file just checked is the
+  // one the process holds.
+  void Cargar() { Modulo(); }
+
   // The address of an exported entry, bound by name.
   FARPROC Entrada(const char* nombre);
 

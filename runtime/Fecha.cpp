@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <cmath>
+#include <cwchar>
 
 #include "Err.h"
 
@@ -72,3 +73,11 @@ int Day(Fecha f) { return Partes(f).dia; }
 int Hour(Fecha f) { return Partes(f).hora; }
 int Minute(Fecha f) { return Partes(f).minuto; }
 int Second(Fecha f) { return Partes(f).segundo; }
+
+std::wstring DiaDeHoy() {
+  SYSTEMTIME hoy;
+  GetLocalTime(&hoy);
+  wchar_t texto[16];
+  swprintf(texto, 16, L"%04u%02u%02u", hoy.wYear, hoy.wMonth, hoy.wDay);
+  return texto;
+}

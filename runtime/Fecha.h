@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 // The class library's date value: days since 30 December 1899, the time of day as the
 // fraction (for dates before that day the fraction still counts forward from midnight).
 struct Fecha {
@@ -19,3 +21,6 @@ int Day(Fecha f);
 int Hour(Fecha f);
 int Minute(Fecha f);
 int Second(Fecha f);
+
+// Today in local time as eight digits "YYYYMMDD".
+std::wstring DiaDeHoy();

@@ -11,6 +11,15 @@ class Manija {
   }
   Manija(const Manija&) = delete;
   Manija& operator=(const Manija&) = delete;
+  Manija(Manija&& otra) noexcept : h_(otra.h_) { otra.h_ = nullptr; }
+  Manija& operator=(Manija&& otra) noexcept {
+    if (this != &otra) {
+      if (h_) CloseHandle(h_);
+      h_ = otra.h_;
+      otra.h_ = nullptr;
+    }
+    return *this;
+  }
 
   HANDLE Get() const { return h_; }
   explicit operator bool() const { return h_ != nullptr; }

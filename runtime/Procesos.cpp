@@ -2,6 +2,8 @@
 
 #include <tlhelp32.h>
 
+#include <thread>
+
 #include "Manija.h"
 
 bool RecorrerProcesos(const std::function<bool(DWORD id, const std::wstring& nombre)>& visitar) {
@@ -40,22 +42,68 @@ std::wstring RutaLarga(const std::wstring& ruta) {
   return larga;
 }
 
+namespace {
+
+// The read end of a pipe whose write end a child inherits as its standard output; a thread
+// reads it until the child's end closes it.
+class SalidaCapturada {
+ public:
+  SalidaCapturada() {
+    SECURITY_ATTRIBUTES heredable{sizeof heredable, nullptr, TRUE};
+    HANDLE lectura = nullptr, escritura = nullptr;
+    if (!CreatePipe(&lectura, &escritura, &heredable, 0)) return;
+    // Only the write end goes to the child.
+    SetHandleInformation(lectura, HANDLE_FLAG_INHERIT, 0);
+    lectura_ = Manija(lectura);
+    escritura_ = Manija(escritura);
+  }
+  bool Lista() const { return lectura_ && escritura_; }
+  HANDLE Escritura() const { return escritura_.Get(); }
+  // Once the child runs: our copy of the write end goes, so the read ends with the child.
+  void Leer(std::string& destino) {
+    escritura_ = Manija();
+    lector_ = std::thread([this, &destino] {
+      char bloque[4096];
+      DWORD leidos = 0;
+      while (ReadFile(lectura_.Get(), bloque, sizeof bloque, &leidos, nullptr) && leidos > 0) destino.append(bloque, leidos);
+    });
+  }
+  ~SalidaCapturada() {
+    if (lector_.joinable()) lector_.join();
+  }
+
+ private:
+  Manija lectura_, escritura_;
+  std::thread lector_;
+};
+
+}  // namespace
+
 CorridaOculta CorrerOculto(const std::wstring& exe, const std::wstring& argumentos, const std::wstring& carpeta,
-                           DWORD limiteMs) {
+                           DWORD limiteMs, std::string* salida) {
   std::wstring linea = L"\"" + exe + L"\" " + argumentos;
   const std::wstring directorio = carpeta.empty() ? exe.substr(0, exe.find_last_of(L'\\') + 1) : carpeta;
   STARTUPINFOW inicio{};
   inicio.cb = sizeof inicio;
   inicio.dwFlags = STARTF_USESHOWWINDOW;
   inicio.wShowWindow = SW_HIDE;
+  SalidaCapturada capturada;
+  if (salida) {
+    if (!capturada.Lista()) return {};
+    inicio.dwFlags |= STARTF_USESTDHANDLES;
+    inicio.hStdOutput = capturada.Escritura();
+    inicio.hStdError = capturada.Escritura();
+    inicio.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+  }
   PROCESS_INFORMATION info{};
   // The wide call: a path outside the ANSI code page (a user name in another script) stays whole.
-  if (!CreateProcessW(nullptr, linea.data(), nullptr, nullptr, FALSE, 0, nullptr,
+  if (!CreateProcessW(nullptr, linea.data(), nullptr, nullptr, salida != nullptr, 0, nullptr,
                       directorio.empty() ? nullptr : directorio.c_str(), &inicio, &info)) {
     return {};
   }
   Manija proceso(info.hProcess);
   Manija hilo(info.hThread);
+  if (salida) capturada.Leer(*salida);
   if (WaitForSingleObject(proceso.Get(), limiteMs) != WAIT_OBJECT_0) {
     TerminateProcess(proceso.Get(), 1);
     WaitForSingleObject(proceso.Get(), 5000);

@@ -29,9 +29,10 @@ struct CorridaOculta {
 };
 
 // Runs "exe" with the arguments hidden in carpeta (empty: exe's folder) and waits for its end;
-// one that does not end within limiteMs is ended.
+// one that does not end within limiteMs is ended. With salida, what it writes to its standard
+// output is read into it.
 CorridaOculta CorrerOculto(const std::wstring& exe, const std::wstring& argumentos, const std::wstring& carpeta,
-                           DWORD limiteMs = INFINITE);
+                           DWORD limiteMs = INFINITE, std::string* salida = nullptr);
 
 // CorrerOculto's exit code, or -1 when it did not start or did not end in time.
 long EjecutarOculto(const std::wstring& exe, const std::wstring& argumentos, const std::wstring& carpeta,

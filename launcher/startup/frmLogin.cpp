@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "ActualizacionFallida.h"
 #include "App.h"
 #include "BaseConfig.h"
 #include "ClaveRecordada.h"
@@ -251,8 +252,16 @@ void frmLogin::ActualizarComponentes(const Catalogo& catalogo) {
     const Componente& e = catalogo.componentes[static_cast<size_t>(IndiceElemento - 1)];
     std::wstring nombre;
     if (!AppAlDia(e.id, e.version, nombre)) {
-      if (e.id == 1) CerrarAplicacion(true);
-      if (InstalarApp(e.id)) nombre = NombreInstalado(e.id).value_or(L"");
+      if (e.id != 1) {
+        if (InstalarApp(e.id)) nombre = NombreInstalado(e.id).value_or(L"");
+      } else if (!ActualizacionFallida(e.id, e.version)) {
+        CerrarAplicacion(true);
+      } else {
+        // The installer told the user why this version failed today: this sign-in goes on with
+        // the installed launcher, and a new version or a later day tries again.
+        Traza({L"RevisarAPP", L"Sin entregar al instalador: la actualización a la versión " + std::to_wstring(e.version) +
+                                  L" falló hoy; sigue la versión instalada"});
+      }
     }
     if (e.registrar) {
       if (nombre.empty()) nombre = NombreInstalado(e.id).value_or(L"");

@@ -5,6 +5,7 @@
 // only, so no other test's sign-in ever sees them. The cases build on the one install and run
 // in order in one process.
 #include <windows.h>
+#include <shellapi.h>
 #include <tlhelp32.h>
 
 #include <gtest/gtest.h>
@@ -15,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "ActualizacionFallida.h"
 #include "Apoyo.h"
 #include "App.h"
 #include "ArchivoConfig.h"
@@ -27,6 +29,7 @@
 #include "Proceso.h"
 #include "Procesos.h"
 #include "PruebaVentanas.h"
+#include "Quenvaro.h"
 #include "SHA256.h"
 #include "Settings.h"
 #include "Texto.h"
@@ -130,6 +133,34 @@ void TerminarProcesoDe(HWND ventana) {
   CloseHandle(proceso);
 }
 
+// The installer's message box of a failed update, once it shows.
+HWND EsperarAvisoDelInstalador() {
+  return EsperarVentana(L"Actualización de Quenvaro", [](DWORD id) {
+    return MismaRuta(ImagenDeProceso(id), Instalado(L"Instalador.exe"));
+  });
+}
+
+std::wstring TextoDeAviso(HWND cuadro) {
+  wchar_t texto[1024] = {};
+  GetDlgItemTextW(cuadro, 0xFFFF, texto, 1024);
+  return texto;
+}
+
+// The box's OK, as a click on it would.
+void Aceptar(HWND cuadro) {
+  PostMessageW(cuadro, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(cuadro, IDOK)));
+}
+
+// The program started as its desktop shortcut starts it, opened by the shell.
+bool AbrirAccesoDirecto() {
+  const std::wstring acceso = Environ(L"USERPROFILE") + L"\\Desktop\\Quenvaro.lnk";
+  return reinterpret_cast<INT_PTR>(ShellExecuteW(nullptr, L"open", acceso.c_str(), nullptr, nullptr, SW_SHOWNORMAL)) > 32;
+}
+
+// The archives of testdata/forma (archivos-forma) and the newer program they hold.
+std::wstring Forma(const std::wstring& caso) { return Build(L"testdata\\forma\\" + caso + L"\\Quenvaro.exe.7z"); }
+std::wstring ProgramaNuevo() { return Build(L"testdata\\forma\\programa\\Quenvaro.exe"); }
+
 // The processes named Quenvaro.exe that run from the install folder.
 std::vector<DWORD> ProgramasInstaladosCorriendo() {
   std::vector<DWORD> ids;
@@ -191,6 +222,11 @@ Archivo DatosDe(const std::vector<char>& bytes) {
   return {CalcularSHA256(carpeta / L"archivo"), static_cast<long long>(bytes.size())};
 }
 
+Archivo DatosDeArchivo(const std::wstring& ruta) { return {CalcularSHA256(ruta), LongitudArchivo(ruta)}; }
+
+// The fault members that serve these bytes as they are.
+std::wstring Bytes(const std::vector<char>& bytes) { return L"\"tipo\":\"cuerpo\",\"cuerpo_hex\":\"" + Hex(bytes) + L"\""; }
+
 std::wstring Manifiesto(const std::wstring& url, int version, const Archivo& zip, const Archivo& programa) {
   return L"{\"nombre\":\"Quenvaro.exe.7z\",\"url\":\"" + url + L"\",\"version\":" + std::to_wstring(version) +
          L",\"sha256\":\"" + programa.sha + L"\",\"tamBytes\":" + std::to_wstring(programa.largo) + L",\"shaZip\":\"" +
@@ -198,6 +234,26 @@ std::wstring Manifiesto(const std::wstring& url, int version, const Archivo& zip
 }
 
 const Archivo kOtroDigesto{std::wstring(64, L'0'), 1000};
+
+// What a case serves on paths of the test's update host only, as faults of the local cloud;
+// they go with the case, however it ends.
+class DocumentosDelHost {
+ public:
+  DocumentosDelHost() = default;
+  ~DocumentosDelHost() {
+    for (const std::wstring& ruta : rutas_) NubeLocal::QuitarFalla(ruta, NubeLocal::kAlmacen);
+  }
+  DocumentosDelHost(const DocumentosDelHost&) = delete;
+  DocumentosDelHost& operator=(const DocumentosDelHost&) = delete;
+
+  void Servir(const std::wstring& ruta, const std::wstring& miembros) {
+    rutas_.push_back(ruta);
+    NubeLocal::ArmarFalla(ruta, L"\"host\":\"" + std::wstring(NubeLocal::kAlmacen) + L"\"," + miembros);
+  }
+
+ private:
+  std::vector<std::wstring> rutas_;
+};
 
 class Actualizacion : public testing::Test {
  protected:
@@ -217,7 +273,6 @@ class Actualizacion : public testing::Test {
     version_ = VersionInstalada();
   }
   void TearDown() override {
-    for (const std::wstring& ruta : servidas_) NubeLocal::QuitarFalla(ruta, NubeLocal::kAlmacen);
     ApuntarActualizacionesA(NubeLocal::kAlmacen);
     // Whatever the case left running from the install folder (never this process).
     TerminarProcesosEnCarpeta(Instalacion());
@@ -227,10 +282,7 @@ class Actualizacion : public testing::Test {
     SaveSetting(HostsNube::kAplicacion, HostsNube::kSeccion, HostsNube::kActualizaciones.clave, host);
   }
   // Serves miembros on ruta of the test's update host only.
-  void Servir(const std::wstring& ruta, const std::wstring& miembros) {
-    NubeLocal::ArmarFalla(ruta, L"\"host\":\"" + std::wstring(NubeLocal::kAlmacen) + L"\"," + miembros);
-    servidas_.push_back(ruta);
-  }
+  void Servir(const std::wstring& ruta, const std::wstring& miembros) { servidas_.Servir(ruta, miembros); }
   // A newer main program is published, with its manifest and its archive at a path of the
   // case's own (RutaArchivo).
   void PublicarVersionNueva(const Archivo& zip, const Archivo& programa, const std::wstring& archivo) {
@@ -240,15 +292,35 @@ class Actualizacion : public testing::Test {
     Servir(L"/1/v", Cuerpo(Manifiesto(url, version_ + 1, zip, programa)));
     Servir(ruta_archivo_, archivo);
   }
-  bool Descargado() const { return NubeLocal::Registro(ruta_archivo_).find(L"\"metodo\"") != std::wstring::npos; }
+  // The newer program packed as forma (testdata/forma), brought by the installed copy of the
+  // installer, which then starts it.
+  void InstalarVersionNueva(const std::wstring& forma) {
+    const std::vector<char> archivo = LeerArchivo(Forma(forma));
+    PublicarVersionNueva(DatosDe(archivo), DatosDeArchivo(ProgramaNuevo()), Bytes(archivo));
+    Corrida instalador(Instalado(L"Instalador.exe"), Instalacion());
+    const HWND inicio = EsperarInicioDeSesion();
+    ASSERT_TRUE(inicio) << "the new program started";
+    EXPECT_TRUE(instalador.Termino(kEspera));
+    TerminarProcesoDe(inicio);
+    ASSERT_EQ(CalcularSHA256(Instalado(L"Quenvaro.exe")), CalcularSHA256(ProgramaNuevo()));
+    ASSERT_EQ(VersionInstalada(), version_ + 1);
+  }
+  bool Descargado() const { return Descargas() > 0; }
+  size_t Descargas() const {
+    const std::wstring r = NubeLocal::Registro(ruta_archivo_);
+    size_t n = 0;
+    for (size_t p = r.find(L"\"metodo\""); p != std::wstring::npos; p = r.find(L"\"metodo\"", p + 1)) ++n;
+    return n;
+  }
   // The installed files and the main program's row as the install left them.
   void EsperarInstalacionIntacta() {
     EXPECT_EQ(CalcularSHA256(Instalado(L"Quenvaro.exe")), sha_) << "the installed program is whole";
     EXPECT_EQ(FilaDelPrograma(), fila_) << "its row is unchanged";
     EXPECT_FALSE(ExisteArchivo(Instalado(L".preparacion_1"))) << "nothing of the new version is left";
+    EXPECT_EQ(GetFileAttributesW(Instalado(L"Quenvaro.exe").c_str()) & FILE_ATTRIBUTE_READONLY, 0u);
   }
 
-  std::vector<std::wstring> servidas_;
+  DocumentosDelHost servidas_;
   std::wstring ruta_archivo_;
   std::wstring fila_;
   std::wstring sha_;
@@ -303,48 +375,191 @@ TEST_P(MensajeNoTexto, RaisesNothingAndTheProgramStarts) {
 
 INSTANTIATE_TEST_SUITE_P(Valores, MensajeNoTexto, testing::Values(L"null", L"7", L"{\"a\":1}"));
 
-// A newer main program whose archive is bad: the old one stays, runs, and keeps its row.
+// A newer main program whose archive is bad, or holds anything but its one file: the reason
+// shows once in a box, then the old program starts whole with its row, and nothing of the new
+// one is left.
 struct ArchivoMalo {
   const char* caso;
-  enum { DigestoDelArchivo, NoEs7z, OtroContenido } falla;
+  const wchar_t* forma;   // the archive: a shape of testdata/forma, or the bytes below
+  const char* bytes;      // served when there is no shape: not a 7z archive
+  bool digestoErroneo;    // the manifest names other digests for the archive
+  const wchar_t* motivo;  // the reason the box gives
 };
 
 class ArchivoMaloDelPrograma : public Actualizacion, public testing::WithParamInterface<ArchivoMalo> {};
 
-TEST_P(ArchivoMaloDelPrograma, LeavesTheOldProgramWholeWithItsRowAndStartsIt) {
-  const std::vector<char> no7z{'n', 'o', ' ', 'e', 's', ' ', 'u', 'n', ' ', '7', 'z'};
-  // A real 7z archive that holds another file ("base.dll").
-  const std::vector<char> otro = LeerArchivo(Build(L"installer\\carga\\base.dll.7z"));
-  ASSERT_FALSE(otro.empty());
-  switch (GetParam().falla) {
-    case ArchivoMalo::DigestoDelArchivo:
-      PublicarVersionNueva(kOtroDigesto, kOtroDigesto, L"\"tipo\":\"cuerpo\",\"cuerpo_hex\":\"" + Hex(no7z) + L"\"");
-      break;
-    case ArchivoMalo::NoEs7z:
-      PublicarVersionNueva(DatosDe(no7z), kOtroDigesto, L"\"tipo\":\"cuerpo\",\"cuerpo_hex\":\"" + Hex(no7z) + L"\"");
-      break;
-    case ArchivoMalo::OtroContenido:
-      PublicarVersionNueva(DatosDe(otro), kOtroDigesto, L"\"tipo\":\"cuerpo\",\"cuerpo_hex\":\"" + Hex(otro) + L"\"");
-      break;
-  }
+TEST_P(ArchivoMaloDelPrograma, IsToldOnceThenTheOldProgramStartsWholeWithItsRow) {
+  const ArchivoMalo& m = GetParam();
+  const std::vector<char> archivo =
+      *m.forma ? LeerArchivo(Forma(m.forma)) : std::vector<char>(m.bytes, m.bytes + strlen(m.bytes));
+  ASSERT_FALSE(archivo.empty());
+  PublicarVersionNueva(m.digestoErroneo ? kOtroDigesto : DatosDe(archivo), DatosDeArchivo(ProgramaNuevo()), Bytes(archivo));
   TrazaCapturada traza;
   Corrida instalador(Instalado(L"Instalador.exe"), Instalacion());
+  const HWND aviso = EsperarAvisoDelInstalador();
+  ASSERT_TRUE(aviso) << "the failure is told; " << Estrecho(traza.Texto());
+  EXPECT_EQ(TextoDeAviso(aviso), L"Error actualizando control 1 (Quenvaro.exe): " + std::wstring(m.motivo) +
+                                     L"\r\n\r\nQuenvaro se iniciará con la versión instalada.");
+  GuardarCaptura(aviso, std::wstring(L"actualizacion_archivo_malo_") + Utf8ATexto(m.caso));
+  EXPECT_TRUE(ProgramasInstaladosCorriendo().empty()) << "nothing starts before the box is answered";
+  Aceptar(aviso);
   const HWND inicio = EsperarInicioDeSesion();
   ASSERT_TRUE(inicio) << "the old Quenvaro.exe started; " << Estrecho(traza.Texto());
-  GuardarCaptura(inicio, std::wstring(L"actualizacion_archivo_malo_") + Utf8ATexto(GetParam().caso));
   EXPECT_TRUE(instalador.Termino(kEspera));
   EXPECT_EQ(instalador.Salida(), 0u);
-  EXPECT_TRUE(traza.Incluye(L"Sin actualizar")) << Estrecho(traza.Texto());
   EXPECT_TRUE(Descargado());
   EsperarInstalacionIntacta();
   TerminarProcesoDe(inicio);
 }
 
-INSTANTIATE_TEST_SUITE_P(Casos, ArchivoMaloDelPrograma,
-                         testing::Values(ArchivoMalo{"digesto_del_archivo", ArchivoMalo::DigestoDelArchivo},
-                                         ArchivoMalo{"no_es_7z", ArchivoMalo::NoEs7z},
-                                         ArchivoMalo{"otro_contenido", ArchivoMalo::OtroContenido}),
-                         [](const testing::TestParamInfo<ArchivoMalo>& i) { return std::string(i.param.caso); });
+INSTANTIATE_TEST_SUITE_P(
+    Casos, ArchivoMaloDelPrograma,
+    testing::Values(
+        ArchivoMalo{"digesto_del_archivo", L"", "no es un 7z", true, L"el archivo descargado no coincide con el manifiesto"},
+        ArchivoMalo{"no_es_7z", L"", "no es un 7z", false, L"el archivo Quenvaro.exe.7z no se pudo leer"},
+        ArchivoMalo{"carpeta", L"carpeta", "", false, L"el archivo Quenvaro.exe.7z no contiene solo Quenvaro.exe"},
+        ArchivoMalo{"punto_punto", L"punto-punto", "", false, L"el archivo Quenvaro.exe.7z no contiene solo Quenvaro.exe"},
+        ArchivoMalo{"varios", L"varios", "", false, L"el archivo Quenvaro.exe.7z no contiene solo Quenvaro.exe"},
+        ArchivoMalo{"otro_nombre", L"otro-nombre", "", false, L"el archivo Quenvaro.exe.7z no contiene solo Quenvaro.exe"}),
+    [](const testing::TestParamInfo<ArchivoMalo>& i) { return std::string(i.param.caso); });
+
+// A newer program stored read-only in its archive is installed writable, so that the next
+// update can replace it.
+TEST_F(Actualizacion, AReadOnlyProgramInItsArchiveIsInstalledWritable) {
+  ASSERT_NO_FATAL_FAILURE(InstalarVersionNueva(L"solo-lectura"));
+  EXPECT_EQ(GetFileAttributesW(Instalado(L"Quenvaro.exe").c_str()) & FILE_ATTRIBUTE_READONLY, 0u);
+  ASSERT_EQ(EjecutarYEsperar(L"\"" + Build(L"Quenvaro_Setup.exe") + L"\" /S", App::Path(), 120000), 0)
+      << "the setup's program back for the next cases";
+}
+
+// A repair with the setup over an updated install, while the decoder is held for writing by
+// another program (an antivirus): it fails, says why and leaves the updated program whole; once
+// the decoder is free the repair brings back the setup's own program.
+TEST_F(Actualizacion, ARepairWhoseDecoderIsHeldFailsAndLeavesTheUpdatedProgramWhole) {
+  ASSERT_NO_FATAL_FAILURE(InstalarVersionNueva(L"valido"));
+  const std::wstring nuevo = CalcularSHA256(ProgramaNuevo());
+  {
+    HANDLE retenido = CreateFileW(Instalado(L"7zdec.dll").c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                  0, nullptr);
+    ASSERT_NE(retenido, INVALID_HANDLE_VALUE);
+    TrazaCapturada traza;
+    const long salida = EjecutarYEsperar(L"\"" + Build(L"Quenvaro_Setup.exe") + L"\" /S", App::Path(), 120000);
+    CloseHandle(retenido);
+    EXPECT_EQ(salida, 1) << "the repair fails";
+    EXPECT_TRUE(traza.Incluye(L"InstalarSilencioso — Error al descomprimir Quenvaro.exe: no se pudo abrir el desempacador "
+                              L"7zdec.dll"))
+        << Estrecho(traza.Texto());
+    ASSERT_TRUE(ExisteArchivo(Instalado(L"Quenvaro.exe"))) << "the installed program is still there";
+    EXPECT_EQ(CalcularSHA256(Instalado(L"Quenvaro.exe")), nuevo) << "and whole";
+    EXPECT_EQ(VersionInstalada(), version_ + 1) << "with its row";
+    EXPECT_FALSE(ExisteArchivo(Instalado(L".preparacion_instalacion")));
+  }
+  EXPECT_EQ(EjecutarYEsperar(L"\"" + Build(L"Quenvaro_Setup.exe") + L"\" /S", App::Path(), 120000), 0);
+  EXPECT_EQ(CalcularSHA256(Instalado(L"Quenvaro.exe")), CalcularSHA256(Build(L"Quenvaro.exe")));
+  EXPECT_EQ(VersionInstalada(), version_);
+}
+
+// A launcher version whose update fails, through the built programs as the shortcut starts
+// them: the sign-in hands over once, the installer tells why and starts the installed program,
+// which reaches the dock; later sign-ins of the day reach the dock with no hand-over and no
+// download; a catalogue naming another version hands over again.
+struct LanzadorQueFalla {
+  const char* caso;
+  bool otraVersion;  // the manifest names the installed version instead of the catalogue's
+  const wchar_t* motivo;
+};
+
+class ActualizacionDelLanzadorQueFalla : public Actualizacion, public testing::WithParamInterface<LanzadorQueFalla> {
+ protected:
+  // The catalogue names version; its update fails as the case says. The archive is the build's
+  // own program packed, so that only the case's fault makes it fail.
+  void PublicarFallo(int version) {
+    const std::wstring url = L"/lanzador-" + NombreUnico(L"f");
+    ruta_archivo_ = url + L"/Quenvaro.exe.7z";
+    const std::vector<char> archivo = LeerArchivo(Build(L"installer\\carga\\Quenvaro.exe.7z"));
+    const Archivo programa = DatosDeArchivo(Build(L"Quenvaro.exe"));
+    const bool otra = GetParam().otraVersion;
+    Servir(L"/1/l", Cuerpo(Catalogo(version)));
+    Servir(L"/1/v", Cuerpo(Manifiesto(url, otra ? version_ : version, otra ? DatosDe(archivo) : kOtroDigesto, programa)));
+    Servir(ruta_archivo_, Bytes(archivo));
+  }
+  std::wstring Motivo(int version) const {
+    return GetParam().otraVersion ? L"la versión publicada no es la del catálogo (" + std::to_wstring(version) + L")"
+                                  : std::wstring(GetParam().motivo);
+  }
+  // Signing in through the shortcut hands over; the installer's box tells why (screenshot
+  // <nombre>) and, once answered, the installed program's sign-in shows again.
+  void EntregaQueFalla(Quenvaro& q, int version, const std::wstring& nombre) {
+    ASSERT_TRUE(AbrirAccesoDirecto());
+    ASSERT_TRUE(q.Adoptar(Instalacion(), kEspera)) << "the sign-in";
+    ASSERT_TRUE(q.Entrar(L"ana", L"ana123"));
+    ASSERT_TRUE(q.Termino(kEspera)) << "the launcher hands over to the installer";
+    const HWND aviso = EsperarAvisoDelInstalador();
+    ASSERT_TRUE(aviso) << "the installer tells why";
+    EXPECT_EQ(TextoDeAviso(aviso), L"Error actualizando control 1 (Quenvaro.exe): " + Motivo(version) +
+                                       L"\r\n\r\nQuenvaro se iniciará con la versión instalada.");
+    GuardarCaptura(aviso, nombre);
+    Aceptar(aviso);
+    ASSERT_TRUE(q.Adoptar(Instalacion(), kEspera)) << "the installed program starts";
+  }
+  // Through the shortcut, a sign-in that reaches the dock with no hand-over; then the user leaves.
+  void HastaElDock(Quenvaro& q, const std::wstring& nombre) {
+    ASSERT_TRUE(AbrirAccesoDirecto());
+    ASSERT_TRUE(q.Adoptar(Instalacion(), kEspera));
+    ASSERT_TRUE(q.IniciarSesion(L"ana", L"ana123")) << "the dock, with no hand-over";
+    CapturarDock(q, nombre);
+    Salir(q);
+  }
+  // Once ana's groups Operación and Administración are drawn.
+  static void CapturarDock(Quenvaro& q, const std::wstring& nombre) {
+    EXPECT_TRUE(BombearHasta([&] {
+      return MuestraColor(q.Dock(), RGB(0x1F, 0x6F, 0xEB)) && MuestraColor(q.Dock(), RGB(0x2D, 0xA4, 0x4E));
+    }, kEspera)) << "the dock shows the user's modules";
+    GuardarCaptura(q.Dock(), nombre);
+  }
+  static void Salir(Quenvaro& q) {
+    q.Salir();
+    ASSERT_TRUE(q.Responder(IDYES, kEspera)) << "the exit question";
+    ASSERT_TRUE(q.Termino(kEspera));
+  }
+};
+
+TEST_P(ActualizacionDelLanzadorQueFalla, IsToldOnceAndLaterSignInsOfTheDayGoOnWithTheInstalledOne) {
+  // A failure another case left remembered would hide this one's.
+  OlvidarActualizacionFallida(1);
+  const std::wstring caso = Utf8ATexto(GetParam().caso);
+  const std::wstring sha = sha_;
+  PublicarFallo(version_ + 1);
+  TrazaCapturada traza;
+  Quenvaro q;
+  ASSERT_NO_FATAL_FAILURE(EntregaQueFalla(q, version_ + 1, L"lanzador_que_falla_" + caso + L"_aviso"));
+  const size_t descargas = Descargas();
+  EXPECT_EQ(descargas, GetParam().otraVersion ? 0u : 1u) << "a manifest of another version downloads nothing";
+  ASSERT_TRUE(q.IniciarSesion(L"ana", L"ana123")) << "the installed launcher reaches the dock";
+  EXPECT_TRUE(BombearHasta([&] {
+    return traza.Incluye(L"RevisarAPP — Sin entregar al instalador: la actualización a la versión " +
+                         std::to_wstring(version_ + 1) + L" falló hoy");
+  }, kEspera)) << "the sign-in's trace says why it did not hand over; " << Estrecho(traza.Texto());
+  CapturarDock(q, L"lanzador_que_falla_" + caso + L"_dock");
+  EXPECT_EQ(CalcularSHA256(Instalado(L"Quenvaro.exe")), sha);
+  EXPECT_EQ(VersionInstalada(), version_);
+  ASSERT_NO_FATAL_FAILURE(Salir(q));
+
+  ASSERT_NO_FATAL_FAILURE(HastaElDock(q, L"lanzador_que_falla_" + caso + L"_otra_vez"));
+  EXPECT_EQ(Descargas(), descargas) << "nothing is downloaded again for the same failure";
+
+  PublicarFallo(version_ + 2);
+  ASSERT_NO_FATAL_FAILURE(EntregaQueFalla(q, version_ + 2, L"lanzador_que_falla_" + caso + L"_otra_version"));
+  PostMessageW(FindWindowW(nullptr, L"Iniciar sesión en Quenvaro"), WM_KEYDOWN, VK_ESCAPE, 0);
+  EXPECT_TRUE(q.Termino(kEspera));
+  EsperarInstalacionIntacta();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, ActualizacionDelLanzadorQueFalla,
+    testing::Values(LanzadorQueFalla{"version_del_manifiesto", true, L""},
+                    LanzadorQueFalla{"digesto_del_archivo", false, L"el archivo descargado no coincide con el manifiesto"}),
+    [](const testing::TestParamInfo<LanzadorQueFalla>& i) { return std::string(i.param.caso); });
 
 // Cancel or the close box while the update runs: it stops at its next step, leaves every
 // installed file whole, starts nothing and the installer ends.
@@ -429,6 +644,23 @@ TEST_F(Actualizacion, OnlyTheProgramsOfTheInstallFolderAreEndedAllOfThem) {
   EXPECT_TRUE(ajena.Vive(pAjena)) << "a Quenvaro.exe elsewhere on the machine is not ours to end";
   if (inicio) TerminarProcesoDe(inicio);
   RemoveDirectoryW(Instalado(L"modulos").c_str());
+}
+
+// The decoder and the engine of the install folder, changed by anyone who can write there, are
+// replaced from the installer's payload before the update runs the one or loads the other.
+TEST_F(Actualizacion, AChangedDecoderOrEngineIsReplacedFromThePayloadBeforeUse) {
+  Servir(L"/1/l", Cuerpo(Catalogo(version_)));
+  for (const wchar_t* archivo : {L"7zdec.dll", L"base.dll"}) EscribirArchivo(Instalado(archivo), "cambiado");
+  Corrida instalador(Instalado(L"Instalador.exe"), Instalacion());
+  const HWND inicio = EsperarInicioDeSesion();
+  ASSERT_TRUE(inicio) << "the update ran and started the program";
+  EXPECT_TRUE(instalador.Termino(kEspera));
+  EXPECT_EQ(instalador.Salida(), 0u);
+  for (const wchar_t* archivo : {L"7zdec.dll", L"base.dll"}) {
+    EXPECT_EQ(CalcularSHA256(Instalado(archivo)), CalcularSHA256(Build(archivo))) << Estrecho(archivo);
+  }
+  EXPECT_FALSE(ExisteArchivo(Instalado(L".preparacion_instalador")));
+  TerminarProcesoDe(inicio);
 }
 
 // A setup program started from a folder that holds some "base.dll" and "7zdec.dll" installs:

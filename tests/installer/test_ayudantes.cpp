@@ -3,8 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "Actualizacion.h"
 #include "Apoyo.h"
 #include "App.h"
 #include "CarpetaTemporal.h"
@@ -13,9 +17,10 @@
 #include "InstalacionArchivos.h"
 #include "InstalacionProcesos.h"
 #include "Proceso.h"
+#include "Procesos.h"
 #include "SHA256.h"
-#include "modInstalador.h"
 #include "Texto.h"
+#include "modInstalador.h"
 
 namespace {
 
@@ -146,7 +151,7 @@ TEST(EsperarCierre, ReturnsAtOnceWhenNothingRunsAndEndsTheProgramAtItsTimeOut) {
   CopiaDePrueba copia(carpeta.Ruta(), nombre);
   const size_t proceso = copia.Iniciar(L"esperar");
   EXPECT_TRUE(EsperarCierre(UCase(nombre), 1, carpeta.Ruta()));
-  EXPECT_FALSE(copia.Vive(proceso)) << "ended at the time-out";
+  EXPECT_EQ(copia.Salida(proceso, 0), 0u) << "ended at the time-out, and gone when the wait returns";
   ASSERT_FALSE(estados.empty());
   EXPECT_EQ(estados.front(), L"Esperando que Quenvaro se cierre...");
   MostrarEstado = nullptr;
@@ -168,8 +173,8 @@ TEST(EsperarCierre, EndsEveryCopyInTheFolderOrBelowAndNoneElsewhere) {
 
   EXPECT_TRUE(EsperarCierre(nombre, 1, carpeta));
 
-  EXPECT_EQ(dentro.Salida(pDentro, 5000), 0u);
-  EXPECT_EQ(debajo.Salida(pDebajo, 5000), 0u);
+  EXPECT_EQ(dentro.Salida(pDentro, 0), 0u) << "gone when the wait returns";
+  EXPECT_EQ(debajo.Salida(pDebajo, 0), 0u);
   EXPECT_TRUE(ajena.Vive(pAjena)) << "a program of the same name elsewhere is not ours to end";
 }
 
@@ -186,15 +191,64 @@ TEST(EsperarCierre, OnlyACopyElsewhereIsNotWaitedFor) {
   EXPECT_TRUE(ajena.Vive(pAjena));
 }
 
-TEST(EsperarCierre, AskedToStopReturnsFalseAndEndsNothing) {
+// Runs accion once, from the thread's message loop, after ms.
+class AccionDiferida {
+ public:
+  AccionDiferida(DWORD ms, std::function<void()> accion) {
+    Pendiente() = std::move(accion);
+    id_ = SetTimer(nullptr, 0, ms, [](HWND, UINT, UINT_PTR id, DWORD) {
+      KillTimer(nullptr, id);
+      if (auto accion = std::exchange(Pendiente(), nullptr)) accion();
+    });
+  }
+  ~AccionDiferida() {
+    KillTimer(nullptr, id_);
+    Pendiente() = nullptr;
+  }
+
+ private:
+  static std::function<void()>& Pendiente() {
+    static std::function<void()> pendiente;
+    return pendiente;
+  }
+  UINT_PTR id_;
+};
+
+// Cancel, pressed while the update waits, is seen at once: nothing is ended.
+TEST(EsperarCierre, ACancelWhileItWaitsReturnsFalseAndEndsNothing) {
   CarpetaTemporal carpeta;
   const std::wstring nombre = NombreUnico();
   CopiaDePrueba copia(carpeta.Ruta(), nombre);
   const size_t proceso = copia.Iniciar(L"esperar");
-  int preguntas = 0;
-  EXPECT_FALSE(EsperarCierre(nombre, 1, carpeta.Ruta(), [&] { return ++preguntas >= 2; }));
-  EXPECT_EQ(preguntas, 2) << "asked between two waits";
-  EXPECT_TRUE(copia.Vive(proceso));
+  Actualizacion().Comenzar();
+  AccionDiferida cancelar(300, [] { Actualizacion().Cancelar(); });
+  EXPECT_FALSE(EsperarCierre(nombre, 60, carpeta.Ruta()));
+  Actualizacion().Terminar();
+  EXPECT_TRUE(copia.Vive(proceso)) << "nothing is ended";
+}
+
+// The wait ends with the program's own end, long before its time-out, and ends nothing.
+TEST(EsperarCierre, AProgramThatEndsOnItsOwnEndsTheWait) {
+  CarpetaTemporal carpeta;
+  const std::wstring nombre = NombreUnico();
+  CopiaDePrueba copia(carpeta.Ruta(), nombre);
+  const size_t proceso = copia.Iniciar(L"esperar");
+  std::vector<std::wstring> estados;
+  MostrarEstado = [&](const std::wstring& texto) { estados.push_back(texto); };
+  // Ended with an exit code of its own, which the wait's time-out (exit code 0) would replace.
+  AccionDiferida terminar(300, [&] {
+    RecorrerProcesos([&](DWORD id, const std::wstring& n) {
+      if (!IgualesSinMayusculas(n, nombre)) return true;
+      HANDLE h = OpenProcess(PROCESS_TERMINATE, FALSE, id);
+      if (h) TerminateProcess(h, 5);
+      if (h) CloseHandle(h);
+      return true;
+    });
+  });
+  EXPECT_TRUE(EsperarCierre(nombre, 60, carpeta.Ruta()));
+  MostrarEstado = nullptr;
+  EXPECT_EQ(copia.Salida(proceso, 0), 5u) << "it ended by itself; the wait ended nothing";
+  EXPECT_FALSE(estados.empty()) << "the wait was shown";
 }
 
 TEST(ShellWaitDir, TellsExitCodeZeroAndRunsHiddenInTheFolder) {
@@ -213,12 +267,13 @@ class Descomprimir_ : public testing::Test {
   void SetUp() override { ASSERT_TRUE(GuardarRecurso(L"base.dll.7z", Archivo())); }
   std::wstring Archivo() const { return carpeta_ / L"base.dll.7z"; }
   std::wstring Unpacked() const { return carpeta_ / L"base.dll"; }
+  static std::wstring Decodificador() { return App::Path() + L"\\7zdec.dll"; }
   CarpetaTemporal carpeta_;
 };
 
 TEST_F(Descomprimir_, UnpacksTheOneFileAndDeletesTheArchive) {
   EscribirArchivo(Unpacked(), "anterior");
-  ASSERT_TRUE(Descomprimir(Archivo(), carpeta_.Ruta()));
+  ASSERT_TRUE(Descomprimir(Archivo(), carpeta_.Ruta(), Decodificador()));
   EXPECT_EQ(CalcularSHA256(Unpacked()), kShaBase);
   EXPECT_FALSE(ExisteRuta(Archivo()));
 }
@@ -227,12 +282,63 @@ TEST_F(Descomprimir_, FailsAtOnceWhenTheEarlierFileIsHeld) {
   CopiaDePrueba copia(carpeta_.Ruta(), NombreUnico());
   copia.Iniciar(L"retener \"" + Unpacked() + L"\"");
   ASSERT_TRUE(EsperarRetenido(Unpacked()));
-  EXPECT_FALSE(Descomprimir(Archivo(), carpeta_.Ruta()));
+  EXPECT_FALSE(Descomprimir(Archivo(), carpeta_.Ruta(), Decodificador()));
   EXPECT_TRUE(ExisteRuta(Archivo())) << "the archive stays for a later try";
 }
 
 TEST_F(Descomprimir_, FailsWithoutAnArchive) {
-  EXPECT_FALSE(Descomprimir(carpeta_ / L"otro.dll.7z", carpeta_.Ruta()));
+  EXPECT_FALSE(Descomprimir(carpeta_ / L"otro.dll.7z", carpeta_.Ruta(), Decodificador()));
+}
+
+// A program that is not the decoder this installer carries is never run.
+TEST_F(Descomprimir_, ADecoderOtherThanThePayloadsIsNotRun) {
+  CarpetaTemporal otra;
+  CopiaDePrueba falso(otra.Ruta(), L"7zdec.dll");
+  std::wstring motivo;
+  EXPECT_FALSE(Descomprimir(Archivo(), carpeta_.Ruta(), falso.Ruta(), &motivo));
+  EXPECT_EQ(motivo, L"el desempacador 7zdec.dll no es el del instalador");
+  EXPECT_FALSE(ProcesoEnCarpeta(L"7zdec.dll", otra.Ruta())) << "it did not run";
+  EXPECT_TRUE(ExisteRuta(Archivo()));
+}
+
+// An archive named "Quenvaro.exe.7z" in each shape of testdata/forma (archivos-forma).
+std::wstring Forma(const std::wstring& caso) { return App::Path() + L"\\testdata\\forma\\" + caso + L"\\Quenvaro.exe.7z"; }
+
+struct FormaMala {
+  const char* caso;
+  const wchar_t* forma;
+};
+
+class ArchivoDeOtraForma : public testing::TestWithParam<FormaMala> {};
+
+// Only an archive that lists exactly its one file is unpacked; nothing of the others is
+// written, inside the folder or outside it.
+TEST_P(ArchivoDeOtraForma, IsNotUnpackedAndWritesNothing) {
+  CarpetaTemporal base;
+  const std::wstring carpeta = base / L"preparacion";
+  CreateDirectoryW(carpeta.c_str(), nullptr);
+  const std::wstring archivo = carpeta + L"\\Quenvaro.exe.7z";
+  ASSERT_TRUE(CopyFileW(Forma(GetParam().forma).c_str(), archivo.c_str(), FALSE));
+  std::wstring motivo;
+  EXPECT_FALSE(Descomprimir(archivo, carpeta, App::Path() + L"\\7zdec.dll", &motivo));
+  EXPECT_EQ(motivo, L"el archivo Quenvaro.exe.7z no contiene solo Quenvaro.exe");
+  EXPECT_EQ(ContenidoDeCarpeta(carpeta), std::vector<std::wstring>{L"Quenvaro.exe.7z"});
+  EXPECT_EQ(ContenidoDeCarpeta(base.Ruta()), std::vector<std::wstring>{L"preparacion"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Formas, ArchivoDeOtraForma,
+                         testing::Values(FormaMala{"carpeta", L"carpeta"}, FormaMala{"punto_punto", L"punto-punto"},
+                                         FormaMala{"varios", L"varios"}, FormaMala{"otro_nombre", L"otro-nombre"}),
+                         [](const testing::TestParamInfo<FormaMala>& i) { return std::string(i.param.caso); });
+
+TEST(Descomprimir, AttributesStoredInTheArchiveDoNotReachTheFile) {
+  CarpetaTemporal carpeta;
+  const std::wstring archivo = carpeta / L"Quenvaro.exe.7z";
+  ASSERT_TRUE(CopyFileW(Forma(L"solo-lectura").c_str(), archivo.c_str(), FALSE));
+  ASSERT_TRUE(Descomprimir(archivo, carpeta.Ruta(), App::Path() + L"\\7zdec.dll"));
+  const DWORD atributos = GetFileAttributesW((carpeta / L"Quenvaro.exe").c_str());
+  ASSERT_NE(atributos, INVALID_FILE_ATTRIBUTES);
+  EXPECT_EQ(atributos & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM), 0u);
 }
 
 TEST(BorrarArchivo, EndsTheHolderWhenNamedAndDeletes) {

@@ -308,4 +308,44 @@ TEST(Instalador, AnUninstallWithoutDocumentsRemovesTheWholeFolder) {
   EXPECT_TRUE(borrada) << "nothing of the install folder is left";
 }
 
+// A system library's name placed beside the setup in a download folder, where anyone may put
+// files: the setup runs with administrator rights, so it must never load it. Windows looks beside
+// the program first for a library outside its known ones; Wine does so only for a library it is
+// told to load native first, so each case tells Wine that for its name. "version.dll" is not a
+// case here: Wine's own user32 imports it at start (Windows' does not), so under Wine a copy
+// beside any program loads through user32; the build's check of the setup's imports keeps the
+// setup itself from importing it.
+class BibliotecaPlantada : public testing::TestWithParam<const wchar_t*> {};
+
+// Wine's own setting, for the setup only, while it lives: that library native first.
+class NativaPrimero {
+ public:
+  explicit NativaPrimero(const std::wstring& nombre) : nombre_(nombre) {
+    const std::wstring valor = L"native,builtin";
+    RegSetKeyValueW(HKEY_CURRENT_USER, kClave, nombre_.c_str(), REG_SZ, valor.c_str(),
+                    static_cast<DWORD>((valor.size() + 1) * sizeof(wchar_t)));
+  }
+  ~NativaPrimero() { RegDeleteKeyValueW(HKEY_CURRENT_USER, kClave, nombre_.c_str()); }
+  NativaPrimero(const NativaPrimero&) = delete;
+  NativaPrimero& operator=(const NativaPrimero&) = delete;
+
+ private:
+  static constexpr wchar_t kClave[] = L"Software\\Wine\\AppDefaults\\Quenvaro_Setup.exe\\DllOverrides";
+  std::wstring nombre_;
+};
+
+TEST_P(BibliotecaPlantada, BesideTheSetupIsNeverLoadedAndTheInstallGoesOn) {
+  const std::wstring dll = std::wstring(GetParam()) + L".dll";
+  CarpetaTemporal descargas;
+  ASSERT_TRUE(CopyFileW(Build(L"Quenvaro_Setup.exe").c_str(), (descargas / L"Quenvaro_Setup.exe").c_str(), FALSE));
+  ASSERT_TRUE(CopyFileW(Build(L"testdata\\plantadas\\" + dll).c_str(), (descargas / dll).c_str(), FALSE));
+  const NativaPrimero nativa(GetParam());
+  const long salida = EjecutarYEsperar(L"\"" + (descargas / L"Quenvaro_Setup.exe") + L"\" /S", descargas.Ruta(), 120000);
+  EXPECT_EQ(salida, 0) << "the install goes on";
+  EXPECT_FALSE(ExisteRuta(descargas / (dll + L".cargada"))) << "the library beside the setup was loaded";
+}
+
+INSTANTIATE_TEST_SUITE_P(Nombres, BibliotecaPlantada, testing::Values(L"msimg32", L"bcrypt", L"winhttp"),
+                         [](const testing::TestParamInfo<const wchar_t*>& i) { return Estrecho(i.param); });
+
 }  // namespace

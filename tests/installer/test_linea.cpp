@@ -5,6 +5,7 @@
 #include <string>
 
 #include "Apoyo.h"
+#include "Actualizacion.h"
 #include "modInstalador.h"
 
 namespace {

@@ -11,13 +11,17 @@
 #include <string>
 #include <vector>
 
+#include "Actualizacion.h"
+#include "ActualizacionFallida.h"
 #include "Apoyo.h"
 #include "App.h"
 #include "BaseConfig.h"
 #include "CarpetaTemporal.h"
 #include "CarpetasShell.h"
 #include "Entorno.h"
+#include "Err.h"
 #include "HostsNube.h"
+#include "Instalacion.h"
 #include "InstalacionArchivos.h"
 #include "NubeLocal.h"
 #include "InstalacionProcesos.h"
@@ -28,7 +32,6 @@
 #include "cInternet.h"
 #include "frmPrincipal.h"
 #include "frmWeb.h"
-#include "modInstalador.h"
 
 using namespace PruebaVentanas;
 
@@ -76,6 +79,8 @@ class Actualizacion : public testing::Test {
     id_ = 16000 + 2 * static_cast<int32_t>(std::hash<std::string>{}(nombre) % 4000);
     SaveSetting(HostsNube::kAplicacion, HostsNube::kSeccion, HostsNube::kActualizaciones.clave,
                 NubeLocal::kActualizaciones);
+    // As update mode begins: the decoder and the engine of the program folder are the setup's.
+    ASSERT_EQ(PrepararArchivosPropios(carpeta_.Ruta() + L"\\"), L"");
     AbrirBaseConfig(carpeta_.Ruta());
     ClienteActualizacion = std::make_unique<cInternet>();
     ClienteActualizacion->Iniciar(NubeLocal::kActualizaciones, L"");
@@ -106,6 +111,10 @@ class Actualizacion : public testing::Test {
   }
 
   std::wstring Programa() const { return carpeta_ / L"ModPrueba.exe"; }
+  // The failure text of this test's module, as the window and the box give it.
+  std::wstring Fallo(const std::wstring& motivo) const {
+    return L"Error actualizando control " + std::to_wstring(id_) + L" (ModPrueba.exe): " + motivo;
+  }
   Variant Fila(int32_t id, const wchar_t* columna) {
     if (!BaseConfig) AbrirBaseConfig(carpeta_.Ruta());
     return BaseConfig->Escalar(std::wstring(L"SELECT ") + columna + L" FROM Apps WHERE ID_App = ?;", Variant(id));
@@ -211,8 +220,8 @@ TEST_F(Actualizacion, ABadArchiveDigestStopsWithItsMessageAndLeavesNoArchive) {
   NubeLocal::PublicarModPrueba(id_, 1, L"archivo-malo");
   TrazaCapturada traza;
   EXPECT_FALSE(Actualizar());
-  EXPECT_EQ(ventana_->lblMensaje.Caption(),
-            L"Error actualizando control " + std::to_wstring(id_) + L": el archivo descargado no coincide con el manifiesto");
+  EXPECT_EQ(ventana_->lblMensaje.Caption(), Fallo(L"el archivo descargado no coincide con el manifiesto"))
+      << "with nothing installed to start, the reason stays in the window";
   EXPECT_NE(traza.Texto().find(L"shazip: "), std::wstring::npos) << "the digest and length are traced";
   EXPECT_FALSE(ExisteArchivo(carpeta_ / L"ModPrueba.exe.7z"));
   EXPECT_FALSE(ExisteArchivo(Programa()));
@@ -228,37 +237,136 @@ TEST_F(Actualizacion, ABadUnpackedDigestLeavesNoFileAndNoRow) {
   EXPECT_TRUE(Fila(id_, L"Nombre").IsNull());
 }
 
-TEST_F(Actualizacion, AManifestVersionOtherThanTheCataloguesFailsRatherThanHandingItBackLater) {
+// A manifest of another version than the catalogue's would be recorded at that version and
+// handed back at every start: nothing is downloaded.
+TEST_F(Actualizacion, AManifestOfAnotherVersionFailsBeforeAnyDownload) {
   NubeLocal::PublicarModPrueba(id_, 1, L"version-distinta");
-  EXPECT_TRUE(Actualizar()) << "the program, installed as it is, still starts";
-  EXPECT_EQ(ventana_->lblMensaje.Caption(), L"Error actualizando control " + std::to_wstring(id_) +
-                                                L": la versión publicada no es la del catálogo (1)");
-  EXPECT_EQ(lanzados_, std::vector<std::wstring>{Programa()});
+  EXPECT_FALSE(Actualizar());
+  EXPECT_EQ(ventana_->lblMensaje.Caption(), Fallo(L"la versión publicada no es la del catálogo (1)"));
+  EXPECT_EQ(Solicitudes(NubeLocal::RutaArchivoModPrueba(id_, 1)), 0u);
+  EXPECT_TRUE(lanzados_.empty());
+  EXPECT_TRUE(ActualizacionFallida(id_, 1)) << "remembered for the day";
 }
 
 // A newer version that cannot be installed leaves the installed one, its row and the program
-// folder as they were, and the program starts as it is.
-class ActualizacionFallida : public Actualizacion, public testing::WithParamInterface<const wchar_t*> {};
+// folder as they were; the reason shows once in a box, then the program starts as it is, and
+// the failed version is remembered for the day.
+struct FalloDeVersion {
+  const wchar_t* variante;
+  const wchar_t* motivo;
+};
 
-TEST_P(ActualizacionFallida, KeepsTheInstalledFileAndItsRowAndStartsIt) {
+class ActualizacionFallida_ : public Actualizacion, public testing::WithParamInterface<FalloDeVersion> {};
+
+TEST_P(ActualizacionFallida_, TellsWhyInABoxThenStartsTheInstalledProgramWhole) {
   NubeLocal::PublicarModPrueba(id_, 1);
   ASSERT_TRUE(Actualizar());
   const std::wstring sha = CalcularSHA256(Programa());
-  NubeLocal::PublicarModPrueba(id_, 2, GetParam());
+  NubeLocal::PublicarModPrueba(id_, 2, GetParam().variante);
   NuevaVentana();
   TrazaCapturada traza;
+  GuionMensajes cuadros({vbOK});
   EXPECT_TRUE(Actualizar());
-  EXPECT_EQ(lanzados_, std::vector<std::wstring>{Programa()});
+  ASSERT_EQ(cuadros.Mostrados().size(), 1u) << "the reason is told once";
+  EXPECT_EQ(cuadros.Mostrados()[0].texto, Fallo(GetParam().motivo) + L"\r\n\r\nQuenvaro se iniciará con la versión instalada.");
+  EXPECT_EQ(cuadros.Mostrados()[0].botones, vbExclamation);
+  EXPECT_EQ(lanzados_, std::vector<std::wstring>{Programa()}) << "then the installed program starts";
   EXPECT_EQ(CalcularSHA256(Programa()), sha);
   EXPECT_EQ(CLng(Fila(id_, L"Version")), 1);
   EXPECT_EQ(CStr(Fila(id_, L"Sha")), sha);
   EXPECT_TRUE(traza.Incluye(L"Sin actualizar")) << Estrecho(traza.Texto());
+  EXPECT_TRUE(ActualizacionFallida(id_, 2));
+  EXPECT_FALSE(ActualizacionFallida(id_, 3)) << "another version is tried";
   EXPECT_EQ(ContenidoDeCarpeta(carpeta_.Ruta()),
-            (std::vector<std::wstring>{L"ComPrueba.dll", L"ModPrueba.exe", L"quenvaro.ini"}))
+            (std::vector<std::wstring>{L"7zdec.dll", L"ComPrueba.dll", L"ModPrueba.exe", L"base.dll", L"quenvaro.ini"}))
       << "nothing left of the new version";
 }
 
-INSTANTIATE_TEST_SUITE_P(Variantes, ActualizacionFallida, testing::Values(L"archivo-malo", L"contenido-malo"));
+INSTANTIATE_TEST_SUITE_P(
+    Variantes, ActualizacionFallida_,
+    testing::Values(FalloDeVersion{L"archivo-malo", L"el archivo descargado no coincide con el manifiesto"},
+                    FalloDeVersion{L"contenido-malo", L"el archivo desempacado no coincide con el manifiesto"},
+                    FalloDeVersion{L"version-distinta", L"la versión publicada no es la del catálogo (2)"}));
+
+TEST_F(Actualizacion, AFullUpdateForgetsARememberedFailure) {
+  NubeLocal::PublicarModPrueba(id_, 1, L"version-distinta");
+  EXPECT_FALSE(Actualizar());
+  ASSERT_TRUE(ActualizacionFallida(id_, 1));
+  NubeLocal::PublicarModPrueba(id_, 1);
+  NuevaVentana();
+  ASSERT_TRUE(Actualizar()) << Estrecho(ventana_->lblMensaje.Caption());
+  EXPECT_FALSE(ActualizacionFallida(id_, 1));
+}
+
+// A row that cannot be written (another program holds the settings file for writing) is told
+// as such, and the installed file stays as it was.
+TEST_F(Actualizacion, ARowThatCannotBeWrittenSaysSoAndLeavesTheInstalledFile) {
+  NubeLocal::PublicarModPrueba(id_, 1);
+  ASSERT_TRUE(Actualizar());
+  const std::wstring sha = CalcularSHA256(Programa());
+  NubeLocal::PublicarModPrueba(id_, 2);
+  NuevaVentana();
+  cSQLCipher otro;
+  otro.Abrir(carpeta_ / L"quenvaro.ini");
+  ASSERT_TRUE(otro.Abierta());
+  ASSERT_TRUE(otro.Ejecutar(L"BEGIN IMMEDIATE;"));
+  GuionMensajes cuadros({vbOK});
+  EXPECT_TRUE(Actualizar()) << "the installed program still starts";
+  otro.Ejecutar(L"ROLLBACK;");
+  ASSERT_EQ(cuadros.Mostrados().size(), 1u);
+  EXPECT_EQ(cuadros.Mostrados()[0].texto.rfind(Fallo(L"no se pudo escribir en el archivo de configuración \"" +
+                                                     (carpeta_ / L"quenvaro.ini") + L"\""),
+                                               0),
+            0u)
+      << Estrecho(cuadros.Mostrados()[0].texto);
+  EXPECT_EQ(CalcularSHA256(Programa()), sha) << "the installed file is whole";
+  EXPECT_EQ(CLng(Fila(id_, L"Version")), 1);
+}
+
+// A settings file that does not open says so; with no program name to read, the text stays.
+TEST_F(Actualizacion, ASettingsFileThatDoesNotOpenSaysSo) {
+  NubeLocal::PublicarModPrueba(id_, 1);
+  CerrarBase();
+  EscribirArchivo(carpeta_ / L"quenvaro.ini", std::string(4096, 'q'));
+  AbrirBaseConfig(carpeta_.Ruta());
+  ASSERT_FALSE(BaseConfig->Abierta());
+  EXPECT_FALSE(Actualizar());
+  EXPECT_EQ(ventana_->lblMensaje.Caption().rfind(L"No se pudo abrir el archivo de configuración \"" +
+                                                      (carpeta_ / L"quenvaro.ini") + L"\"",
+                                                  0),
+            0u)
+      << Estrecho(ventana_->lblMensaje.Caption());
+  EXPECT_EQ(Solicitudes(NubeLocal::RutaArchivoModPrueba(id_, 1)), 0u) << "nothing is downloaded for it";
+  EXPECT_TRUE(lanzados_.empty());
+}
+
+// A form whose timer raises a run-time error: its report unloads every window.
+class FormaConFallo : public Form {
+ public:
+  FormaConFallo() : Form({.nombre = L"FormaConFallo", .ancho = 100, .alto = 100}) {
+    tmrFallo.Tick.Conectar([] { Err::Raise(5, L"FormaConFallo", L"Invalid procedure call or argument"); });
+  }
+  Timer tmrFallo{this, {.nombre = L"tmrFallo", .banderas = Deshabilitado, .intervalo = 50}};
+};
+
+// An error reported during one of the update's pumps unloads the update's window with every
+// other: the update stops there, installs nothing and starts nothing.
+TEST_F(Actualizacion, AnErrorReportedDuringItsPumpsStopsTheUpdateWithItsWindow) {
+  NubeLocal::PublicarModPrueba(id_, 1);
+  FormaConFallo forma;
+  forma.Load();
+  forma.tmrFallo.Enabled(true);
+  // Due before the update begins: the update's first pump raises it.
+  Sleep(2 * forma.tmrFallo.Interval());
+  GuionMensajes cuadros({vbOK});
+  ventana_->ActualizarYLanzar(id_);
+  EXPECT_FALSE(ventana_->Loaded());
+  ASSERT_EQ(cuadros.Mostrados().size(), 1u) << "the run-time error's report";
+  EXPECT_NE(cuadros.Mostrados()[0].texto.find(L"Run-time error '5'"), std::wstring::npos);
+  EXPECT_TRUE(lanzados_.empty()) << "nothing is started";
+  EXPECT_FALSE(ExisteArchivo(Programa()));
+  EXPECT_FALSE(ExisteArchivo(carpeta_ / (std::wstring(L".preparacion_") + std::to_wstring(id_))));
+}
 
 // A catalogue that does not read updates nothing but starts the installed program.
 class CatalogoIlegible : public Actualizacion, public testing::WithParamInterface<const wchar_t*> {};
@@ -325,7 +433,7 @@ class ManifiestoDanado : public Actualizacion, public testing::WithParamInterfac
 TEST_P(ManifiestoDanado, FailsTheComponentWithAClearMessageBeforeAnyDownload) {
   NubeLocal::PublicarModPrueba(id_, 1, GetParam().variante);
   EXPECT_FALSE(Actualizar());
-  EXPECT_EQ(ventana_->lblMensaje.Caption(), L"Error actualizando control " + std::to_wstring(id_) + L": " + GetParam().motivo);
+  EXPECT_EQ(ventana_->lblMensaje.Caption(), Fallo(GetParam().motivo));
   EXPECT_EQ(Solicitudes(NubeLocal::RutaArchivoModPrueba(id_, 1)), 0u);
   EXPECT_TRUE(lanzados_.empty());
 }
@@ -351,6 +459,7 @@ TEST_F(Actualizacion, AFailedDownloadOpensTheManualWindowAndGoingOnKeepsTheOldCo
   EXPECT_EQ(VentanasManuales[0], L"https://" + std::wstring(NubeLocal::kActualizaciones) + ruta);
   EXPECT_TRUE(lanzado) << "the program is started with the old copy";
   EXPECT_EQ(CLng(Fila(id_, L"Version")), 1) << "the skipped component's row is untouched";
+  EXPECT_TRUE(ActualizacionFallida(id_, 2)) << "not handed back at every start of the day";
   EXPECT_EQ(CalcularSHA256(Programa()), sha);
 }
 
@@ -385,7 +494,7 @@ TEST_F(Actualizacion, ClosingTheManualWindowFailsTheComponent) {
   AlAbrirVentanaManual([](frmWeb& web) { web.Unload(); });
   EXPECT_FALSE(Actualizar());
   NubeLocal::QuitarFalla(ruta);
-  EXPECT_EQ(ventana_->lblMensaje.Caption(), L"Error actualizando control " + std::to_wstring(id_));
+  EXPECT_EQ(ventana_->lblMensaje.Caption(), Fallo(L"no se pudo descargar ModPrueba.exe.7z"));
 }
 
 // The manual window on its own: its navigation events.

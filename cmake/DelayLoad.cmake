@@ -1,0 +1,40 @@
+# quenvaro_delay_load(<target> <library>...)
+# links <target> against delay-load import libraries of the given system libraries (names as
+# "-l" takes them: winhttp, version, ...): the program loads each on its first call through the
+# delay-load helper, after its start-up has restricted where libraries come from, instead of
+# when it starts, when Windows would look for it in the program's folder first. They shadow the
+# toolchain's import libraries of the same name for that target only.
+function(quenvaro_delay_load target)
+  find_program(QUENVARO_DLLTOOL ${CMAKE_SYSTEM_PROCESSOR}-w64-mingw32-dlltool REQUIRED)
+  set(carpeta ${CMAKE_BINARY_DIR}/retardadas/${target})
+  set(salidas)
+  foreach(biblioteca IN LISTS ARGN)
+    execute_process(COMMAND ${CMAKE_C_COMPILER} -print-file-name=lib${biblioteca}.a
+                    OUTPUT_VARIABLE importacion OUTPUT_STRIP_TRAILING_WHITESPACE)
+    if(NOT EXISTS "${importacion}")
+      message(FATAL_ERROR "No import library lib${biblioteca}.a in the toolchain")
+    endif()
+    set(salida ${carpeta}/lib${biblioteca}.a)
+    add_custom_command(OUTPUT ${salida}
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${carpeta}
+      COMMAND ${PROJECT_SOURCE_DIR}/cmake/biblioteca-retardada ${CMAKE_NM} ${QUENVARO_DLLTOOL} ${importacion}
+              ${biblioteca}.dll ${salida}
+      DEPENDS ${PROJECT_SOURCE_DIR}/cmake/biblioteca-retardada ${importacion}
+      COMMENT "Delay-load import library of ${biblioteca}.dll for ${target}"
+      VERBATIM)
+    list(APPEND salidas ${salida})
+  endforeach()
+  add_custom_target(${target}_retardadas DEPENDS ${salidas})
+  add_dependencies(${target} ${target}_retardadas)
+  target_link_directories(${target} BEFORE PRIVATE ${carpeta})
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${salidas})
+endfunction()
+
+# quenvaro_check_imports(<target> <library>...)
+# fails the target's build when its file imports at start any library but the given ones.
+function(quenvaro_check_imports target)
+  add_custom_command(TARGET ${target} POST_BUILD
+    COMMAND ${PROJECT_SOURCE_DIR}/cmake/comprobar-importaciones ${CMAKE_OBJDUMP} $<TARGET_FILE:${target}> ${ARGN}
+    COMMENT "Checking the libraries ${target} imports at start"
+    VERBATIM)
+endfunction()

@@ -1,0 +1,233 @@
+// The uninstall through the built programs, in a Wine prefix and user profile of its own
+// (prefijo-nuevo): "Quenvaro_Setup.exe /S" installs, the output folders are chosen through the
+// program's own settings procedure (GuardarConfig, what the output-folders page calls once the
+// shell's folder picker answers; that picker cannot be driven from another process under Wine),
+// and "Instalador.exe /uninstall" removes the rest. The cases run in order in one process.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "Apoyo.h"
+#include "App.h"
+#include "Archivos.h"
+#include "BaseConfig.h"
+#include "CarpetaTemporal.h"
+#include "Entorno.h"
+#include "Proceso.h"
+#include "Procesos.h"
+#include "PruebaVentanas.h"
+#include "Texto.h"
+
+using namespace PruebaVentanas;
+
+namespace {
+
+constexpr DWORD kEspera = 60000;
+constexpr wchar_t kClave[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Quenvaro";
+constexpr int16_t kConfigPDF = 3;
+constexpr int16_t kConfigXML = 4;
+
+std::wstring Build(const std::wstring& nombre) { return App::Path() + L"\\" + nombre; }
+std::wstring Instalacion() { return Environ(L"LOCALAPPDATA") + L"\\Quenvaro"; }
+std::wstring Instalado(const std::wstring& nombre) { return Instalacion() + L"\\" + nombre; }
+std::wstring AccesoEscritorio() { return Environ(L"USERPROFILE") + L"\\Desktop\\Quenvaro.lnk"; }
+
+bool HayClaveDesinstalar() {
+  HKEY clave = nullptr;
+  if (RegOpenKeyExW(HKEY_CURRENT_USER, kClave, 0, KEY_READ, &clave) != ERROR_SUCCESS) return false;
+  RegCloseKey(clave);
+  return true;
+}
+
+long Ejecutar(const std::wstring& exe, const std::wstring& argumentos) {
+  return EjecutarYEsperar(L"\"" + exe + L"\" " + argumentos, App::Path(), 120000);
+}
+
+// The output folders chosen in the program, as the page stores them.
+void ElegirCarpetasDeSalida(const std::wstring& pdf, const std::wstring& xml) {
+  AbrirBaseConfig(Instalacion());
+  GuardarConfig(kConfigPDF, Variant(pdf));
+  GuardarConfig(kConfigXML, Variant(xml));
+  BaseConfig->Cerrar();
+}
+
+void Escribir(const std::wstring& ruta, const std::string& texto) {
+  const std::wstring carpeta = ruta.substr(0, ruta.find_last_of(L'\\'));
+  // Every level of the folder, from the install folder down.
+  for (size_t p = Instalacion().size() + 1; p != std::wstring::npos && p <= carpeta.size(); p = carpeta.find(L'\\', p + 1)) {
+    CreateDirectoryW(carpeta.substr(0, p).c_str(), nullptr);
+    if (p == carpeta.size()) break;
+  }
+  CreateDirectoryW(carpeta.c_str(), nullptr);
+  EscribirArchivo(ruta, texto);
+}
+
+// Every file below carpeta, as paths relative to it, sorted.
+void Listar(const std::wstring& carpeta, const std::wstring& prefijo, std::vector<std::wstring>& archivos) {
+  for (const std::wstring& nombre : ContenidoDeCarpeta(carpeta)) {
+    const std::wstring ruta = carpeta + L"\\" + nombre;
+    if (ExisteCarpeta(ruta)) {
+      Listar(ruta, prefijo + nombre + L"\\", archivos);
+    } else {
+      archivos.push_back(prefijo + nombre);
+    }
+  }
+}
+
+std::vector<std::wstring> ArchivosQueQuedan() {
+  std::vector<std::wstring> archivos;
+  Listar(Instalacion(), L"", archivos);
+  std::sort(archivos.begin(), archivos.end());
+  return archivos;
+}
+
+// A program started by the test, not waited for; ended, if it still runs, when it goes.
+class Corrida {
+ public:
+  Corrida(const std::wstring& linea, const std::wstring& carpeta) {
+    std::wstring texto = linea;
+    STARTUPINFOW inicio{};
+    inicio.cb = sizeof inicio;
+    if (CreateProcessW(nullptr, texto.data(), nullptr, nullptr, FALSE, 0, nullptr, carpeta.c_str(), &inicio, &info_)) {
+      CloseHandle(info_.hThread);
+    }
+  }
+  ~Corrida() {
+    if (!info_.hProcess) return;
+    if (WaitForSingleObject(info_.hProcess, 0) == WAIT_TIMEOUT) TerminateProcess(info_.hProcess, 1);
+    CloseHandle(info_.hProcess);
+  }
+  Corrida(const Corrida&) = delete;
+  Corrida& operator=(const Corrida&) = delete;
+
+  // Exit code after waiting up to ms for the end; STILL_ACTIVE when it runs on.
+  DWORD Salida(DWORD ms) const {
+    DWORD codigo = STILL_ACTIVE;
+    if (info_.hProcess && WaitForSingleObject(info_.hProcess, ms) == WAIT_OBJECT_0) GetExitCodeProcess(info_.hProcess, &codigo);
+    return codigo;
+  }
+
+ private:
+  PROCESS_INFORMATION info_{};
+};
+
+// A visible message box of the process with the image ruta.
+HWND EsperarCuadro(const std::wstring& ruta, DWORD ms = kEspera) {
+  struct Busqueda {
+    std::wstring ruta;
+    HWND hallado = nullptr;
+  } b{ruta};
+  BombearHasta([&] {
+    EnumWindows(
+        [](HWND ventana, LPARAM datos) -> BOOL {
+          auto& b = *reinterpret_cast<Busqueda*>(datos);
+          wchar_t clase[16] = {};
+          GetClassNameW(ventana, clase, 16);
+          DWORD id = 0;
+          GetWindowThreadProcessId(ventana, &id);
+          if (!IsWindowVisible(ventana) || std::wstring(clase) != L"#32770") return TRUE;
+          if (!IgualesSinMayusculas(RutaLarga(ImagenDeProceso(id)), RutaLarga(b.ruta))) return TRUE;
+          b.hallado = ventana;
+          return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&b));
+    return b.hallado != nullptr;
+  }, ms);
+  return b.hallado;
+}
+
+std::wstring TextoDe(HWND cuadro) {
+  wchar_t texto[2048] = {};
+  GetDlgItemTextW(cuadro, 0xFFFF, texto, 2048);
+  return texto;
+}
+
+void Pulsar(HWND cuadro, int boton) {
+  PostMessageW(cuadro, WM_COMMAND, MAKEWPARAM(boton, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(cuadro, boton)));
+}
+
+// The documents kept by the uninstall, and what they hold.
+const std::vector<std::pair<std::wstring, std::string>>& Documentos() {
+  static const std::vector<std::pair<std::wstring, std::string>> documentos = {
+      {L"PDF\\factura 0001.pdf", "%PDF-1.4 factura"},
+      {L"Salidas\\PDF\\factura 0002.pdf", "%PDF-1.4 otra factura"},
+      {L"Modulos\\Carga\\XML\\2026\\declaracion.xml", "<declaracion numero=\"1234\"/>"},
+  };
+  return documentos;
+}
+
+// The output folders chosen inside the install folder keep their documents as "PDF" does; the
+// rest goes, however many files the work modules left (more than one command line holds).
+TEST(Desinstalacion, KeepsTheChosenOutputFoldersAndRemovesHundredsOfModuleFiles) {
+  ASSERT_EQ(Ejecutar(Build(L"Quenvaro_Setup.exe"), L"/S"), 0);
+  ElegirCarpetasDeSalida(Instalado(L"Salidas\\PDF"), Instalado(L"Modulos\\Carga\\XML"));
+  for (const auto& [nombre, texto] : Documentos()) Escribir(Instalado(nombre), texto);
+  for (int i = 0; i < 400; ++i) {
+    Escribir(Instalado(L"ModuloDeAduanaNumero" + std::to_wstring(i) + L".dll"), "modulo");
+    Escribir(Instalado(L"Modulos\\Carga\\recurso" + std::to_wstring(i) + L".dat"), "recurso");
+  }
+  Escribir(Instalado(L"Salidas\\otro.tmp"), "temporal");
+
+  EXPECT_EQ(Ejecutar(Instalado(L"Instalador.exe"), L"/uninstall /S"), 0);
+  std::vector<std::wstring> quedan;
+  for (const auto& documento : Documentos()) quedan.push_back(documento.first);
+  std::sort(quedan.begin(), quedan.end());
+  // The installer itself goes once it has ended, by the command it left behind.
+  std::vector<std::wstring> archivos;
+  EXPECT_TRUE(BombearHasta([&] { return (archivos = ArchivosQueQuedan()) == quedan; }, kEspera))
+      << archivos.size() << " files left, first: "
+      << Estrecho(Join(std::vector<std::wstring>(archivos.begin(), archivos.begin() + std::min<size_t>(archivos.size(), 10)),
+                       L", "));
+  for (const auto& [nombre, texto] : Documentos()) {
+    const std::vector<char> bytes = LeerArchivo(Instalado(nombre));
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), texto) << Estrecho(nombre);
+  }
+  EXPECT_FALSE(ExisteRuta(AccesoEscritorio()));
+  EXPECT_FALSE(HayClaveDesinstalar());
+}
+
+// A file the uninstall cannot remove (another program holds it) is told, or, when silent, the
+// exit code says so; the shortcuts and the uninstall entry stay for another try.
+TEST(Desinstalacion, AFileThatCannotBeRemovedIsToldAndTheEntryStays) {
+  EjecutarYEsperar(L"cmd.exe /c rd /s /q \"" + Instalacion() + L"\"", App::Path());
+  ASSERT_EQ(Ejecutar(Build(L"Quenvaro_Setup.exe"), L"/S"), 0);
+  const std::wstring retenido = Instalado(L"ModuloAbierto.dll");
+  Escribir(retenido, "modulo en uso");
+  HANDLE h = CreateFileW(retenido.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(h, INVALID_HANDLE_VALUE);
+
+  EXPECT_EQ(Ejecutar(Instalado(L"Instalador.exe"), L"/uninstall /S"), 1) << "silent: the exit code tells";
+  EXPECT_TRUE(ExisteRuta(AccesoEscritorio()));
+  EXPECT_TRUE(HayClaveDesinstalar());
+  EXPECT_TRUE(ExisteRuta(retenido));
+
+  CarpetaTemporal carpeta;
+  Corrida desinstalar(L"\"" + Instalado(L"Instalador.exe") + L"\" /uninstall", carpeta.Ruta());
+  const HWND pregunta = EsperarCuadro(Instalado(L"Instalador.exe"));
+  ASSERT_TRUE(pregunta) << "the uninstall question";
+  Pulsar(pregunta, IDYES);
+  HWND aviso = nullptr;
+  ASSERT_TRUE(BombearHasta([&] {
+    aviso = EsperarCuadro(Instalado(L"Instalador.exe"), 100);
+    return aviso && aviso != pregunta && TextoDe(aviso).find(L"No se pudieron borrar") != std::wstring::npos;
+  }, kEspera)) << "the uninstall says what it left";
+  EXPECT_EQ(TextoDe(aviso), L"No se pudieron borrar 1 archivo de " + Instalacion() + L":\n" + retenido +
+                                L"\n\nCierre los programas que los usan y vuelva a desinstalar Quenvaro.");
+  GuardarCaptura(aviso, L"desinstalacion_archivo_retenido");
+  Pulsar(aviso, IDOK);
+  EXPECT_EQ(desinstalar.Salida(kEspera), 1u);
+  EXPECT_TRUE(ExisteRuta(AccesoEscritorio()));
+  EXPECT_TRUE(HayClaveDesinstalar());
+
+  CloseHandle(h);
+  EXPECT_EQ(Ejecutar(Instalado(L"Instalador.exe"), L"/uninstall /S"), 0);
+  EXPECT_TRUE(BombearHasta([] { return !ExisteRuta(Instalacion()); }, kEspera)) << "nothing is left";
+  EXPECT_FALSE(ExisteRuta(AccesoEscritorio()));
+  EXPECT_FALSE(HayClaveDesinstalar());
+}
+
+}  // namespace

@@ -1,0 +1,50 @@
+// The memory of a failed update: only the version that failed, only on the day it failed.
+#include <gtest/gtest.h>
+
+#include "ActualizacionFallida.h"
+#include "Fecha.h"
+
+namespace {
+
+// A catalogue of the test's own, so that no program of the run reads what it records.
+constexpr int32_t kCatalogo = 987650;
+
+class Olvidada {
+ public:
+  Olvidada() { OlvidarActualizacionFallida(kCatalogo); }
+  ~Olvidada() { OlvidarActualizacionFallida(kCatalogo); }
+};
+
+struct Pregunta {
+  const char* caso;
+  int32_t version;
+  const wchar_t* dia;  // empty: today
+  bool fallida;
+};
+
+class Recordada : public testing::TestWithParam<Pregunta> {};
+
+TEST_P(Recordada, HoldsForThatVersionOnThatDayOnly) {
+  Olvidada limpia;
+  RecordarActualizacionFallida(kCatalogo, 31);
+  EXPECT_EQ(ActualizacionFallida(kCatalogo, GetParam().version, GetParam().dia), GetParam().fallida);
+}
+
+INSTANTIATE_TEST_SUITE_P(Casos, Recordada,
+                         testing::Values(Pregunta{"la_misma_hoy", 31, L"", true},
+                                         Pregunta{"otra_version", 32, L"", false},
+                                         Pregunta{"una_version_anterior", 30, L"", false},
+                                         Pregunta{"otro_dia", 31, L"20000101", false}),
+                         [](const testing::TestParamInfo<Pregunta>& i) { return std::string(i.param.caso); });
+
+TEST(ActualizacionFallida, NothingRecordedAndForgottenHoldNothing) {
+  Olvidada limpia;
+  EXPECT_FALSE(ActualizacionFallida(kCatalogo, 31));
+  RecordarActualizacionFallida(kCatalogo, 31);
+  ASSERT_TRUE(ActualizacionFallida(kCatalogo, 31, DiaDeHoy()));
+  OlvidarActualizacionFallida(kCatalogo);
+  EXPECT_FALSE(ActualizacionFallida(kCatalogo, 31));
+  EXPECT_FALSE(ActualizacionFallida(kCatalogo + 1, 31)) << "another catalogue's";
+}
+
+}  // namespace
