@@ -51,38 +51,8 @@ std::wstring Instalado(const std::wstring& nombre) { return Instalacion() + L"\\
 
 bool MismaRuta(const std::wstring& a, const std::wstring& b) { return IgualesSinMayusculas(RutaLarga(a), RutaLarga(b)); }
 
-// A program started by the test: ended, if it still runs, when it goes.
-class Corrida {
- public:
-  Corrida(const std::wstring& programa, const std::wstring& carpeta) {
-    std::wstring linea = L"\"" + programa + L"\"";
-    STARTUPINFOW inicio{};
-    inicio.cb = sizeof inicio;
-    if (CreateProcessW(nullptr, linea.data(), nullptr, nullptr, FALSE, 0, nullptr, carpeta.c_str(), &inicio, &info_)) {
-      CloseHandle(info_.hThread);
-    }
-  }
-  ~Corrida() {
-    if (!info_.hProcess) return;
-    if (Vive()) TerminateProcess(info_.hProcess, 1);
-    CloseHandle(info_.hProcess);
-  }
-  Corrida(const Corrida&) = delete;
-  Corrida& operator=(const Corrida&) = delete;
-
-  bool Inicio() const { return info_.hProcess != nullptr; }
-  DWORD Id() const { return info_.dwProcessId; }
-  bool Vive() const { return info_.hProcess && WaitForSingleObject(info_.hProcess, 0) == WAIT_TIMEOUT; }
-  bool Termino(DWORD ms) const { return info_.hProcess && WaitForSingleObject(info_.hProcess, ms) == WAIT_OBJECT_0; }
-  DWORD Salida() const {
-    DWORD codigo = STILL_ACTIVE;
-    GetExitCodeProcess(info_.hProcess, &codigo);
-    return codigo;
-  }
-
- private:
-  PROCESS_INFORMATION info_{};
-};
+// The command line that starts a program by its path alone.
+std::wstring Linea(const std::wstring& programa) { return L"\"" + programa + L"\""; }
 
 struct Busqueda {
   std::wstring titulo;
@@ -297,7 +267,7 @@ class Actualizacion : public testing::Test {
   void InstalarVersionNueva(const std::wstring& forma) {
     const std::vector<char> archivo = LeerArchivo(Forma(forma));
     PublicarVersionNueva(DatosDe(archivo), DatosDeArchivo(ProgramaNuevo()), Bytes(archivo));
-    Corrida instalador(Instalado(L"Instalador.exe"), Instalacion());
+    ProgramaIniciado instalador(Linea(Instalado(L"Instalador.exe")), Instalacion());
     const HWND inicio = EsperarInicioDeSesion();
     ASSERT_TRUE(inicio) << "the new program started";
     EXPECT_TRUE(instalador.Termino(kEspera));
@@ -339,7 +309,7 @@ TEST_P(CatalogoQueNoSeLee, TheInstalledProgramStartsAsItIs) {
   ApuntarActualizacionesA(GetParam().host);
   if (*GetParam().catalogo) Servir(L"/1/l", GetParam().catalogo);
   TrazaCapturada traza;
-  Corrida instalador(Instalado(L"Instalador.exe"), Instalacion());
+  ProgramaIniciado instalador(Linea(Instalado(L"Instalador.exe")), Instalacion());
   ASSERT_TRUE(instalador.Inicio());
   const HWND inicio = EsperarInicioDeSesion();
   ASSERT_TRUE(inicio) << "the installed Quenvaro.exe started; " << Estrecho(traza.Texto());
@@ -365,7 +335,7 @@ class MensajeNoTexto : public Actualizacion, public testing::WithParamInterface<
 
 TEST_P(MensajeNoTexto, RaisesNothingAndTheProgramStarts) {
   Servir(L"/1/l", Cuerpo(Catalogo(version_, GetParam())));
-  Corrida instalador(Instalado(L"Instalador.exe"), Instalacion());
+  ProgramaIniciado instalador(Linea(Instalado(L"Instalador.exe")), Instalacion());
   const HWND inicio = EsperarInicioDeSesion();
   ASSERT_TRUE(inicio) << "the installed Quenvaro.exe started";
   EXPECT_TRUE(instalador.Termino(kEspera));
@@ -395,7 +365,7 @@ TEST_P(ArchivoMaloDelPrograma, IsToldOnceThenTheOldProgramStartsWholeWithItsRow)
   ASSERT_FALSE(archivo.empty());
   PublicarVersionNueva(m.digestoErroneo ? kOtroDigesto : DatosDe(archivo), DatosDeArchivo(ProgramaNuevo()), Bytes(archivo));
   TrazaCapturada traza;
-  Corrida instalador(Instalado(L"Instalador.exe"), Instalacion());
+  ProgramaIniciado instalador(Linea(Instalado(L"Instalador.exe")), Instalacion());
   const HWND aviso = EsperarAvisoDelInstalador();
   ASSERT_TRUE(aviso) << "the failure is told; " << Estrecho(traza.Texto());
   EXPECT_EQ(TextoDeAviso(aviso), L"Error actualizando control 1 (Quenvaro.exe): " + std::wstring(m.motivo) +
@@ -572,7 +542,7 @@ struct Cancelacion {
 class CancelarActualizacion : public Actualizacion, public testing::WithParamInterface<Cancelacion> {};
 
 TEST_P(CancelarActualizacion, StopsItLeavesTheInstallWholeAndEndsTheInstaller) {
-  std::unique_ptr<Corrida> programa;
+  std::unique_ptr<ProgramaIniciado> programa;
   HWND abierto = nullptr;
   if (GetParam().descargando) {
     // A slow archive whose bytes the manifest names, so that the download would verify.
@@ -582,11 +552,11 @@ TEST_P(CancelarActualizacion, StopsItLeavesTheInstallWholeAndEndsTheInstaller) {
     PublicarVersionNueva(DatosDe(patron), kOtroDigesto,
                          L"\"tipo\":\"lento\",\"largo\":" + std::to_wstring(kLargo) + L",\"pieza\":16384,\"pausa\":100");
   } else {
-    programa = std::make_unique<Corrida>(Instalado(L"Quenvaro.exe"), Instalacion());
+    programa = std::make_unique<ProgramaIniciado>(Linea(Instalado(L"Quenvaro.exe")), Instalacion());
     abierto = EsperarInicioDeSesion();
     ASSERT_TRUE(abierto) << "the running Quenvaro.exe the update waits for";
   }
-  Corrida instalador(Instalado(L"Instalador.exe"), Instalacion());
+  ProgramaIniciado instalador(Linea(Instalado(L"Instalador.exe")), Instalacion());
   const HWND ventana = EsperarVentana(kActualizando, [&](DWORD id) { return id == instalador.Id(); });
   ASSERT_TRUE(ventana) << "the update's window";
   if (GetParam().descargando) {
@@ -630,10 +600,10 @@ TEST_F(Actualizacion, OnlyTheProgramsOfTheInstallFolderAreEndedAllOfThem) {
   CreateDirectoryW(Instalado(L"modulos").c_str(), nullptr);
   CopiaDePrueba debajo(Instalado(L"modulos"), L"Quenvaro.exe");
   const size_t pDebajo = debajo.Iniciar(L"esperar");
-  Corrida programa(Instalado(L"Quenvaro.exe"), Instalacion());
+  ProgramaIniciado programa(Linea(Instalado(L"Quenvaro.exe")), Instalacion());
   ASSERT_TRUE(EsperarInicioDeSesion()) << "the running Quenvaro.exe";
 
-  Corrida instalador(Instalado(L"Instalador.exe"), Instalacion());
+  ProgramaIniciado instalador(Linea(Instalado(L"Instalador.exe")), Instalacion());
   const HWND esperando = EsperarVentana(kActualizando, [&](DWORD id) { return id == instalador.Id(); });
   if (esperando) GuardarCaptura(esperando, L"actualizacion_esperando_cierre");
   EXPECT_TRUE(programa.Termino(kEspera)) << "the installed program is ended after the wait";
@@ -651,7 +621,7 @@ TEST_F(Actualizacion, OnlyTheProgramsOfTheInstallFolderAreEndedAllOfThem) {
 TEST_F(Actualizacion, AChangedDecoderOrEngineIsReplacedFromThePayloadBeforeUse) {
   Servir(L"/1/l", Cuerpo(Catalogo(version_)));
   for (const wchar_t* archivo : {L"7zdec.dll", L"base.dll"}) EscribirArchivo(Instalado(archivo), "cambiado");
-  Corrida instalador(Instalado(L"Instalador.exe"), Instalacion());
+  ProgramaIniciado instalador(Linea(Instalado(L"Instalador.exe")), Instalacion());
   const HWND inicio = EsperarInicioDeSesion();
   ASSERT_TRUE(inicio) << "the update ran and started the program";
   EXPECT_TRUE(instalador.Termino(kEspera));
@@ -670,7 +640,7 @@ TEST_F(Actualizacion, ASetupBesideSomeBaseDllInstallsAndLoadsNeither) {
   for (const wchar_t* archivo : {L"Quenvaro_Setup.exe", L"base.dll", L"7zdec.dll"}) {
     ASSERT_TRUE(CopyFileW(Build(archivo).c_str(), (descargas / archivo).c_str(), FALSE)) << Estrecho(archivo);
   }
-  Corrida setup(descargas / L"Quenvaro_Setup.exe", descargas.Ruta());
+  ProgramaIniciado setup(Linea(descargas / L"Quenvaro_Setup.exe"), descargas.Ruta());
   HWND ventana = nullptr;
   std::wstring titulo;
   BombearHasta([&] {

@@ -85,36 +85,6 @@ std::vector<std::wstring> ArchivosQueQuedan() {
   return archivos;
 }
 
-// A program started by the test, not waited for; ended, if it still runs, when it goes.
-class Corrida {
- public:
-  Corrida(const std::wstring& linea, const std::wstring& carpeta) {
-    std::wstring texto = linea;
-    STARTUPINFOW inicio{};
-    inicio.cb = sizeof inicio;
-    if (CreateProcessW(nullptr, texto.data(), nullptr, nullptr, FALSE, 0, nullptr, carpeta.c_str(), &inicio, &info_)) {
-      CloseHandle(info_.hThread);
-    }
-  }
-  ~Corrida() {
-    if (!info_.hProcess) return;
-    if (WaitForSingleObject(info_.hProcess, 0) == WAIT_TIMEOUT) TerminateProcess(info_.hProcess, 1);
-    CloseHandle(info_.hProcess);
-  }
-  Corrida(const Corrida&) = delete;
-  Corrida& operator=(const Corrida&) = delete;
-
-  // Exit code after waiting up to ms for the end; STILL_ACTIVE when it runs on.
-  DWORD Salida(DWORD ms) const {
-    DWORD codigo = STILL_ACTIVE;
-    if (info_.hProcess && WaitForSingleObject(info_.hProcess, ms) == WAIT_OBJECT_0) GetExitCodeProcess(info_.hProcess, &codigo);
-    return codigo;
-  }
-
- private:
-  PROCESS_INFORMATION info_{};
-};
-
 // A visible message box of the process with the image ruta.
 HWND EsperarCuadro(const std::wstring& ruta, DWORD ms = kEspera) {
   struct Busqueda {
@@ -206,7 +176,7 @@ TEST(Desinstalacion, AFileThatCannotBeRemovedIsToldAndTheEntryStays) {
   EXPECT_TRUE(ExisteRuta(retenido));
 
   CarpetaTemporal carpeta;
-  Corrida desinstalar(L"\"" + Instalado(L"Instalador.exe") + L"\" /uninstall", carpeta.Ruta());
+  ProgramaIniciado desinstalar(L"\"" + Instalado(L"Instalador.exe") + L"\" /uninstall", carpeta.Ruta());
   const HWND pregunta = EsperarCuadro(Instalado(L"Instalador.exe"));
   ASSERT_TRUE(pregunta) << "the uninstall question";
   Pulsar(pregunta, IDYES);

@@ -15,6 +15,7 @@
 #include "DockPrueba.h"
 #include "ModuloDock.h"
 #include "ModuloDockProtocolo.h"
+#include "Proceso.h"
 #include "PruebaVentanas.h"
 #include "Veces.h"
 #include "modApps.h"
@@ -25,38 +26,10 @@ namespace {
 
 constexpr DWORD kEspera = 20000;
 
-// A started copy of the test module, ended when it goes.
-class Modulo {
- public:
-  Modulo(const std::wstring& ruta, const std::wstring& argumentos) {
-    std::wstring linea = L"\"" + ruta + L"\" " + argumentos;
-    STARTUPINFOW inicio{};
-    inicio.cb = sizeof inicio;
-    const std::wstring carpeta = ruta.substr(0, ruta.find_last_of(L'\\'));
-    if (CreateProcessW(nullptr, linea.data(), nullptr, nullptr, FALSE, 0, nullptr, carpeta.c_str(), &inicio, &info_)) {
-      CloseHandle(info_.hThread);
-    }
-  }
-  ~Modulo() {
-    if (!info_.hProcess) return;
-    TerminateProcess(info_.hProcess, 0);
-    WaitForSingleObject(info_.hProcess, 5000);
-    CloseHandle(info_.hProcess);
-  }
-  Modulo(const Modulo&) = delete;
-  Modulo& operator=(const Modulo&) = delete;
-
-  bool Termino(DWORD milisegundos) const { return WaitForSingleObject(info_.hProcess, milisegundos) == WAIT_OBJECT_0; }
-  DWORD Pid() const { return info_.dwProcessId; }
-  DWORD Salida() const {
-    DWORD codigo = STILL_ACTIVE;
-    GetExitCodeProcess(info_.hProcess, &codigo);
-    return codigo;
-  }
-
- private:
-  PROCESS_INFORMATION info_{};
-};
+// A started copy of the test module (or another program), ended when it goes.
+std::unique_ptr<ProgramaIniciado> IniciarModulo(const std::wstring& ruta, const std::wstring& argumentos) {
+  return std::make_unique<ProgramaIniciado>(L"\"" + ruta + L"\" " + argumentos, ruta.substr(0, ruta.find_last_of(L'\\')));
+}
 
 class Protocolo : public testing::Test {
  protected:
@@ -68,8 +41,8 @@ class Protocolo : public testing::Test {
     EsAdmin = -1;
     CopyFileW((App::Path() + L"\\ModPrueba1.exe").c_str(), (carpeta_ / L"ModPrueba.exe").c_str(), FALSE);
     dock_ = std::make_unique<DockPrueba>(1, carpeta_.Ruta());
-    modulo_ = std::make_unique<Modulo>(carpeta_ / L"ModPrueba.exe", dock_->ArgumentosDock());
-    dock_->procesos = {modulo_->Pid()};
+    modulo_ = IniciarModulo(carpeta_ / L"ModPrueba.exe", dock_->ArgumentosDock());
+    dock_->procesos = {modulo_->Id()};
     ASSERT_TRUE(dock_->EsperarListo(kEspera));
   }
 
@@ -84,7 +57,7 @@ class Protocolo : public testing::Test {
 
   CarpetaTemporal carpeta_;
   std::unique_ptr<DockPrueba> dock_;
-  std::unique_ptr<Modulo> modulo_;
+  std::unique_ptr<ProgramaIniciado> modulo_;
   int marcas_ = 0;
 };
 
@@ -175,7 +148,7 @@ TEST_F(Protocolo, SenderThatIsNoModuleChangesNothing) {
   const std::wstring ordenes = L" /enviar=READY|QNVModPrueba /enviar=BADGE|9 /enviar=OPEN|calc.exe /enviar=NOTIFY|fin";
 
   {
-    Modulo ajeno(fuera / L"Ajeno.exe", dock_->ArgumentosDock() + ordenes);
+    const auto ajeno = IniciarModulo(fuera / L"Ajeno.exe", dock_->ArgumentosDock() + ordenes);
     PruebaVentanas::BombearHasta([&] { return dock_->recibidos.back() == L"NOTIFY|fin"; }, kEspera);
   }
   EXPECT_EQ(dock_->hWnd, modulo);
@@ -184,7 +157,7 @@ TEST_F(Protocolo, SenderThatIsNoModuleChangesNothing) {
 
   dock_->recibidos.push_back(L"");
   {
-    Modulo otro(carpeta_ / L"Otro.exe", dock_->ArgumentosDock() + ordenes);
+    const auto otro = IniciarModulo(carpeta_ / L"Otro.exe", dock_->ArgumentosDock() + ordenes);
     PruebaVentanas::BombearHasta([&] { return dock_->recibidos.back() == L"NOTIFY|fin"; }, kEspera);
   }
   EXPECT_EQ(dock_->hWnd, modulo) << "the key's READY from another program file is refused";
@@ -198,7 +171,8 @@ TEST_F(Protocolo, CopyOfTheModulesProgramNotStartedForItChangesNothing) {
   const HWND modulo = dock_->hWnd;
   dock_->insignia = 7;
   {
-    Modulo copia(carpeta_ / L"ModPrueba.exe", dock_->ArgumentosDock() + L" /enviar=BADGE|9 /enviar=NOTIFY|fin");
+    const auto copia =
+        IniciarModulo(carpeta_ / L"ModPrueba.exe", dock_->ArgumentosDock() + L" /enviar=BADGE|9 /enviar=NOTIFY|fin");
     PruebaVentanas::BombearHasta([&] { return dock_->recibidos.back() == L"NOTIFY|fin"; }, kEspera);
     ASSERT_EQ(dock_->recibidos.back(), L"NOTIFY|fin");
   }
@@ -259,9 +233,10 @@ TEST(ProtocoloSinModulo, OpenNamingTheDocksOwnWindowOpensNothing) {
   TrazaCapturada traza;
   DockPrueba dock(1, App::Path());
   const std::wstring ventana = std::to_wstring(reinterpret_cast<UINT_PTR>(dock.Ventana()));
-  Modulo remitente(App::Path() + L"\\Remitente.exe", ventana + L" copia " + ventana + L" OPEN|calc.exe");
-  ASSERT_TRUE(PruebaVentanas::BombearHasta([&] { return remitente.Termino(0); }, kEspera));
-  EXPECT_EQ(remitente.Salida(), 0u) << "the dock took the message";
+  const auto remitente =
+      IniciarModulo(App::Path() + L"\\Remitente.exe", ventana + L" copia " + ventana + L" OPEN|calc.exe");
+  ASSERT_TRUE(PruebaVentanas::BombearHasta([&] { return remitente->Termino(0); }, kEspera));
+  EXPECT_EQ(remitente->Salida(), 0u) << "the dock took the message";
   EXPECT_NE(traza.Texto().find(L"OPEN de un remitente ajeno — calc.exe"), std::wstring::npos)
       << Estrecho(traza.Texto());
   EXPECT_TRUE(dock.destinos.empty());

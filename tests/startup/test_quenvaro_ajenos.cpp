@@ -72,46 +72,6 @@ class Destino {
   std::wstring nombre_;
 };
 
-// A program started from this test without waiting for it; ended when it goes.
-class Programa {
- public:
-  Programa(const std::wstring& linea, const std::wstring& carpeta) {
-    std::wstring texto = linea;
-    STARTUPINFOW inicio{};
-    inicio.cb = sizeof inicio;
-    if (CreateProcessW(nullptr, texto.data(), nullptr, nullptr, FALSE, 0, nullptr, carpeta.c_str(), &inicio, &info_)) {
-      CloseHandle(info_.hThread);
-    }
-  }
-  ~Programa() {
-    if (!info_.hProcess) return;
-    TerminateProcess(info_.hProcess, 0);
-    WaitForSingleObject(info_.hProcess, 5000);
-    CloseHandle(info_.hProcess);
-  }
-  Programa(const Programa&) = delete;
-  Programa& operator=(const Programa&) = delete;
-
-  // Its visible top-level window of that class (and caption, when given), once it shows.
-  HWND EsperarVentana(const std::wstring& clase, const std::wstring& titulo) const {
-    HWND hallada = nullptr;
-    PruebaVentanas::BombearHasta([&] {
-      for (HWND v = FindWindowW(clase.c_str(), titulo.empty() ? nullptr : titulo.c_str()); v && !hallada;
-           v = FindWindowExW(nullptr, v, clase.c_str(), titulo.empty() ? nullptr : titulo.c_str())) {
-        DWORD pid = 0;
-        GetWindowThreadProcessId(v, &pid);
-        if (pid == info_.dwProcessId && IsWindowVisible(v)) hallada = v;
-      }
-      return hallada != nullptr;
-    }, kEspera);
-    return hallada;
-  }
-  bool Termino(DWORD milisegundos) const { return WaitForSingleObject(info_.hProcess, milisegundos) == WAIT_OBJECT_0; }
-
- private:
-  PROCESS_INFORMATION info_{};
-};
-
 class QuenvaroAjenos : public testing::Test {
  protected:
   void Entrar(int32_t idModulo) {
@@ -160,15 +120,15 @@ TEST_F(QuenvaroAjenos, ForgedModuleMessagesAreRefused) {
   PruebaVentanas::GuardarCaptura(q_.Dock(), L"ajenos_dock");
   PruebaVentanas::GuardarCaptura(modulo, L"ajenos_modulo");
 
-  const Programa segunda(L"\"" + q_.Carpeta() + L"\\Quenvaro.exe\"", q_.Carpeta());
-  const HWND caja = segunda.EsperarVentana(L"#32770", L"Error al ejecutar");
+  const ProgramaIniciado segunda(L"\"" + q_.Carpeta() + L"\\Quenvaro.exe\"", q_.Carpeta());
+  const HWND caja = segunda.EsperarVentana(L"#32770", L"Error al ejecutar", kEspera);
   ASSERT_TRUE(caja) << "the second copy's message";
   PruebaVentanas::GuardarCaptura(caja, L"ajenos_segunda_copia");
   // It takes its orders from a file of its own: the module's orders are the module's.
-  const Programa copia(L"\"" + q_.Carpeta() + L"\\ModPrueba.exe\" /dock=" + Numero(q_.Dock()) +
+  const ProgramaIniciado copia(L"\"" + q_.Carpeta() + L"\\ModPrueba.exe\" /dock=" + Numero(q_.Dock()) +
                            L" /ordenes=Copia /enviar=BADGE|9",
                        q_.Carpeta());
-  const HWND ventanaCopia = copia.EsperarVentana(L"QuenvaroModPrueba", L"");
+  const HWND ventanaCopia = copia.EsperarVentana(L"QuenvaroModPrueba", L"", kEspera);
   ASSERT_TRUE(ventanaCopia) << "the copy of the module's program";
 
   const Destino propia(L"Propia");

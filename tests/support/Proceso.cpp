@@ -72,3 +72,60 @@ std::string EjecutarCasoEnCopia(const std::wstring& programa, const std::wstring
   if (texto.find("status=\"run\" result=\"completed\"") == std::string::npos) return "the copy ran no case";
   return {};
 }
+
+ProgramaIniciado::ProgramaIniciado(const std::wstring& lineaDeComandos, const std::wstring& carpeta) {
+  std::wstring linea = lineaDeComandos;
+  STARTUPINFOW inicio{};
+  inicio.cb = sizeof inicio;
+  PROCESS_INFORMATION info{};
+  if (!CreateProcessW(nullptr, linea.data(), nullptr, nullptr, FALSE, 0, nullptr, carpeta.c_str(), &inicio, &info)) {
+    return;
+  }
+  CloseHandle(info.hThread);
+  proceso_ = info.hProcess;
+  id_ = info.dwProcessId;
+}
+
+ProgramaIniciado::~ProgramaIniciado() {
+  if (!proceso_) return;
+  // Ended and gone before the test goes on, so that it holds no file of the test's.
+  if (Vive()) TerminateProcess(proceso_, 1);
+  WaitForSingleObject(proceso_, 5000);
+  CloseHandle(proceso_);
+}
+
+bool ProgramaIniciado::Vive() const { return proceso_ && WaitForSingleObject(proceso_, 0) == WAIT_TIMEOUT; }
+
+bool ProgramaIniciado::Termino(DWORD milisegundos) const {
+  return proceso_ && WaitForSingleObject(proceso_, milisegundos) == WAIT_OBJECT_0;
+}
+
+DWORD ProgramaIniciado::Salida(DWORD milisegundos) const {
+  DWORD codigo = STILL_ACTIVE;
+  if (Termino(milisegundos)) GetExitCodeProcess(proceso_, &codigo);
+  return codigo;
+}
+
+HWND ProgramaIniciado::EsperarVentana(const std::wstring& clase, const std::wstring& titulo,
+                                      DWORD milisegundos) const {
+  const wchar_t* caption = titulo.empty() ? nullptr : titulo.c_str();
+  const ULONGLONG fin = GetTickCount64() + milisegundos;
+  for (;;) {
+    for (HWND v = FindWindowW(clase.c_str(), caption); v; v = FindWindowExW(nullptr, v, clase.c_str(), caption)) {
+      DWORD pid = 0;
+      GetWindowThreadProcessId(v, &pid);
+      if (pid == id_ && IsWindowVisible(v)) return v;
+    }
+    if (GetTickCount64() >= fin) return nullptr;
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      if (msg.message == WM_QUIT) {
+        PostQuitMessage(static_cast<int>(msg.wParam));  // for the loop it was meant for
+        return nullptr;
+      }
+      TranslateMessage(&msg);
+      DispatchMessageW(&msg);
+    }
+  }
+}

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <windows.h>
+
 #include <string>
 
 // Starts a program with the given command line in a working folder and waits for it;
@@ -13,3 +15,27 @@ long EjecutarYEsperar(const std::wstring& lineaDeComandos, const std::wstring& c
 // from a copy that ended before its cases did.
 std::string EjecutarCasoEnCopia(const std::wstring& programa, const std::wstring& filtro, const std::wstring& carpeta,
                                 unsigned long milisegundos = 60000);
+
+// A program a test starts with a command line in a working folder, without waiting for it;
+// ended, if it still runs, when this goes.
+class ProgramaIniciado {
+ public:
+  ProgramaIniciado(const std::wstring& lineaDeComandos, const std::wstring& carpeta);
+  ~ProgramaIniciado();
+  ProgramaIniciado(const ProgramaIniciado&) = delete;
+  ProgramaIniciado& operator=(const ProgramaIniciado&) = delete;
+
+  bool Inicio() const { return proceso_ != nullptr; }
+  DWORD Id() const { return id_; }
+  bool Vive() const;
+  bool Termino(DWORD milisegundos) const;
+  // Its exit code once it ends within milisegundos; STILL_ACTIVE while it runs on.
+  DWORD Salida(DWORD milisegundos = 0) const;
+  // Its visible top-level window of that class (and caption, when given), once one shows;
+  // this thread's messages are handled meanwhile.
+  HWND EsperarVentana(const std::wstring& clase, const std::wstring& titulo, DWORD milisegundos) const;
+
+ private:
+  HANDLE proceso_ = nullptr;
+  DWORD id_ = 0;
+};
