@@ -1,6 +1,7 @@
 #include "PruebaVentanas.h"
 
 #include <algorithm>
+#include <climits>
 
 #include "App.h"
 
@@ -99,17 +100,21 @@ COLORREF PixelVentana(HWND ventana, int x, int y) {
 }
 
 MapaBits Captura(HWND ventana) {
-  // The client area: without a window manager on the test display nobody draws the frame.
-  RECT r;
-  GetClientRect(ventana, &r);
-  MapWindowPoints(ventana, nullptr, reinterpret_cast<POINT*>(&r), 2);
-  const int w = r.right - r.left, h = r.bottom - r.top;
   // The window goes on top first, so that nothing else on the display covers it.
   SetWindowPos(ventana, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   RedrawWindow(ventana, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_UPDATENOW | RDW_ALLCHILDREN);
   // The paint is done; Wine copies it to the X screen when the window's thread next waits for
   // messages, which another process's window gives no sign of.
   Bombear(100);
+  return CapturaDeLaPantalla(ventana);
+}
+
+MapaBits CapturaDeLaPantalla(HWND ventana) {
+  // The client area: without a window manager on the test display nobody draws the frame.
+  RECT r;
+  GetClientRect(ventana, &r);
+  MapWindowPoints(ventana, nullptr, reinterpret_cast<POINT*>(&r), 2);
+  const int w = r.right - r.left, h = r.bottom - r.top;
   DcVentana pantalla(nullptr);
   MapaBits mapa(CreateCompatibleBitmap(pantalla.get(), w, h));
   HDC memoria = CreateCompatibleDC(pantalla.get());
@@ -122,7 +127,10 @@ MapaBits Captura(HWND ventana) {
 }
 
 bool MuestraColor(HWND ventana, COLORREF color) {
-  MapaBits mapa = Captura(ventana);
+  return MuestraColorEn(Captura(ventana), RECT{0, 0, LONG_MAX, LONG_MAX}, color);
+}
+
+bool MuestraColorEn(const MapaBits& mapa, const RECT& zona, COLORREF color) {
   BITMAP bm{};
   GetObjectW(mapa.get(), sizeof bm, &bm);
   std::vector<RGBQUAD> pixeles(static_cast<size_t>(bm.bmWidth) * bm.bmHeight);
@@ -130,16 +138,23 @@ bool MuestraColor(HWND ventana, COLORREF color) {
   HDC dc = CreateCompatibleDC(nullptr);
   GetDIBits(dc, mapa.get(), 0, bm.bmHeight, pixeles.data(), &bi, DIB_RGB_COLORS);
   DeleteDC(dc);
-  return std::any_of(pixeles.begin(), pixeles.end(),
-                     [&](const RGBQUAD& p) { return RGB(p.rgbRed, p.rgbGreen, p.rgbBlue) == color; });
+  const LONG derecha = std::min<LONG>(zona.right, bm.bmWidth), abajo = std::min<LONG>(zona.bottom, bm.bmHeight);
+  for (LONG y = std::max<LONG>(zona.top, 0); y < abajo; ++y) {
+    for (LONG x = std::max<LONG>(zona.left, 0); x < derecha; ++x) {
+      const RGBQUAD& p = pixeles[static_cast<size_t>(y) * bm.bmWidth + x];
+      if (RGB(p.rgbRed, p.rgbGreen, p.rgbBlue) == color) return true;
+    }
+  }
+  return false;
 }
 
-std::wstring GuardarCaptura(HWND ventana, const std::wstring& nombre) {
+std::wstring GuardarMapa(const MapaBits& mapa, const std::wstring& nombre) {
   const std::wstring carpeta = App::Path() + L"\\screenshots";
   CreateDirectoryW(carpeta.c_str(), nullptr);
   const std::wstring ruta = carpeta + L"\\" + nombre + L".png";
-  MapaBits mapa = Captura(ventana);
   return GuardarPng(mapa.get(), ruta) ? ruta : L"";
 }
+
+std::wstring GuardarCaptura(HWND ventana, const std::wstring& nombre) { return GuardarMapa(Captura(ventana), nombre); }
 
 }  // namespace PruebaVentanas
