@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -218,6 +219,39 @@ bool MuestraListo(const Quenvaro& q, const ModuloDeAna& m) {
                                         RECT{medio - 4, fila.bottom - 8, medio + 4, fila.bottom}, kPuntoListo);
 }
 
+// The texts of a message box (its static controls).
+std::wstring TextoDelCuadro(HWND cuadro) {
+  std::wstring texto;
+  EnumChildWindows(
+      cuadro,
+      [](HWND hija, LPARAM datos) -> BOOL {
+        wchar_t clase[16] = {}, linea[512] = {};
+        GetClassNameW(hija, clase, 16);
+        if (CompareStringOrdinal(clase, -1, L"Static", -1, TRUE) == CSTR_EQUAL && GetWindowTextW(hija, linea, 512) > 0) {
+          *reinterpret_cast<std::wstring*>(datos) += std::wstring(linea) + L" ";
+        }
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&texto));
+  return texto;
+}
+
+// Lets messages run until condicion holds (true); a message box of the program ends the wait
+// at once, with its text in `cuadro`.
+bool EsperarSinCuadros(const Quenvaro& q, const std::function<bool()>& condicion, std::wstring& cuadro) {
+  bool cumplida = false;
+  PruebaVentanas::BombearHasta([&] {
+    const std::vector<HWND> cuadros = Cuadros(q.Pid());
+    if (!cuadros.empty()) {
+      cuadro = TextoDelCuadro(cuadros.front());
+      return true;
+    }
+    cumplida = condicion();
+    return cumplida;
+  }, kEspera);
+  return cumplida;
+}
+
 std::wstring Log(const ModuloDeAna& m) { return LogModPrueba(Instalacion(), m.programa); }
 
 // The latest run's lines of the module's log, from its "VERSION" line on.
@@ -238,18 +272,21 @@ long Argumento(const std::wstring& ejecucion, const std::wstring& nombre) {
 // Screenshots <captura>_instalando (the dock) and <captura> (the module).
 void AbrirModulo(Quenvaro& q, const ModuloDeAna& m, int version, const std::wstring& captura) {
   const std::wstring v = std::to_wstring(version);
+  std::wstring cuadro;
   {
     DescargaLenta lenta(m);
     q.Pulsar(m.item, m.grupo);
     MapaBits pantalla;
-    ASSERT_TRUE(PruebaVentanas::BombearHasta([&] { return MuestraDescarga(q, m, pantalla); }, kEspera))
-        << "the item shows the download";
+    ASSERT_TRUE(EsperarSinCuadros(q, [&] { return MuestraDescarga(q, m, pantalla); }, cuadro))
+        << "the item shows the download; message box: " << Estrecho(cuadro);
     EXPECT_NE(PruebaVentanas::GuardarMapa(pantalla, captura + L"_instalando"), L"");
-    ASSERT_TRUE(EsperarEnLog(Instalacion(), L"VERSION " + v, kEspera, m.programa)) << Estrecho(Log(m));
+    ASSERT_TRUE(EsperarSinCuadros(q, [&] { return UltimaEjecucion(m).starts_with(L"VERSION " + v + L"\r\n"); }, cuadro))
+        << "the new program runs; message box: " << Estrecho(cuadro) << "; log: " << Estrecho(Log(m));
   }
   const std::wstring cmd = L"RECIBIDO CMD|" + std::wstring(m.programa) + kSesionDeAna;
-  ASSERT_TRUE(PruebaVentanas::BombearHasta([&] { return UltimaEjecucion(m).find(cmd) != std::wstring::npos; }, kEspera))
-      << "the module announced itself and got ana's session: " << Estrecho(Log(m));
+  ASSERT_TRUE(EsperarSinCuadros(q, [&] { return UltimaEjecucion(m).find(cmd) != std::wstring::npos; }, cuadro))
+      << "the module announced itself and got ana's session; message box: " << Estrecho(cuadro) << "; log: "
+      << Estrecho(Log(m));
   const std::wstring titulo = std::wstring(m.nombre) + L" — versión " + v;
   const HWND ventana = FindWindowW(L"QuenvaroModPrueba", titulo.c_str());
   ASSERT_TRUE(ventana && IsWindowVisible(ventana)) << Estrecho(titulo);
