@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
+#include <cwchar>
 #include <functional>
 #include <string>
 #include <vector>
@@ -157,7 +157,7 @@ constexpr ModuloDeAna kModulosDeAna[] = {
     {22, L"Inventario", L"Inventario", 2, 1, 2},
 };
 
-// ana's session as the dock sends it: "CMD|<key>|0|<user>|<agency>|<user type>|<admin>".
+// ana's session as the dock sends it: "CMD|<key>|0|<user>|<agency>|<user type>|<profile level>".
 constexpr wchar_t kSesionDeAna[] = L"|0|15|7|2|";
 
 // The dock's colours: a download's bar under the item's icon, the ready module's dot.
