@@ -88,6 +88,11 @@ void PublicarModPruebaPara(int32_t id, int version, long idUsuario, const std::w
               std::to_wstring(idUsuario) + L",\"programa\":\"" + programa + L"\"}");
 }
 
+void PublicarDemo(int32_t id, int version) {
+  Control(L"POST", L"/demo/publicar",
+          L"{\"id\":" + std::to_wstring(id) + L",\"version\":" + std::to_wstring(version) + L"}");
+}
+
 std::wstring RutaArchivoModPrueba(int32_t id, int version) {
   return L"/modprueba/" + std::to_wstring(id) + L"/v" + std::to_wstring(version) + L"/ModPrueba.exe.7z";
 }

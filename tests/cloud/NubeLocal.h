@@ -53,6 +53,10 @@ void PublicarModPruebaPara(int32_t id, int version, long idUsuario, const std::w
 // The path of that module's archive on the update host, for faults and the request log.
 std::wstring RutaArchivoModPrueba(int32_t id, int version);
 
+// Publishes the demo agency's module id (tests/cloud/nube/demo.py: 20, 21 or 22, as the cloud
+// publishes them when it starts) at version, as `scripts/publicar-modulo` does.
+void PublicarDemo(int32_t id, int version);
+
 // The byte that the update host's test downloads ("/pruebas/...") carry at position i.
 inline unsigned char BytePatron(long long i) { return static_cast<unsigned char>(i % 251); }
 

@@ -1,6 +1,7 @@
 #include "PruebaVentanas.h"
 
 #include <algorithm>
+#include <climits>
 
 #include "App.h"
 
@@ -99,36 +100,55 @@ COLORREF PixelVentana(HWND ventana, int x, int y) {
 }
 
 MapaBits Captura(HWND ventana) {
-  // The client area: without a window manager on the test display nobody draws the frame.
-  RECT r;
-  GetClientRect(ventana, &r);
-  const int w = r.right - r.left, h = r.bottom - r.top;
   DWORD proceso = 0;
   GetWindowThreadProcessId(ventana, &proceso);
   RedrawWindow(ventana, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_UPDATENOW | RDW_ALLCHILDREN);
-  // A window of this process is read from its own pixels, which its paint has just written: no
-  // other window covers them and no copy to the screen is awaited. Another process's window is
-  // read from the screen once that process has copied its paint there, which it does when its
-  // thread next waits for messages and gives no sign of.
-  const bool propia = proceso == GetCurrentProcessId();
-  if (!propia) {
+  // Another process's window is read from the screen, on top of the others, once that process
+  // has copied its paint there: it does so when its thread next waits for messages, and gives no
+  // sign of it.
+  if (proceso != GetCurrentProcessId()) {
     SetWindowPos(ventana, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     Bombear(100);
+    return CapturaDeLaPantalla(ventana);
   }
-  MapWindowPoints(ventana, nullptr, reinterpret_cast<POINT*>(&r), 2);
-  DcVentana origen(propia ? ventana : nullptr);
-  MapaBits mapa(CreateCompatibleBitmap(origen.get(), w, h));
-  HDC memoria = CreateCompatibleDC(origen.get());
+  // A window of this process is read from its own pixels, which its paint has just written: no
+  // other window covers them and no copy to the screen is awaited. The client area: without a
+  // window manager on the test display nobody draws the frame.
+  RECT r;
+  GetClientRect(ventana, &r);
+  DcVentana propia(ventana);
+  MapaBits mapa(CreateCompatibleBitmap(propia.get(), r.right, r.bottom));
+  HDC memoria = CreateCompatibleDC(propia.get());
   {
     Seleccion s(memoria, mapa.get());
-    BitBlt(memoria, 0, 0, w, h, origen.get(), propia ? 0 : r.left, propia ? 0 : r.top, SRCCOPY);
+    BitBlt(memoria, 0, 0, r.right, r.bottom, propia.get(), 0, 0, SRCCOPY);
+  }
+  DeleteDC(memoria);
+  return mapa;
+}
+
+MapaBits CapturaDeLaPantalla(HWND ventana) {
+  // The client area: without a window manager on the test display nobody draws the frame.
+  RECT r;
+  GetClientRect(ventana, &r);
+  MapWindowPoints(ventana, nullptr, reinterpret_cast<POINT*>(&r), 2);
+  const int w = r.right - r.left, h = r.bottom - r.top;
+  DcVentana pantalla(nullptr);
+  MapaBits mapa(CreateCompatibleBitmap(pantalla.get(), w, h));
+  HDC memoria = CreateCompatibleDC(pantalla.get());
+  {
+    Seleccion s(memoria, mapa.get());
+    BitBlt(memoria, 0, 0, w, h, pantalla.get(), r.left, r.top, SRCCOPY);
   }
   DeleteDC(memoria);
   return mapa;
 }
 
 bool MuestraColor(HWND ventana, COLORREF color) {
-  MapaBits mapa = Captura(ventana);
+  return MuestraColorEn(Captura(ventana), RECT{0, 0, LONG_MAX, LONG_MAX}, color);
+}
+
+bool MuestraColorEn(const MapaBits& mapa, const RECT& zona, COLORREF color) {
   BITMAP bm{};
   GetObjectW(mapa.get(), sizeof bm, &bm);
   std::vector<RGBQUAD> pixeles(static_cast<size_t>(bm.bmWidth) * bm.bmHeight);
@@ -136,16 +156,23 @@ bool MuestraColor(HWND ventana, COLORREF color) {
   HDC dc = CreateCompatibleDC(nullptr);
   GetDIBits(dc, mapa.get(), 0, bm.bmHeight, pixeles.data(), &bi, DIB_RGB_COLORS);
   DeleteDC(dc);
-  return std::any_of(pixeles.begin(), pixeles.end(),
-                     [&](const RGBQUAD& p) { return RGB(p.rgbRed, p.rgbGreen, p.rgbBlue) == color; });
+  const LONG derecha = std::min<LONG>(zona.right, bm.bmWidth), abajo = std::min<LONG>(zona.bottom, bm.bmHeight);
+  for (LONG y = std::max<LONG>(zona.top, 0); y < abajo; ++y) {
+    for (LONG x = std::max<LONG>(zona.left, 0); x < derecha; ++x) {
+      const RGBQUAD& p = pixeles[static_cast<size_t>(y) * bm.bmWidth + x];
+      if (RGB(p.rgbRed, p.rgbGreen, p.rgbBlue) == color) return true;
+    }
+  }
+  return false;
 }
 
-std::wstring GuardarCaptura(HWND ventana, const std::wstring& nombre) {
+std::wstring GuardarMapa(const MapaBits& mapa, const std::wstring& nombre) {
   const std::wstring carpeta = App::Path() + L"\\screenshots";
   CreateDirectoryW(carpeta.c_str(), nullptr);
   const std::wstring ruta = carpeta + L"\\" + nombre + L".png";
-  MapaBits mapa = Captura(ventana);
   return GuardarPng(mapa.get(), ruta) ? ruta : L"";
 }
+
+std::wstring GuardarCaptura(HWND ventana, const std::wstring& nombre) { return GuardarMapa(Captura(ventana), nombre); }
 
 }  // namespace PruebaVentanas

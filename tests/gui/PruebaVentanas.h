@@ -68,12 +68,20 @@ COLORREF PixelBuffer(const PictureBox& caja, int x, int y);
 COLORREF PixelVentana(HWND ventana, int x, int y);
 
 // The window's client area as it shows: a window of this process from its own pixels, another
-// process's from the screen.
+// process's from the screen once raised and repainted.
 MapaBits Captura(HWND ventana);
+// The window's client area as the screen shows it now, without sending the window anything:
+// for a window whose thread is busy (a download runs on it), which a raise or a repaint would
+// wait for.
+MapaBits CapturaDeLaPantalla(HWND ventana);
 // Whether the window's client area, as the screen shows it, has a pixel of exactly that colour.
 bool MuestraColor(HWND ventana, COLORREF color);
-// Saves the window's screenshot as <build folder>\screenshots\<nombre>.png; returns the path
-// ("" on failure).
+// Whether a rectangle of a screenshot has a pixel of exactly that colour.
+bool MuestraColorEn(const MapaBits& mapa, const RECT& zona, COLORREF color);
+// Saves a screenshot as <build folder>\screenshots\<nombre>.png; returns the path ("" on
+// failure).
+std::wstring GuardarMapa(const MapaBits& mapa, const std::wstring& nombre);
+// The same for the window's screenshot (Captura).
 std::wstring GuardarCaptura(HWND ventana, const std::wstring& nombre);
 
 }  // namespace PruebaVentanas

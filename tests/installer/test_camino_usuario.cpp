@@ -1,26 +1,33 @@
-// A new user's two roads through the built programs, each in a Wine prefix and user profile of
+// A new user's roads through the built programs, each in a Wine prefix and user profile of
 // its own (prefijo-nuevo), against the local cloud as it starts for this build, with nothing
 // put in place or recorded by hand: the silent install, then the desktop shortcut; the window
 // install, then the program its installed copy starts. Each time the sign-in shows, ana signs
-// in and the dock appears with no error box on the way.
+// in and the dock appears with no error box on the way. Then ana's work day: each of her
+// modules, which the cloud publishes for the demo agency, opens from the dock.
 #include <windows.h>
 #include <shellapi.h>
 
 #include <gtest/gtest.h>
 
+#include <cwchar>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "Apoyo.h"
 #include "App.h"
 #include "CanalLocal.h"
 #include "CarpetaTemporal.h"
+#include "DockPrueba.h"
 #include "Entorno.h"
 #include "HostsNube.h"
+#include "NubeLocal.h"
 #include "Proceso.h"
 #include "PruebaVentanas.h"
 #include "Quenvaro.h"
 #include "Settings.h"
 #include "Texto.h"
+#include "modApps.h"
 
 namespace {
 
@@ -84,6 +91,13 @@ void EntrarHastaElDock(const std::wstring& nombre) {
   EXPECT_TRUE(q.Termino(kEspera));
 }
 
+// The silent install, then the desktop shortcut as a double click opens it.
+void InstalarYAbrirElAcceso() {
+  ASSERT_EQ(EjecutarYEsperar(L"\"" + Build(L"Quenvaro_Setup.exe") + L"\" /S", App::Path(), kEspera), 0);
+  const HINSTANCE abierto = ShellExecuteW(nullptr, L"open", AccesoEscritorio().c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+  ASSERT_GT(reinterpret_cast<INT_PTR>(abierto), 32) << "the desktop shortcut opens";
+}
+
 void Desinstalar() {
   EXPECT_EQ(EjecutarYEsperar(L"\"" + Instalacion() + L"\\Instalador.exe\" /uninstall /S", App::Path(), kEspera), 0);
   EXPECT_TRUE(PruebaVentanas::BombearHasta([] { return !ExisteRuta(Instalacion()); }, 30000))
@@ -92,10 +106,7 @@ void Desinstalar() {
 
 TEST(CaminoUsuario, ASilentInstallsShortcutSignsInAndReachesTheDock) {
   ApuntarALaNubeLocal();
-  ASSERT_EQ(EjecutarYEsperar(L"\"" + Build(L"Quenvaro_Setup.exe") + L"\" /S", App::Path(), kEspera), 0);
-  // The shell opens the shortcut as a double click does: its target in its working folder.
-  const HINSTANCE abierto = ShellExecuteW(nullptr, L"open", AccesoEscritorio().c_str(), nullptr, nullptr, SW_SHOWNORMAL);
-  ASSERT_GT(reinterpret_cast<INT_PTR>(abierto), 32) << "the desktop shortcut opens";
+  ASSERT_NO_FATAL_FAILURE(InstalarYAbrirElAcceso());
   EntrarHastaElDock(L"camino_silencioso");
   Desinstalar();
 }
@@ -126,6 +137,217 @@ TEST(CaminoUsuario, AWindowInstallStartsAProgramThatSignsInAndReachesTheDock) {
   CloseHandle(info.hProcess);
   EntrarHastaElDock(L"camino_ventana");
   EXPECT_TRUE(ExisteRuta(AccesoEscritorio()));
+  Desinstalar();
+}
+
+// ana's modules, top to bottom in her dock: the gateway orders them by group, "Administración"
+// (Facturación) above "Operación" (Declaraciones, Inventario).
+struct ModuloDeAna {
+  int32_t id;
+  const wchar_t* nombre;    // the dock's label, which the module's window shows
+  const wchar_t* programa;  // its program file's name without ".exe"
+  int item;
+  int grupo;    // group headers above its own
+  int version;  // as the cloud publishes it when it starts
+};
+
+constexpr ModuloDeAna kModulosDeAna[] = {
+    {21, L"Facturación", L"Facturacion", 0, 0, 1},
+    {20, L"Declaraciones", L"Declaraciones", 1, 1, 3},
+    {22, L"Inventario", L"Inventario", 2, 1, 2},
+};
+
+// ana's session as the dock sends it: "CMD|<key>|0|<user>|<agency>|<user type>|<profile level>".
+constexpr wchar_t kSesionDeAna[] = L"|0|15|7|2|";
+
+// The dock's colours: a download's bar under the item's icon, the ready module's dot.
+constexpr COLORREF kBarra = RGB(0x7C, 0x6D, 0xFA);
+constexpr COLORREF kPuntoListo = RGB(0x2E, 0xCC, 0x40);
+
+std::wstring Archivo(const ModuloDeAna& m) { return std::wstring(m.programa) + L".exe.7z"; }
+
+// The module's archive comes slowly (a fault on this module's path, served once), so that the
+// dock shows the download long enough to be seen.
+class DescargaLenta {
+ public:
+  explicit DescargaLenta(const ModuloDeAna& m) : ruta_(L"/descargas/demo/" + Archivo(m)) {
+    NubeLocal::ArmarFalla(ruta_, L"\"tipo\":\"lento\",\"archivo\":\"demo/" + Archivo(m) +
+                                     L"\",\"pieza\":16384,\"pausa\":100,\"veces\":1");
+  }
+  ~DescargaLenta() { NubeLocal::QuitarFalla(ruta_); }
+  DescargaLenta(const DescargaLenta&) = delete;
+  DescargaLenta& operator=(const DescargaLenta&) = delete;
+
+ private:
+  std::wstring ruta_;
+};
+
+// A module published anew goes back to the version the cloud started with.
+class VersionDeInicio {
+ public:
+  explicit VersionDeInicio(const ModuloDeAna& m) : m_(m) {}
+  ~VersionDeInicio() {
+    try {
+      NubeLocal::PublicarDemo(m_.id, m_.version);
+    } catch (const std::exception& e) {
+      ADD_FAILURE() << "the cloud kept the newer version: " << e.what();
+    }
+  }
+  VersionDeInicio(const VersionDeInicio&) = delete;
+  VersionDeInicio& operator=(const VersionDeInicio&) = delete;
+
+ private:
+  const ModuloDeAna& m_;
+};
+
+// The dock as the screen shows it has the download's bar in the item's row (the hover stripe at
+// the very edge has its colour too). The download runs on the dock's thread, so the screenshot
+// sends the dock nothing.
+bool MuestraDescarga(const Quenvaro& q, const ModuloDeAna& m, MapaBits& pantalla) {
+  pantalla = PruebaVentanas::CapturaDeLaPantalla(q.Dock());
+  RECT fila = q.RectanguloDeItem(m.item, m.grupo);
+  fila.left = 4;
+  fila.right -= 4;
+  return PruebaVentanas::MuestraColorEn(pantalla, fila, kBarra);
+}
+
+// The item's dot of a ready module, at the bottom of its row.
+bool MuestraListo(const Quenvaro& q, const ModuloDeAna& m) {
+  const RECT fila = q.RectanguloDeItem(m.item, m.grupo);
+  const LONG medio = fila.right / 2;
+  return PruebaVentanas::MuestraColorEn(PruebaVentanas::Captura(q.Dock()),
+                                        RECT{medio - 4, fila.bottom - 8, medio + 4, fila.bottom}, kPuntoListo);
+}
+
+// The texts of a message box (its static controls).
+std::wstring TextoDelCuadro(HWND cuadro) {
+  std::wstring texto;
+  EnumChildWindows(
+      cuadro,
+      [](HWND hija, LPARAM datos) -> BOOL {
+        wchar_t clase[16] = {}, linea[512] = {};
+        GetClassNameW(hija, clase, 16);
+        if (CompareStringOrdinal(clase, -1, L"Static", -1, TRUE) == CSTR_EQUAL && GetWindowTextW(hija, linea, 512) > 0) {
+          *reinterpret_cast<std::wstring*>(datos) += std::wstring(linea) + L" ";
+        }
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&texto));
+  return texto;
+}
+
+// Lets messages run until condicion holds (true); a message box of the program ends the wait
+// at once, with its text in `cuadro`.
+bool EsperarSinCuadros(const Quenvaro& q, const std::function<bool()>& condicion, std::wstring& cuadro) {
+  bool cumplida = false;
+  PruebaVentanas::BombearHasta([&] {
+    const std::vector<HWND> cuadros = Cuadros(q.Pid());
+    if (!cuadros.empty()) {
+      cuadro = TextoDelCuadro(cuadros.front());
+      return true;
+    }
+    cumplida = condicion();
+    return cumplida;
+  }, kEspera);
+  return cumplida;
+}
+
+std::wstring Log(const ModuloDeAna& m) { return LogModPrueba(Instalacion(), m.programa); }
+
+// The latest run's lines of the module's log, from its "VERSION" line on.
+std::wstring UltimaEjecucion(const ModuloDeAna& m) {
+  const std::wstring log = Log(m);
+  const size_t inicio = log.rfind(L"VERSION ");
+  return inicio == std::wstring::npos ? L"" : log.substr(inicio);
+}
+
+// A number of the dock's arguments in a module's "ARGS" line: "/wx=", "/ww=", ...
+long Argumento(const std::wstring& ejecucion, const std::wstring& nombre) {
+  const size_t p = ejecucion.find(L" /" + nombre + L"=");
+  return p == std::wstring::npos ? -1 : std::wcstol(ejecucion.c_str() + p + nombre.size() + 3, nullptr, 10);
+}
+
+// A click on the module's item installs it (or its newer version) with the download's bar on
+// the item, starts it in the dock's rectangle with ana's session, and the item shows it ready.
+// Screenshots <captura>_instalando (the dock) and <captura> (the module).
+void AbrirModulo(Quenvaro& q, const ModuloDeAna& m, int version, const std::wstring& captura) {
+  const std::wstring v = std::to_wstring(version);
+  std::wstring cuadro;
+  {
+    DescargaLenta lenta(m);
+    q.Pulsar(m.item, m.grupo);
+    MapaBits pantalla;
+    ASSERT_TRUE(EsperarSinCuadros(q, [&] { return MuestraDescarga(q, m, pantalla); }, cuadro))
+        << "the item shows the download; message box: " << Estrecho(cuadro);
+    EXPECT_NE(PruebaVentanas::GuardarMapa(pantalla, captura + L"_instalando"), L"");
+    ASSERT_TRUE(EsperarSinCuadros(q, [&] { return UltimaEjecucion(m).starts_with(L"VERSION " + v + L"\r\n"); }, cuadro))
+        << "the new program runs; message box: " << Estrecho(cuadro) << "; log: " << Estrecho(Log(m));
+  }
+  const std::wstring cmd = L"RECIBIDO CMD|" + std::wstring(m.programa) + kSesionDeAna;
+  ASSERT_TRUE(EsperarSinCuadros(q, [&] { return UltimaEjecucion(m).find(cmd) != std::wstring::npos; }, cuadro))
+      << "the module announced itself and got ana's session; message box: " << Estrecho(cuadro) << "; log: "
+      << Estrecho(Log(m));
+  const std::wstring titulo = std::wstring(m.nombre) + L" — versión " + v;
+  const HWND ventana = FindWindowW(L"QuenvaroModPrueba", titulo.c_str());
+  ASSERT_TRUE(ventana && IsWindowVisible(ventana)) << Estrecho(titulo);
+  const std::wstring ejecucion = UltimaEjecucion(m);
+  EXPECT_EQ(Argumento(ejecucion, L"dock"), static_cast<long>(reinterpret_cast<INT_PTR>(q.Dock())));
+  RECT r;
+  GetWindowRect(ventana, &r);
+  EXPECT_EQ(r.left, Argumento(ejecucion, L"wx")) << Estrecho(ejecucion);
+  EXPECT_EQ(r.top, Argumento(ejecucion, L"wy"));
+  EXPECT_EQ(r.right - r.left, Argumento(ejecucion, L"ww"));
+  EXPECT_EQ(r.bottom - r.top, Argumento(ejecucion, L"wh"));
+  EXPECT_TRUE(PruebaVentanas::BombearHasta([&] { return MuestraListo(q, m); }, kEspera)) << "the item shows it ready";
+  EXPECT_TRUE(Cuadros(q.Pid()).empty()) << "no message box";
+  EXPECT_NE(PruebaVentanas::GuardarCaptura(ventana, captura), L"");
+}
+
+// The module's own "Cerrar" button, as the user closes it; its program ends.
+void Cerrar(const ModuloDeAna& m, int version) {
+  const std::wstring titulo = std::wstring(m.nombre) + L" — versión " + std::to_wstring(version);
+  const HWND ventana = FindWindowW(L"QuenvaroModPrueba", titulo.c_str());
+  ASSERT_TRUE(ventana);
+  const HWND boton = FindWindowExW(ventana, nullptr, L"Button", L"Cerrar");
+  ASSERT_TRUE(boton);
+  SendMessageW(boton, BM_CLICK, 0, 0);
+  const std::wstring exe = std::wstring(m.programa) + L".exe";
+  ASSERT_TRUE(PruebaVentanas::BombearHasta([&] { return !ProcesoCorriendo(exe); }, kEspera)) << "the module ended";
+}
+
+TEST(CaminoUsuario, AnasModulesInstallAndOpenFromTheDock) {
+  ApuntarALaNubeLocal();
+  ASSERT_NO_FATAL_FAILURE(InstalarYAbrirElAcceso());
+  Quenvaro q;
+  ASSERT_TRUE(q.Adoptar(Instalacion(), kEspera)) << "the sign-in window shows";
+  ASSERT_TRUE(q.IniciarSesion(L"ana", L"ana123")) << "the dock appeared";
+  // The items are there once the first one's card shows.
+  ASSERT_TRUE(PruebaVentanas::BombearHasta([&] {
+    q.Apuntar(0);
+    return q.EsperarVentana([](const RECT& r) { return r.right - r.left == 208; }, 500) != nullptr;
+  }, kEspera));
+
+  for (const ModuloDeAna& m : kModulosDeAna) {
+    SCOPED_TRACE(Estrecho(m.nombre));
+    ASSERT_NO_FATAL_FAILURE(AbrirModulo(q, m, m.version, L"modulo_demo_" + std::wstring(m.programa)));
+  }
+  EXPECT_NE(PruebaVentanas::GuardarCaptura(q.Dock(), L"modulo_demo_dock"), L"");
+
+  // A newer Declaraciones on the cloud: closed, then the next click updates it.
+  const ModuloDeAna& declaraciones = kModulosDeAna[1];
+  VersionDeInicio restaurar(declaraciones);
+  ASSERT_NO_FATAL_FAILURE(Cerrar(declaraciones, declaraciones.version));
+  NubeLocal::PublicarDemo(declaraciones.id, declaraciones.version + 1);
+  ASSERT_NO_FATAL_FAILURE(AbrirModulo(q, declaraciones, declaraciones.version + 1, L"modulo_demo_actualizado"));
+
+  // The modules run until the dock closes.
+  q.Salir();
+  ASSERT_TRUE(q.Responder(IDYES, kEspera)) << "the exit question";
+  EXPECT_TRUE(q.Termino(kEspera));
+  for (const ModuloDeAna& m : kModulosDeAna) {
+    const std::wstring exe = std::wstring(m.programa) + L".exe";
+    EXPECT_TRUE(PruebaVentanas::BombearHasta([&] { return !ProcesoCorriendo(exe); }, kEspera)) << Estrecho(exe);
+  }
   Desinstalar();
 }
 

@@ -28,9 +28,16 @@
 //                          programs do; this one then announces itself again
 //   @salir                 closes as if told to
 // It ends by itself after five minutes.
+//
+// Published for the demo agency (tests/cloud/nube/demo.py), the program carries a card after
+// its image: "nombre=<module>" and "version=<n>" lines in UTF-8, their length (4 bytes,
+// little-endian) and "QNVDEMO1". With it the module is a demo: it fills the dock's rectangle,
+// shows its name, its version and what the dock sent it, has a "Cerrar" button, logs
+// "VERSION <n>" with the card's number and runs until it is closed or the dock closes.
 #include <windows.h>
 #include <shellapi.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -51,6 +58,18 @@ constexpr UINT kMsgAnunciar = WM_APP + 1;
 constexpr UINT kMsgReanunciar = WM_APP + 2;
 // dwData of the command line a later copy hands over.
 constexpr ULONG_PTR kTraspaso = 2;
+constexpr char kMarcaDemo[] = "QNVDEMO1";
+constexpr DWORD kLargoMarca = 8;
+constexpr DWORD kFichaMaxima = 4096;
+constexpr int kIdCerrar = 100;
+
+// What the demo shows; empty nombre outside the demo.
+struct Demo {
+  std::wstring nombre;
+  std::wstring version;
+  std::wstring sesion;  // the CMD text's session, in words
+  std::wstring ultimo;  // the last text the dock sent
+};
 
 struct Estado {
   HWND dock = nullptr;
@@ -64,9 +83,19 @@ struct Estado {
   bool terco = false;
   bool unica = false;
   bool cerrando = false;
+  Demo demo;
 };
 
 Estado g;
+
+bool EsDemo() { return !g.demo.nombre.empty(); }
+
+std::wstring DesdeUtf8(const std::string& bytes) {
+  const int n = MultiByteToWideChar(CP_UTF8, 0, bytes.data(), static_cast<int>(bytes.size()), nullptr, 0);
+  std::wstring texto(static_cast<size_t>(n), L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, bytes.data(), static_cast<int>(bytes.size()), texto.data(), n);
+  return texto;
+}
 
 void Registrar(const std::wstring& linea) {
   const std::wstring texto = linea + L"\r\n";
@@ -165,9 +194,8 @@ void LeerOrdenes() {
   ReadFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &leidos, nullptr);
   CloseHandle(h);
   DeleteFileW(ruta.c_str());
-  const int n = MultiByteToWideChar(CP_UTF8, 0, bytes.data(), static_cast<int>(leidos), nullptr, 0);
-  std::wstring texto(static_cast<size_t>(n), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, bytes.data(), static_cast<int>(leidos), texto.data(), n);
+  bytes.resize(leidos);
+  const std::wstring texto = DesdeUtf8(bytes);
   size_t inicio = 0;
   while (inicio < texto.size()) {
     size_t fin = texto.find(L'\n', inicio);
@@ -203,11 +231,37 @@ void LeerArgumentos(const std::wstring& linea) {
     }
   }
   LocalFree(args);
-  if (x >= 0 && y >= 0 && w > 0 && h > 0) {
+  if (x >= 0 && y >= 0 && w > 0 && h > 0 && EsDemo()) {
+    g.area = RECT{static_cast<LONG>(x), static_cast<LONG>(y), static_cast<LONG>(x + w), static_cast<LONG>(y + h)};
+  } else if (x >= 0 && y >= 0 && w > 0 && h > 0) {
     // A module takes part of the free area, so its window is visible beside the dock.
     g.area = RECT{static_cast<LONG>(x + 20), static_cast<LONG>(y + 20), static_cast<LONG>(x + 20 + w / 2),
                   static_cast<LONG>(y + 20 + h / 2)};
   }
+}
+
+std::vector<std::wstring> Partes(const std::wstring& texto, wchar_t separador) {
+  std::vector<std::wstring> partes;
+  size_t inicio = 0;
+  for (size_t fin = texto.find(separador); fin != std::wstring::npos; fin = texto.find(separador, inicio)) {
+    partes.push_back(texto.substr(inicio, fin - inicio));
+    inicio = fin + 1;
+  }
+  partes.push_back(texto.substr(inicio));
+  return partes;
+}
+
+// "CMD|<key>|0|<user>|<agency>|<user type>|<profile level>", as the demo tells it.
+std::wstring Sesion(const std::wstring& cmd) {
+  const std::vector<std::wstring> p = Partes(cmd, L'|');
+  if (p.size() < 7) return L"incompleta: " + cmd;
+  return L"usuario " + p[3] + L" · empresa " + p[4] + L" · tipo de usuario " + p[5] + L" · perfil " + p[6];
+}
+
+void MostrarRecibido(const std::wstring& texto) {
+  g.demo.ultimo = texto;
+  if (texto.starts_with(L"CMD|")) g.demo.sesion = Sesion(texto);
+  InvalidateRect(g.ventana, nullptr, TRUE);
 }
 
 void Recibido(const COPYDATASTRUCT& cds) {
@@ -220,8 +274,68 @@ void Recibido(const COPYDATASTRUCT& cds) {
     return;
   }
   Registrar(L"RECIBIDO " + texto);
+  if (EsDemo()) MostrarRecibido(texto);
   if (g.terco) return;
   if (texto.starts_with(L"CLOSE|") || texto.starts_with(L"CLOSING|")) PostMessageW(g.ventana, WM_CLOSE, 0, 0);
+}
+
+class Fuente {
+ public:
+  Fuente(int alto, int peso)
+      : h_(CreateFontW(-alto, 0, 0, 0, peso, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                       CLEARTYPE_QUALITY, DEFAULT_PITCH, L"Segoe UI")) {}
+  ~Fuente() { DeleteObject(h_); }
+  Fuente(const Fuente&) = delete;
+  Fuente& operator=(const Fuente&) = delete;
+  HFONT get() const { return h_; }
+
+ private:
+  HFONT h_;
+};
+
+// Writes a line at y in the given font and colour; returns the y below it.
+int Linea(HDC dc, const std::wstring& texto, const Fuente& fuente, COLORREF color, int x, int y, int ancho) {
+  const HGDIOBJ anterior = SelectObject(dc, fuente.get());
+  SetTextColor(dc, color);
+  RECT r{x, y, x + ancho, y};
+  DrawTextW(dc, texto.c_str(), -1, &r, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
+  r.right = x + ancho;
+  DrawTextW(dc, texto.c_str(), -1, &r, DT_WORDBREAK | DT_NOPREFIX);
+  SelectObject(dc, anterior);
+  return r.bottom;
+}
+
+void PintarDemo(HDC dc, const RECT& rc) {
+  const HBRUSH fondo = CreateSolidBrush(RGB(246, 248, 252));
+  FillRect(dc, &rc, fondo);
+  DeleteObject(fondo);
+  const RECT banda{rc.left, rc.top, rc.right, rc.top + 96};
+  const HBRUSH azul = CreateSolidBrush(RGB(31, 111, 235));
+  FillRect(dc, &banda, azul);
+  DeleteObject(azul);
+  SetBkMode(dc, TRANSPARENT);
+  const Fuente titulo(30, FW_BOLD), subtitulo(16, FW_NORMAL), rotulo(15, FW_BOLD), texto(15, FW_NORMAL);
+  const int x = 24, ancho = rc.right - 2 * x;
+  Linea(dc, g.demo.nombre, titulo, RGB(255, 255, 255), x, 16, ancho);
+  Linea(dc, L"Módulo de demostración de Quenvaro · versión " + g.demo.version, subtitulo, RGB(225, 235, 255), x, 58,
+        ancho);
+  const COLORREF oscuro = RGB(30, 30, 40), gris = RGB(90, 90, 110);
+  int y = 120;
+  y = Linea(dc, L"Sesión que envió el dock", rotulo, oscuro, x, y, ancho) + 4;
+  y = Linea(dc, g.demo.sesion.empty() ? L"Esperando la sesión del dock…" : g.demo.sesion, texto, gris, x, y, ancho) +
+      18;
+  y = Linea(dc, L"Último mensaje del dock", rotulo, oscuro, x, y, ancho) + 4;
+  y = Linea(dc, g.demo.ultimo.empty() ? L"(ninguno todavía)" : g.demo.ultimo, texto, gris, x, y, ancho) + 18;
+  Linea(dc, L"Este módulo sigue abierto hasta que lo cierre o se cierre el dock.", texto, gris, x, y, ancho);
+}
+
+void PintarPrueba(HDC dc, RECT rc) {
+  HBRUSH fondo = CreateSolidBrush(MODPRUEBA_VERSION == 1 ? RGB(230, 240, 255) : RGB(230, 255, 235));
+  FillRect(dc, &rc, fondo);
+  DeleteObject(fondo);
+  SetBkMode(dc, TRANSPARENT);
+  const std::wstring texto = L"Módulo de prueba v" + std::to_wstring(MODPRUEBA_VERSION);
+  DrawTextW(dc, texto.c_str(), -1, &rc, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
 }
 
 void Pintar(HWND ventana) {
@@ -229,12 +343,11 @@ void Pintar(HWND ventana) {
   HDC dc = BeginPaint(ventana, &ps);
   RECT rc;
   GetClientRect(ventana, &rc);
-  HBRUSH fondo = CreateSolidBrush(MODPRUEBA_VERSION == 1 ? RGB(230, 240, 255) : RGB(230, 255, 235));
-  FillRect(dc, &rc, fondo);
-  DeleteObject(fondo);
-  SetBkMode(dc, TRANSPARENT);
-  const std::wstring texto = L"Módulo de prueba v" + std::to_wstring(MODPRUEBA_VERSION);
-  DrawTextW(dc, texto.c_str(), -1, &rc, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+  if (EsDemo()) {
+    PintarDemo(dc, rc);
+  } else {
+    PintarPrueba(dc, rc);
+  }
   EndPaint(ventana, &ps);
 }
 
@@ -255,6 +368,14 @@ LRESULT CALLBACK Procedimiento(HWND ventana, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_COPYDATA:
       Recibido(*reinterpret_cast<const COPYDATASTRUCT*>(lp));
       return 1;
+    case WM_COMMAND:
+      if (LOWORD(wp) == kIdCerrar) Cerrar();
+      return 0;
+    case WM_SIZE:
+      if (HWND boton = GetDlgItem(ventana, kIdCerrar)) {
+        SetWindowPos(boton, nullptr, LOWORD(lp) - 124, HIWORD(lp) - 52, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+      }
+      return 0;
     case WM_TIMER:
       if (wp == kTimerOrdenes) LeerOrdenes();
       if (wp == kTimerCierre || wp == kTimerVida) Cerrar();
@@ -284,12 +405,45 @@ void LeerNombre() {
   g.ordenes = g.base + L".ordenes";
 }
 
+// The demo card after the program's image, when the demo publication put one there.
+void LeerFichaDemo() {
+  wchar_t ruta[MAX_PATH];
+  GetModuleFileNameW(nullptr, ruta, MAX_PATH);
+  HANDLE h = CreateFileW(ruta, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                         FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return;
+  LARGE_INTEGER tam{};
+  GetFileSizeEx(h, &tam);
+  char cola[4 + kLargoMarca] = {};
+  DWORD leidos = 0;
+  LARGE_INTEGER pos{};
+  pos.QuadPart = tam.QuadPart - static_cast<LONGLONG>(sizeof cola);
+  std::string ficha;
+  if (pos.QuadPart > 0 && SetFilePointerEx(h, pos, nullptr, FILE_BEGIN) &&
+      ReadFile(h, cola, sizeof cola, &leidos, nullptr) && leidos == sizeof cola &&
+      std::string(cola + 4, kLargoMarca) == kMarcaDemo) {
+    uint32_t largo = 0;
+    CopyMemory(&largo, cola, 4);
+    pos.QuadPart -= largo;
+    if (largo <= kFichaMaxima && pos.QuadPart > 0 && SetFilePointerEx(h, pos, nullptr, FILE_BEGIN)) {
+      ficha.resize(largo);
+      if (!ReadFile(h, ficha.data(), largo, &leidos, nullptr) || leidos != largo) ficha.clear();
+    }
+  }
+  CloseHandle(h);
+  for (const std::wstring& linea : Partes(DesdeUtf8(ficha), L'\n')) {
+    if (linea.starts_with(L"nombre=")) g.demo.nombre = linea.substr(7);
+    if (linea.starts_with(L"version=")) g.demo.version = linea.substr(8);
+  }
+}
+
 }  // namespace
 
 int WINAPI wWinMain(HINSTANCE instancia, HINSTANCE, PWSTR, int) {
   LeerNombre();
+  LeerFichaDemo();
   LeerArgumentos(GetCommandLineW());
-  Registrar(L"VERSION " + std::to_wstring(MODPRUEBA_VERSION));
+  Registrar(L"VERSION " + (EsDemo() ? g.demo.version : std::to_wstring(MODPRUEBA_VERSION)));
   Registrar(L"ARGS " + std::wstring(GetCommandLineW()));
   if (Traspasar()) {
     Registrar(L"FIN");
@@ -303,16 +457,24 @@ int WINAPI wWinMain(HINSTANCE instancia, HINSTANCE, PWSTR, int) {
   clase.hCursor = LoadCursorW(nullptr, IDC_ARROW);
   clase.lpszClassName = kClase;
   RegisterClassW(&clase);
-  const std::wstring titulo = L"Módulo de prueba v" + std::to_wstring(MODPRUEBA_VERSION);
+  const std::wstring titulo = EsDemo() ? g.demo.nombre + L" — versión " + g.demo.version
+                                       : L"Módulo de prueba v" + std::to_wstring(MODPRUEBA_VERSION);
   g.ventana = CreateWindowExW(0, kClase, titulo.c_str(), WS_OVERLAPPEDWINDOW, g.area.left, g.area.top,
                               g.area.right - g.area.left, g.area.bottom - g.area.top, nullptr, nullptr, instancia, nullptr);
+  if (EsDemo()) {
+    RECT rc;
+    GetClientRect(g.ventana, &rc);
+    CreateWindowExW(0, L"BUTTON", L"Cerrar", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, rc.right - 124, rc.bottom - 52, 100, 32,
+                    g.ventana, reinterpret_cast<HMENU>(static_cast<INT_PTR>(kIdCerrar)), instancia, nullptr);
+  }
   ShowWindow(g.ventana, SW_SHOWNOACTIVATE);
   UpdateWindow(g.ventana);
 
   // Announced from the message loop: whoever started this program may wait until it is idle.
   PostMessageW(g.ventana, kMsgAnunciar, 0, 0);
   SetTimer(g.ventana, kTimerOrdenes, 50, nullptr);
-  SetTimer(g.ventana, kTimerVida, kVidaMaxima, nullptr);
+  // A demo runs as long as a real module would.
+  if (!EsDemo()) SetTimer(g.ventana, kTimerVida, kVidaMaxima, nullptr);
 
   MSG msg;
   while (GetMessageW(&msg, nullptr, 0, 0) > 0) {

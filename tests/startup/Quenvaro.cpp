@@ -21,8 +21,8 @@
 
 namespace {
 
-// The dock's rows at 96 DPI: the logo area, a group header, then items.
-constexpr int kAltoLogo = 42;
+// The dock's rows at 96 DPI: the logo area with its gap, a group header, then items.
+constexpr int kAltoLogo = 46;
 constexpr int kAltoCabecera = 18;
 constexpr int kAltoItem = 44;
 constexpr int kAltoPie = 44;
@@ -198,22 +198,28 @@ bool Quenvaro::IniciarSesion(const std::wstring& usuario, const std::wstring& cl
   return conDock && Esperar([&] { return !IsWindow(login_); }, 60000, "the end of the sign-in");
 }
 
-POINT Quenvaro::PuntoDeItem(int item) const {
+RECT Quenvaro::RectanguloDeItem(int item, int grupo) const {
   RECT r;
   GetClientRect(dock_, &r);
-  return POINT{r.right / 2, kAltoLogo + kAltoCabecera + item * kAltoItem + kAltoItem / 2};
+  const int tope = kAltoLogo + (grupo + 1) * kAltoCabecera + item * kAltoItem;
+  return RECT{0, tope, r.right, tope + kAltoItem};
 }
 
-void Quenvaro::Apuntar(int item) {
-  POINT p = PuntoDeItem(item);
+POINT Quenvaro::PuntoDeItem(int item, int grupo) const {
+  const RECT r = RectanguloDeItem(item, grupo);
+  return POINT{r.right / 2, (r.top + r.bottom) / 2};
+}
+
+void Quenvaro::Apuntar(int item, int grupo) {
+  POINT p = PuntoDeItem(item, grupo);
   POINT pantalla = p;
   ClientToScreen(dock_, &pantalla);
   SetCursorPos(pantalla.x, pantalla.y);
   PostMessageW(dock_, WM_MOUSEMOVE, 0, MAKELPARAM(p.x, p.y));
 }
 
-void Quenvaro::Pulsar(int item) {
-  const POINT p = PuntoDeItem(item);
+void Quenvaro::Pulsar(int item, int grupo) {
+  const POINT p = PuntoDeItem(item, grupo);
   PostMessageW(dock_, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(p.x, p.y));
   PostMessageW(dock_, WM_LBUTTONUP, 0, MAKELPARAM(p.x, p.y));
 }
@@ -272,7 +278,7 @@ void Quenvaro::ClicEnMedio(HWND ventana) {
 bool Quenvaro::ToastEnSuSitio(HWND toast) { return (GetWindowLongPtrW(toast, GWL_EXSTYLE) & WS_EX_LAYERED) == 0; }
 
 void Quenvaro::AbrirMenu() {
-  const POINT p = PuntoDeItem(0);
+  const POINT p = PuntoDeItem(0, 0);
   PostMessageW(dock_, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(p.x, p.y));
   PostMessageW(dock_, WM_RBUTTONUP, 0, MAKELPARAM(p.x, p.y));
   Esperar([&] {

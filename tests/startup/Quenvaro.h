@@ -37,9 +37,12 @@ class Quenvaro {
   DWORD Pid() const { return info_.dwProcessId; }
   HANDLE Proceso() const { return info_.hProcess; }
 
-  // The pointer rests on dock item `item` of the first group; a click on it.
-  void Apuntar(int item);
-  void Pulsar(int item);
+  // The pointer rests on dock item `item` (counted from the top) below `grupo` + 1 group
+  // headers, every group above it open; a click on it.
+  void Apuntar(int item, int grupo = 0);
+  void Pulsar(int item, int grupo = 0);
+  // That item's row in the dock's client area.
+  RECT RectanguloDeItem(int item, int grupo = 0) const;
   // A click on item `item` of the tools block (shown open: section "Tools", "Estado" False) of
   // `cantidad` items, which stands above the dock's bottom strip.
   void PulsarHerramienta(int item, int cantidad);
@@ -64,7 +67,7 @@ class Quenvaro {
   bool Termino(DWORD milisegundos) const;
 
  private:
-  POINT PuntoDeItem(int item) const;
+  POINT PuntoDeItem(int item, int grupo) const;
   // Pumps until condicion holds; when it does not within the time, prints the program's trace
   // under what was awaited.
   bool Esperar(const std::function<bool()>& condicion, DWORD milisegundos, const char* que) const;

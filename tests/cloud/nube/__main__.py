@@ -13,8 +13,8 @@ import ssl
 
 from aiohttp import web
 
-from . import (actualizaciones, administracion, canal, control, cuentas, inicio, modulos, pac, pasarela, perfil, portal,
-               semilla)
+from . import (actualizaciones, administracion, canal, control, cuentas, demo, inicio, modulos, pac, pasarela, perfil,
+               portal, semilla)
 
 DOMINIO = "quenvaro.test"
 
@@ -58,10 +58,11 @@ def aplicacion(bd, carpeta_archivos):
     app.add_domain("portal." + DOMINIO, portal.aplicacion())
     canal_ = canal.Canal()
     app.add_domain("canal." + DOMINIO, canal_.aplicacion())
-    app_control = control.aplicacion(bd, fallas)
+    app_control = control.aplicacion(bd, fallas, carpeta_archivos)
     canal_.agregar_control(app_control)
     inicio.agregar_control(app_control)
     modulos.agregar_control(app_control, carpeta_archivos)
+    demo.agregar_control(app_control, os.path.dirname(carpeta_archivos))
     app.add_domain("control." + DOMINIO, app_control)
     return app, fallas
 

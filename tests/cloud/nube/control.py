@@ -14,7 +14,8 @@ Fault types: "estado" (status "estado", default 500, JSON error body), "error-bd
 the database's error text "mensaje"), "sin-marca" (status 200, an HTML page), "cuerpo" (status
 "estado", default 200, the text "cuerpo" as it is), "corte" (announces "largo" bytes, sends
 "enviar" bytes of the download pattern and closes), "reinicio" (resets the connection), "lento"
-(announces "largo" bytes of the download pattern and sends them "pieza" bytes every "pausa" ms),
+(announces "largo" bytes of the download pattern and sends them "pieza" bytes every "pausa" ms;
+with "archivo", a path under the archives folder, that file's bytes as they were when armed),
 "tabla" (status 200, a gateway table of "columnas" and "filas", rows of any length, framed as
 the gateway frames its replies).
 A "cuerpo" fault with "cuerpo_hex" in place of "cuerpo" serves those bytes as they are.
@@ -30,6 +31,7 @@ whose first parameter, as text, is that one; the other requests on the path are 
 """
 import asyncio
 import json
+import os
 import socket
 import struct
 
@@ -68,7 +70,8 @@ async def _cortar(request, falla):
 
 
 async def _lento(request, falla):
-    largo = int(falla.get("largo", 1 << 20))
+    contenido = falla.get("contenido")
+    largo = len(contenido) if contenido is not None else int(falla.get("largo", 1 << 20))
     pieza = max(1, int(falla.get("pieza", 16 << 10)))
     pausa = float(falla.get("pausa", 200)) / 1000
     respuesta = web.StreamResponse()
@@ -78,7 +81,10 @@ async def _lento(request, falla):
     enviados = 0
     while enviados < largo:
         n = min(pieza, largo - enviados, len(PATRON) - 251)
-        await respuesta.write(PATRON[enviados % 251:enviados % 251 + n])
+        if contenido is not None:
+            await respuesta.write(contenido[enviados:enviados + n])
+        else:
+            await respuesta.write(PATRON[enviados % 251:enviados % 251 + n])
         enviados += n
         await asyncio.sleep(pausa)
     await respuesta.write_eof()
@@ -190,6 +196,13 @@ async def armar(request):
         falla["dueno_inicio"] = duenos.inicio_del_proceso(falla["dueno"])
         if falla["dueno_inicio"] is None:
             return web.json_response({"error": f"no process {falla['dueno']} runs"}, status=400)
+    if "archivo" in falla:
+        carpeta = os.path.realpath(request.app["archivos"])
+        ruta = os.path.realpath(os.path.join(carpeta, falla["archivo"]))
+        if os.path.commonpath([carpeta, ruta]) != carpeta or not os.path.isfile(ruta):
+            return web.json_response({"error": "no hay tal archivo"}, status=400)
+        with open(ruta, "rb") as f:
+            falla["contenido"] = f.read()
     request.app["fallas"].armar(falla)
     return web.json_response({"ok": True})
 
@@ -210,10 +223,11 @@ async def registro(request):
         for h, m, r, c, b in filas]}, dumps=lambda d: json.dumps(d, ensure_ascii=False))
 
 
-def aplicacion(bd, fallas):
+def aplicacion(bd, fallas, carpeta_archivos):
     app = web.Application()
     app["bd"] = bd
     app["fallas"] = fallas
+    app["archivos"] = carpeta_archivos
     app.router.add_post("/falla", armar)
     app.router.add_delete("/falla", quitar)
     app.router.add_get("/registro", registro)
