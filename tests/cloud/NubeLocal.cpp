@@ -26,14 +26,6 @@ void ComprobarRuta(const std::wstring& ruta) {
   if (ruta.empty() || ruta[0] != L'/') throw std::invalid_argument("una ruta de la nube local empieza por \"/\"");
 }
 
-// The process that runs this test, which the harness names (tests/harness/ejecucion): its faults
-// reach only its own programs and end with it.
-std::wstring Dueno() {
-  wchar_t dueno[32];
-  const DWORD n = GetEnvironmentVariableW(L"QUENVARO_DUENO", dueno, 32);
-  if (n == 0 || n >= 32 || wcsspn(dueno, L"0123456789") != n) return L"";
-  return std::wstring(dueno, n);
-}
 
 std::wstring RutaWindows(std::string unix) {
   for (char& c : unix) {
@@ -56,16 +48,23 @@ void AgregarTexto(std::vector<BYTE>& blob, const std::wstring& texto) {
 
 namespace NubeLocal {
 
+std::wstring DuenoDeLaPrueba() {
+  wchar_t dueno[32];
+  const DWORD n = GetEnvironmentVariableW(L"QUENVARO_DUENO", dueno, 32);
+  if (n == 0 || n >= 32 || wcsspn(dueno, L"0123456789") != n) return L"";
+  return std::wstring(dueno, n);
+}
+
 void ArmarFalla(const std::wstring& ruta, const std::wstring& miembros) {
   ComprobarRuta(ruta);
-  const std::wstring dueno = Dueno();
+  const std::wstring dueno = DuenoDeLaPrueba();
   Control(L"POST", L"/falla",
           L"{\"ruta\":\"" + ruta + L"\"," + (dueno.empty() ? L"" : L"\"dueno\":" + dueno + L",") + miembros + L"}");
 }
 
 void QuitarFalla(const std::wstring& ruta, const std::wstring& host) {
   ComprobarRuta(ruta);
-  Control(L"DELETE", L"/falla?ruta=" + ruta + (host.empty() ? L"" : L"&host=" + host) + L"&dueno=" + Dueno(), L"");
+  Control(L"DELETE", L"/falla?ruta=" + ruta + (host.empty() ? L"" : L"&host=" + host) + L"&dueno=" + DuenoDeLaPrueba(), L"");
 }
 
 long CrearUsuario(const std::wstring& usuario, const std::wstring& clave, const std::wstring& expira, long id) {

@@ -28,6 +28,11 @@ inline constexpr wchar_t kPacDirecto[] = L"http://pac.quenvaro.test:8080/directo
 inline constexpr int32_t kVersionPrograma = QUENVARO_VERSION_PROGRAMA;
 inline constexpr int32_t kIdVirtual = 5990;
 
+// The process that runs this test, which the harness names (QUENVARO_DUENO, see
+// tests/harness/ejecucion): what the cloud does for a test reaches only the programs of its run.
+// "" outside the harness.
+std::wstring DuenoDeLaPrueba();
+
 // Serves a fault on Ruta (any host, or only the one a member "host" names) to the programs of
 // this test's run alone (this program and what it starts), until it is removed or the run
 // ends; other tests may fault the same path at the same time. Miembros: further JSON members of the fault, for example

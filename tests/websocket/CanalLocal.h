@@ -22,7 +22,8 @@ void ApuntarHost();
 // The header line that names a client's connections Canal.
 std::wstring Cabecera(const std::wstring& canal);
 
-// Pushes to the newest open connection of Canal; Miembros: further JSON members of the order,
+// Pushes to the newest open connection of Canal that a program of this test's run holds (a
+// program that names no channel, such as the built Quenvaro.exe, is on Canal ""); Miembros: further JSON members of the order,
 // for example L"\"tipo\":\"texto\",\"texto\":\"hola\"" (see canal.py). Returns once the
 // frames are written; throws when the cloud refuses the order.
 void Empujar(const std::wstring& canal, const std::wstring& miembros);

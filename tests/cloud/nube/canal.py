@@ -6,6 +6,8 @@ the same time stay apart); a client without it is named "". The channel records 
 client sends, answers {"action":"ping"} with {"Tipo":"pong"} and pushes on cue:
 
     POST /canal/empujar  {"canal": name, "tipo": T, ...}  to the newest open connection of name
+                         (with "dueno": P, the newest that a program of that test's run holds,
+                         see duenos.py: the built program names no channel)
     GET  /canal/registro?canal=name
          {"conexiones": n opened, "abiertas": n open, "recibidos": [texts], "cierres": [codes]}
 
@@ -29,6 +31,8 @@ import time
 
 from aiohttp import WSMsgType, web
 
+from . import duenos
+
 CABECERA = "X-Canal"
 
 
@@ -39,6 +43,8 @@ class Canal:
         self.cierres = {}     # WebSocketResponse -> its close ordered by "cierre"
         self.vistos = {}      # WebSocketResponse -> asyncio.Condition, count the client handled
         self.mudas = set()    # WebSocketResponses gone silent: held until the client's side closes
+        self.puertos = {}     # WebSocketResponse -> the client's port
+        self.conexiones = duenos.Conexiones()
 
     def _historia(self, nombre):
         return self.historia.setdefault(nombre, {"conexiones": 0, "recibidos": [], "cierres": []})
@@ -50,6 +56,7 @@ class Canal:
         historia = self._historia(nombre)
         historia["conexiones"] += 1
         self.abiertas.setdefault(nombre, []).append(ws)
+        self.puertos[ws] = request.transport.get_extra_info("peername")[1]
         vistos = self.vistos[ws] = [0, asyncio.Condition()]
         try:
             async for mensaje in ws:
@@ -76,6 +83,7 @@ class Canal:
         finally:
             self.mudas.discard(ws)
             self.abiertas[nombre].remove(ws)
+            del self.puertos[ws]
             async with vistos[1]:
                 vistos[1].notify_all()  # a burst waiting for this client ends
             del self.vistos[ws]
@@ -85,7 +93,9 @@ class Canal:
 
     async def empujar(self, request):
         orden = json.loads(await request.text())
-        abiertas = self.abiertas.get(orden.get("canal", ""))
+        abiertas = self.abiertas.get(orden.get("canal", ""), [])
+        if "dueno" in orden:
+            abiertas = [ws for ws in abiertas if self.conexiones.de(self.puertos[ws], orden["dueno"])]
         if not abiertas:
             return web.json_response({"error": "sin conexión"}, status=404)
         ws = abiertas[-1]
