@@ -90,16 +90,21 @@ std::vector<Caja> Cajas(DWORD pid) {
   return cajas;
 }
 
+// soporte signs in through the built program, whose tools block shows open.
+void EntrarComoSoporte(Quenvaro& q) {
+  SaveSetting(L"Quenvaro", L"Tools", L"Estado", L"False");
+  q.Preparar(L"soporte", L"soporte123");
+  ASSERT_TRUE(q.Iniciar());
+  ASSERT_TRUE(q.IniciarSesion()) << "the dock appeared";
+}
+
 }  // namespace
 
 // The texts list answering with an error page: the user who entered the tab is told in
 // Spanish, no run-time error box follows, and the window stays and goes on working.
 TEST(QuenvaroAdministracion, ABadListReplyIsToldAndTheWindowStays) {
   Quenvaro q;
-  SaveSetting(L"Quenvaro", L"Tools", L"Estado", L"False");
-  q.Preparar(L"soporte", L"soporte123");
-  ASSERT_TRUE(q.Iniciar());
-  ASSERT_TRUE(q.IniciarSesion()) << "the dock appeared";
+  ASSERT_NO_FATAL_FAILURE(EntrarComoSoporte(q));
 
   HWND opciones = nullptr;
   BombearHasta([&] {
@@ -142,10 +147,7 @@ TEST(QuenvaroAdministracion, ABadListReplyIsToldAndTheWindowStays) {
 // message says why, and the program and its dock stay; once the profile reads, the window opens.
 TEST(QuenvaroAdministracion, AProfileLevelOutsideTheRolesKeepsTheWindowClosedAndTheDock) {
   Quenvaro q;
-  SaveSetting(L"Quenvaro", L"Tools", L"Estado", L"False");
-  q.Preparar(L"soporte", L"soporte123");
-  ASSERT_TRUE(q.Iniciar());
-  ASSERT_TRUE(q.IniciarSesion()) << "the dock appeared";
+  ASSERT_NO_FATAL_FAILURE(EntrarComoSoporte(q));
 
   NubeLocal::ArmarFalla(L"/qnv", L"\"tipo\":\"tabla\",\"columnas\":[\"Admin\",\"Correo\",\"Pass\",\"Expira\"],"
                                  L"\"filas\":[[\"40000\",\"\",\"\",\"\"]],\"accion\":\"Perfil\",\"p0\":\"3\"");
@@ -178,11 +180,8 @@ TEST(QuenvaroAdministracion, AProfileLevelOutsideTheRolesKeepsTheWindowClosedAnd
 
 TEST(QuenvaroAdministracion, TheDocksPortalAndSwitchItems) {
   Quenvaro q;
-  SaveSetting(L"Quenvaro", L"Tools", L"Estado", L"False");
   SaveSetting(HostsNube::kAplicacion, HostsNube::kSeccion, HostsNube::kPortal.clave, NubeLocal::kPortal);
-  q.Preparar(L"soporte", L"soporte123");
-  ASSERT_TRUE(q.Iniciar());
-  ASSERT_TRUE(q.IniciarSesion()) << "the dock appeared";
+  ASSERT_NO_FATAL_FAILURE(EntrarComoSoporte(q));
 
   // "Ayuda": the portal window, which under Wine shows the address it opened.
   HWND portal = AbrirDesdeElDock(q, kAyuda, [](const RECT& r) { return TamanoEntre(r, 730, 790, 540, 620); });

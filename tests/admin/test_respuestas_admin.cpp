@@ -49,6 +49,17 @@ bool TodosLosIdsSonNumeros(const Grilla& g) {
   return true;
 }
 
+// A list served as a table with rows tells once of the rows it left out; in any other shape it
+// says nothing (as the users and groups pages do when their list fails).
+void AvisoDeLista(const GuionMensajes& guion, const Forma& forma, const std::wstring& que) {
+  if (forma.esTabla && !forma.sinFilas) {
+    UnMensaje(guion, que);
+    return;
+  }
+  SinErrorDeEjecucion(guion);
+  EXPECT_TRUE(guion.Mostrados().empty());
+}
+
 void Reentrar(frmOptions& f, long pagina) {
   f.Pestanas()->Seleccionada(0);
   for (long t = 0; t < f.CantidadPestanas(); ++t)
@@ -282,12 +293,7 @@ TEST_F(RespuestasAdminTest, UsersListInEveryShape) {
     Reentrar(f, 1);
     EXPECT_TRUE(VentanaSigue());
     EXPECT_EQ(g.Rows(), 1);
-    if (forma.esTabla && !forma.sinFilas) {
-      UnMensaje(guion, L"los usuarios");
-    } else {
-      SinErrorDeEjecucion(guion);
-      EXPECT_TRUE(guion.Mostrados().empty());
-    }
+    AvisoDeLista(guion, forma, L"los usuarios");
   }
   NubeLocal::QuitarFalla(L"/" + ruta_);
 }
@@ -368,12 +374,7 @@ TEST_F(RespuestasAdminTest, GroupsAndMembersListsInEveryShape) {
     EXPECT_TRUE(VentanaSigue());
     EXPECT_GT(p.grlGrupos.Rows(), 1);
     EXPECT_EQ(p.grlUsGrupo.Rows(), 1);
-    if (forma.esTabla && !forma.sinFilas) {
-      UnMensaje(guion, L"los usuarios del grupo");
-    } else {
-      SinErrorDeEjecucion(guion);
-      EXPECT_TRUE(guion.Mostrados().empty());
-    }
+    AvisoDeLista(guion, forma, L"los usuarios del grupo");
   }
   NubeLocal::QuitarFalla(L"/" + ruta_);
 }

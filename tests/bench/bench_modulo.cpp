@@ -70,10 +70,10 @@ int wmain(int argc, wchar_t** argv) {
     return 1;
   }
   // The items are there once the card of the first one shows.
-  PruebaVentanas::BombearHasta([&] {
-    q.Apuntar(0);
-    return q.EsperarVentana([](const RECT& r) { return r.right - r.left == 208; }, 500) != nullptr;
-  }, 60000);
+  if (!q.EsperarTarjeta(0)) {
+    std::printf("FALLO: el dock no cargó sus módulos\n");
+    return 1;
+  }
 
   const double primera = AbrirHastaListo(q, 0);
   std::printf("clic a READY, primera instalación del módulo grande: %.2f s\n", primera);

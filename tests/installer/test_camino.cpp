@@ -141,13 +141,7 @@ TEST(Camino, FromTheInstallerWindowToAWorkingModuleAndBack) {
   // Sign in, open the test module, a notification.
   ASSERT_TRUE(q.IniciarSesion(usuario, L"clave123")) << "the dock appeared";
   GuardarCaptura(q.Dock(), L"camino_dock");
-  HWND tarjeta = nullptr;
-  BombearHasta([&] {
-    q.Apuntar(0);
-    tarjeta = q.EsperarVentana([](const RECT& r) { return r.right - r.left == 208; }, 500);
-    return tarjeta != nullptr;
-  }, 30000);
-  ASSERT_TRUE(tarjeta);
+  ASSERT_TRUE(q.EsperarTarjeta(0));
   q.Pulsar(0);
   const std::wstring cmd = L"RECIBIDO CMD|ModPrueba|0|" + std::to_wstring(idUsuario) + L"|7|2|0";
   ASSERT_TRUE(EsperarEnLog(q.Carpeta(), cmd, kEspera)) << Estrecho(LogModPrueba(q.Carpeta()));

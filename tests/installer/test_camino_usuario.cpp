@@ -322,10 +322,7 @@ TEST(CaminoUsuario, AnasModulesInstallAndOpenFromTheDock) {
   ASSERT_TRUE(q.Adoptar(Instalacion(), kEspera)) << "the sign-in window shows";
   ASSERT_TRUE(q.IniciarSesion(L"ana", L"ana123")) << "the dock appeared";
   // The items are there once the first one's card shows.
-  ASSERT_TRUE(PruebaVentanas::BombearHasta([&] {
-    q.Apuntar(0);
-    return q.EsperarVentana([](const RECT& r) { return r.right - r.left == 208; }, 500) != nullptr;
-  }, kEspera));
+  ASSERT_TRUE(q.EsperarTarjeta(0));
 
   for (const ModuloDeAna& m : kModulosDeAna) {
     SCOPED_TRACE(Estrecho(m.nombre));

@@ -218,6 +218,16 @@ void Quenvaro::Apuntar(int item, int grupo) {
   PostMessageW(dock_, WM_MOUSEMOVE, 0, MAKELPARAM(p.x, p.y));
 }
 
+HWND Quenvaro::EsperarTarjeta(int item) {
+  HWND tarjeta = nullptr;
+  Esperar([&] {
+    Apuntar(item);
+    tarjeta = EsperarVentana([](const RECT& r) { return r.right - r.left == 208; }, 500);
+    return tarjeta != nullptr;
+  }, 30000, "the item's card");
+  return tarjeta;
+}
+
 void Quenvaro::Pulsar(int item, int grupo) {
   const POINT p = PuntoDeItem(item, grupo);
   PostMessageW(dock_, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(p.x, p.y));

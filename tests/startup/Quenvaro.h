@@ -37,6 +37,9 @@ class Quenvaro {
   DWORD Pid() const { return info_.dwProcessId; }
   HANDLE Proceso() const { return info_.hProcess; }
 
+  // Points at item `item` of the first group until its card shows (the dock has loaded its
+  // items); the card, or nullptr.
+  HWND EsperarTarjeta(int item);
   // The pointer rests on dock item `item` (counted from the top) below `grupo` + 1 group
   // headers, every group above it open; a click on it.
   void Apuntar(int item, int grupo = 0);

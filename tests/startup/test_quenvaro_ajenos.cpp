@@ -86,13 +86,7 @@ class QuenvaroAjenos : public testing::Test {
   // Points at the module's item until its card shows (the dock has loaded its items), then
   // clicks it.
   void AbrirModulo() {
-    HWND tarjeta = nullptr;
-    PruebaVentanas::BombearHasta([&] {
-      q_.Apuntar(0);
-      tarjeta = q_.EsperarVentana([](const RECT& r) { return r.right - r.left == 208; }, 500);
-      return tarjeta != nullptr;
-    }, 30000);
-    ASSERT_TRUE(tarjeta) << "the dock loaded its items";
+    ASSERT_TRUE(q_.EsperarTarjeta(0)) << "the dock loaded its items";
     q_.Pulsar(0);
   }
 

@@ -41,12 +41,7 @@ TEST(QuenvaroModulos, WorkingDayWithTheTestModule) {
   ASSERT_TRUE(q.IniciarSesion()) << "the dock appeared";
 
   // The card of the module's item (once the dock has loaded its items), then a click on it.
-  HWND tarjeta = nullptr;
-  PruebaVentanas::BombearHasta([&] {
-    q.Apuntar(0);
-    tarjeta = q.EsperarVentana([](const RECT& r) { return r.right - r.left == 208; }, 500);
-    return tarjeta != nullptr;
-  }, 30000);
+  const HWND tarjeta = q.EsperarTarjeta(0);
   ASSERT_TRUE(tarjeta);
   PruebaVentanas::GuardarCaptura(tarjeta, L"quenvaro_tarjeta");
   PruebaVentanas::GuardarCaptura(q.Dock(), L"quenvaro_dock");
