@@ -74,6 +74,7 @@ class Destino {
 
 class QuenvaroAjenos : public testing::Test {
  protected:
+  // idModulo + 1 is the module's library: tests that run side by side use ids two apart.
   void Entrar(int32_t idModulo) {
     const std::wstring usuario = NombreUnico(L"ajeno");
     idUsuario_ = NubeLocal::CrearUsuario(usuario, L"clave123", L"");
@@ -178,7 +179,7 @@ TEST_F(QuenvaroAjenos, ARunningCopyThatTakesOverAfterAReloadIsAnswered) {
 // connection numbers: a replay of every ring slot, an error and a close. The genuine messages
 // that follow show the dock dropped them all.
 TEST_F(QuenvaroAjenos, ForgedChannelNoticesAreDropped) {
-  ASSERT_NO_FATAL_FAILURE(Entrar(5963));
+  ASSERT_NO_FATAL_FAILURE(Entrar(5966));
   ASSERT_TRUE(EsperarEnTraza(q_, L"{\"Tipo\":\"pong\"}", 1)) << "the channel is open";
   const std::wstring primera = L"Aviso único";
   CanalLocal::Empujar(L"", L"\"tipo\":\"texto\",\"texto\":\"{\\\"Tipo\\\":\\\"noti\\\",\\\"titulo\\\":\\\"" + primera +
