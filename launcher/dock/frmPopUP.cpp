@@ -144,7 +144,12 @@ void frmPopUP::Copiar() {
 }
 
 void frmPopUP::Refrescar() {
-  if (Loaded() && Visible()) PintarModulo();
+  if (!Loaded() || !Visible()) return;
+  PintarModulo();
+  // A download holds this thread between reports: the paint the show left pending is done now,
+  // so the card reaches the screen instead of its bare background (Wine shows drawn pixels
+  // only once the thread paints or waits).
+  UpdateWindow(hWnd());
 }
 
 void frmPopUP::Ocultar() {

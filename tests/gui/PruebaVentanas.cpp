@@ -132,6 +132,10 @@ MapaBits CapturaDeLaPantalla(HWND ventana) {
   RECT r;
   GetClientRect(ventana, &r);
   MapWindowPoints(ventana, nullptr, reinterpret_cast<POINT*>(&r), 2);
+  return CapturaDeLaPantalla(r);
+}
+
+MapaBits CapturaDeLaPantalla(const RECT& r) {
   const int w = r.right - r.left, h = r.bottom - r.top;
   DcVentana pantalla(nullptr);
   MapaBits mapa(CreateCompatibleBitmap(pantalla.get(), w, h));

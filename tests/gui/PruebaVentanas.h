@@ -74,6 +74,8 @@ MapaBits Captura(HWND ventana);
 // for a window whose thread is busy (a download runs on it), which a raise or a repaint would
 // wait for.
 MapaBits CapturaDeLaPantalla(HWND ventana);
+// The screen's rectangle r as the display shows it.
+MapaBits CapturaDeLaPantalla(const RECT& r);
 // Whether the window's client area, as the screen shows it, has a pixel of exactly that colour.
 bool MuestraColor(HWND ventana, COLORREF color);
 // Whether a rectangle of a screenshot has a pixel of exactly that colour.

@@ -201,14 +201,19 @@ class VersionDeInicio {
 };
 
 // The dock as the screen shows it has the download's bar in the item's row (the hover stripe at
-// the very edge has its colour too). The download runs on the dock's thread, so the screenshot
-// sends the dock nothing.
-bool MuestraDescarga(const Quenvaro& q, const ModuloDeAna& m, MapaBits& pantalla) {
+// the very edge has its colour too), and the card beside the row has its border and bar. The
+// download runs on the dock's thread, so the screenshots send the dock nothing.
+bool MuestraDescarga(const Quenvaro& q, const ModuloDeAna& m, MapaBits& pantalla, MapaBits& tarjeta) {
   pantalla = PruebaVentanas::CapturaDeLaPantalla(q.Dock());
   RECT fila = q.RectanguloDeItem(m.item, m.grupo);
   fila.left = 4;
   fila.right -= 4;
-  return PruebaVentanas::MuestraColorEn(pantalla, fila, kBarra);
+  if (!PruebaVentanas::MuestraColorEn(pantalla, fila, kBarra)) return false;
+  RECT dock;
+  GetWindowRect(q.Dock(), &dock);
+  MapWindowPoints(q.Dock(), nullptr, reinterpret_cast<POINT*>(&fila), 2);
+  tarjeta = PruebaVentanas::CapturaDeLaPantalla(RECT{dock.right + 1, fila.top - 20, dock.right + 240, fila.bottom + 20});
+  return PruebaVentanas::MuestraColorEn(tarjeta, RECT{0, 0, LONG_MAX, LONG_MAX}, kBarra);
 }
 
 // The item's dot of a ready module, at the bottom of its row.
@@ -276,10 +281,11 @@ void AbrirModulo(Quenvaro& q, const ModuloDeAna& m, int version, const std::wstr
   {
     DescargaLenta lenta(m);
     q.Pulsar(m.item, m.grupo);
-    MapaBits pantalla;
-    ASSERT_TRUE(EsperarSinCuadros(q, [&] { return MuestraDescarga(q, m, pantalla); }, cuadro))
-        << "the item shows the download; message box: " << Estrecho(cuadro);
+    MapaBits pantalla, tarjeta;
+    const bool muestra = EsperarSinCuadros(q, [&] { return MuestraDescarga(q, m, pantalla, tarjeta); }, cuadro);
     EXPECT_NE(PruebaVentanas::GuardarMapa(pantalla, captura + L"_instalando"), L"");
+    if (tarjeta) EXPECT_NE(PruebaVentanas::GuardarMapa(tarjeta, captura + L"_instalando_tarjeta"), L"");
+    ASSERT_TRUE(muestra) << "the item and its card show the download; message box: " << Estrecho(cuadro);
     ASSERT_TRUE(EsperarSinCuadros(q, [&] { return UltimaEjecucion(m).starts_with(L"VERSION " + v + L"\r\n"); }, cuadro))
         << "the new program runs; message box: " << Estrecho(cuadro) << "; log: " << Estrecho(Log(m));
   }
