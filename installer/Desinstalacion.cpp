@@ -34,11 +34,6 @@ bool TieneArchivos(const std::wstring& carpeta) {
   return false;
 }
 
-std::wstring SinBarraFinal(std::wstring ruta) {
-  while (!ruta.empty() && ruta.back() == L'\\') ruta.pop_back();
-  return ruta;
-}
-
 // Whether ruta lies inside carpeta (below it, not carpeta itself).
 bool Dentro(const std::wstring& ruta, const std::wstring& carpeta) {
   const std::wstring prefijo = LCase(SinBarraFinal(carpeta)) + L"\\";

@@ -37,14 +37,6 @@ Manija Retener(const std::wstring& decodificador) {
   }
 }
 
-
-std::wstring Linea(const std::string& bytes) {
-  const int largo = MultiByteToWideChar(CP_OEMCP, 0, bytes.data(), static_cast<int>(bytes.size()), nullptr, 0);
-  std::wstring texto(static_cast<size_t>(largo), L'\0');
-  MultiByteToWideChar(CP_OEMCP, 0, bytes.data(), static_cast<int>(bytes.size()), texto.data(), largo);
-  return texto;
-}
-
 // One entry of the listing, or false for the decoder's other lines.
 bool LeerEntrada(const std::wstring& linea, std::wstring& nombre) {
   if (linea.size() <= kInicioAtributos + kLargoAtributos + 3 || linea[kInicioAtributos - 1] != L' ') return false;
@@ -69,15 +61,11 @@ bool ListarArchivo(const std::wstring& decodificador, const std::wstring& archiv
   const CorridaOculta corrida = CorrerOculto(decodificador, L"l \"" + archivo7z + L"\"", L"", INFINITE, &salida);
   if (corrida.fin != CorridaOculta::Fin::Termino || corrida.codigo != 0) return false;
   entradas.clear();
-  size_t inicio = 0;
-  while (inicio < salida.size()) {
-    size_t fin = salida.find('\n', inicio);
-    if (fin == std::string::npos) fin = salida.size();
-    std::wstring linea = Linea(salida.substr(inicio, fin - inicio));
+  // A console program writes in the OEM code page.
+  for (std::wstring linea : Split(BytesATexto(salida, CP_OEMCP), L"\n")) {
     while (!linea.empty() && (linea.back() == L'\r' || linea.back() == L' ')) linea.pop_back();
     std::wstring nombre;
     if (LeerEntrada(linea, nombre)) entradas.push_back(nombre);
-    inicio = fin + 1;
   }
   return true;
 }

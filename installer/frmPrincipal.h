@@ -109,7 +109,7 @@ class frmPrincipal : public Form {
   void IniciarTrasFallo(const std::wstring& fallo, const std::wstring& ejecutable);
   bool Iniciar(const std::wstring& ejecutable);
   void ProgresoDescarga(short porcentaje);
-  bool AppAlDia(int32_t id, const Variant& version) const;
+  bool AppAlDia(int32_t id, long long version) const;
   int16_t DescargaManual(const std::wstring& archivo, const std::wstring& url);
   bool Falla(const std::wstring& texto);
   bool FallaDeManifiesto(int32_t ID, const std::wstring& texto);

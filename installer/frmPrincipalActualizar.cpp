@@ -46,19 +46,28 @@ bool Entero(const Variant& valor, long long& numero) {
   return true;
 }
 
+// A catalogue entry's id "i" and version "v"; false when it lacks either as a number.
+bool LeerEntrada(const Variant& elemento, long long& id, long long& version) {
+  const auto e = elemento.Como<Dictionary>();
+  return e && ExisteClave(*e, L"i") && Entero(e->Item(L"i"), id) && ExisteClave(*e, L"v") &&
+         Entero(e->Item(L"v"), version);
+}
+
 // The version the catalogue names for its own program (entry "i" = ID), when it names one.
 std::optional<int32_t> VersionPropia(const Dictionary& cat, int32_t ID) {
   const auto entradas = ExisteClave(cat, L"c") ? cat.Item(L"c").Como<Collection>() : nullptr;
   if (!entradas) return std::nullopt;
   for (const Variant& elemento : *entradas) {
-    const auto e = elemento.Como<Dictionary>();
     long long id = 0, version = 0;
-    if (e && ExisteClave(*e, L"i") && Entero(e->Item(L"i"), id) && id == ID && ExisteClave(*e, L"v") &&
-        Entero(e->Item(L"v"), version)) {
-      return static_cast<int32_t>(version);
-    }
+    if (LeerEntrada(elemento, id, version) && id == ID) return static_cast<int32_t>(version);
   }
   return std::nullopt;
+}
+
+// The settings file as a message names it: its path, and the engine's error when there is one.
+std::wstring ArchivoDeConfiguracion(const std::wstring& ruta) {
+  return L"el archivo de configuración \"" + ruta + L"\"" +
+         (BaseConfig && !BaseConfig->UltimoError().empty() ? L" (" + BaseConfig->UltimoError() + L")" : L"");
 }
 
 }  // namespace
@@ -70,9 +79,8 @@ void frmPrincipal::ProgresoDescarga(short porcentaje) {
   DoEvents();
 }
 
-bool frmPrincipal::AppAlDia(int32_t id, const Variant& version) const {
-  long long pedida = 0;
-  if (!BaseConfig || !Entero(version, pedida)) return false;
+bool frmPrincipal::AppAlDia(int32_t id, long long pedida) const {
+  if (!BaseConfig) return false;
   const auto filas = BaseConfig->Consultar(L"SELECT Nombre, Version, Tam, Sha FROM Apps WHERE ID_App = ?;", Variant(id));
   if (!filas || filas->Count() == 0) return false;
   const auto fila = filas->Item(1).Como<Collection>();
@@ -97,8 +105,7 @@ void frmPrincipal::ActualizarYLanzar(int32_t ID) {
 std::wstring frmPrincipal::ConfiguracionNoDisponible() const {
   if (BaseConfig && BaseConfig->Abierta()) return L"";
   const std::wstring ruta = BaseConfig && !BaseConfig->Ruta().empty() ? BaseConfig->Ruta() : carpeta_ + L"\\quenvaro.ini";
-  return L"No se pudo abrir el archivo de configuración \"" + ruta + L"\"" +
-         (BaseConfig && !BaseConfig->UltimoError().empty() ? L" (" + BaseConfig->UltimoError() + L")" : L"");
+  return L"No se pudo abrir " + ArchivoDeConfiguracion(ruta);
 }
 
 void frmPrincipal::ActualizarComponentes(int32_t ID) {
@@ -181,14 +188,12 @@ std::wstring frmPrincipal::ActualizarEntradas(const Dictionary& cat) {
   for (IndiceElemento = 1; IndiceElemento <= TotalElementos; ++IndiceElemento) {
     if (!Sigue()) return L"";
     Progreso.Value(ValorDeProgreso(IndiceElemento, TotalElementos, 0));
-    const auto e = entradas->Item(static_cast<long>(IndiceElemento)).Como<Dictionary>();
     long long id = 0, version = 0;
-    if (!e || !ExisteClave(*e, L"i") || !Entero(e->Item(L"i"), id) || !ExisteClave(*e, L"v") ||
-        !Entero(e->Item(L"v"), version)) {
+    if (!LeerEntrada(entradas->Item(static_cast<long>(IndiceElemento)), id, version)) {
       return L"Error actualizando control: entrada " + std::to_wstring(IndiceElemento) + L" del catálogo no válida";
     }
     const auto app = static_cast<int32_t>(id);
-    if (AppAlDia(app, e->Item(L"v"))) continue;
+    if (AppAlDia(app, version)) continue;
     motivo_.clear();
     componente_.clear();
     omitido_ = false;
@@ -267,8 +272,7 @@ bool frmPrincipal::Registrar(int32_t ID, const std::wstring& nuevo, const std::w
   const std::wstring instalado = destino.substr(destino.find_last_of(L'\\') + 1);
   const auto noEscrita = [&] {
     Traza({L"InstalarApp", L"No se pudo registrar ID=" + std::to_wstring(ID), BaseConfig ? BaseConfig->UltimoError() : L""});
-    return Falla(L"no se pudo escribir en el archivo de configuración \"" + (BaseConfig ? BaseConfig->Ruta() : L"") + L"\"" +
-                 (BaseConfig && !BaseConfig->UltimoError().empty() ? L" (" + BaseConfig->UltimoError() + L")" : L""));
+    return Falla(L"no se pudo escribir en " + ArchivoDeConfiguracion(BaseConfig ? BaseConfig->Ruta() : L""));
   };
   if (!BaseConfig || !BaseConfig->Abierta() || !BaseConfig->Comenzar()) return noEscrita();
   if (BaseConfig->EjecutarInsercion(

@@ -81,6 +81,11 @@ bool ProbarEscritura(const std::wstring& carpeta) {
   return ExisteCarpeta(carpeta) && EscribirPrueba(carpeta, L".wr_test_");
 }
 
+std::wstring SinBarraFinal(std::wstring ruta) {
+  while (ruta.size() > 3 && ruta.back() == L'\\') ruta.pop_back();
+  return ruta;
+}
+
 std::vector<EntradaDeCarpeta> EntradasDeCarpeta(const std::wstring& carpeta) {
   std::vector<EntradaDeCarpeta> entradas;
   WIN32_FIND_DATAW datos;

@@ -30,6 +30,9 @@ bool EscribirPrueba(const std::wstring& carpeta, const std::wstring& prefijo);
 // True when the folder exists and a test file can be created, written and deleted in it.
 bool ProbarEscritura(const std::wstring& carpeta);
 
+// The path without the backslashes it ends in; a drive's root ("C:\\") keeps its own.
+std::wstring SinBarraFinal(std::wstring ruta);
+
 // One entry of a folder.
 struct EntradaDeCarpeta {
   std::wstring nombre;

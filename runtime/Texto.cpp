@@ -142,14 +142,16 @@ long AscW(const std::wstring& texto) {
   return static_cast<long>(texto[0]);
 }
 
-std::wstring Utf8ATexto(std::string_view utf8) {
-  if (utf8.empty()) return L"";
-  const int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
+std::wstring BytesATexto(std::string_view bytes, unsigned pagina) {
+  if (bytes.empty()) return L"";
+  const int n = MultiByteToWideChar(pagina, 0, bytes.data(), static_cast<int>(bytes.size()), nullptr, 0);
   if (n <= 0) return L"";
   std::wstring r(static_cast<size_t>(n), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), r.data(), n);
+  MultiByteToWideChar(pagina, 0, bytes.data(), static_cast<int>(bytes.size()), r.data(), n);
   return r;
 }
+
+std::wstring Utf8ATexto(std::string_view utf8) { return BytesATexto(utf8, CP_UTF8); }
 
 std::string TextoAAnsi(std::wstring_view texto) {
   if (texto.empty()) return {};

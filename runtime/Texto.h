@@ -47,6 +47,8 @@ std::wstring Space(long veces);
 std::wstring ChrW(long codigo);
 long AscW(const std::wstring& texto);
 
+// Bytes in a code page (CP_OEMCP for a console program's output, ...) -> UTF-16.
+std::wstring BytesATexto(std::string_view bytes, unsigned pagina);
 // UTF-8 <-> UTF-16; invalid UTF-8 sequences become U+FFFD.
 std::wstring Utf8ATexto(std::string_view utf8);
 std::string TextoAUtf8(std::wstring_view texto);

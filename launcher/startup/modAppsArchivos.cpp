@@ -33,11 +33,6 @@ class PunteroEspera {
 
 std::wstring CarpetaCache() { return App::Path() + L"\\cache\\"; }
 
-std::wstring SinBarraFinal(std::wstring ruta) {
-  while (ruta.size() > 3 && ruta.back() == L'\\') ruta.pop_back();
-  return ruta;
-}
-
 }  // namespace
 
 bool Descomprimir(const std::wstring& archivo7z, const std::wstring& carpeta) {
