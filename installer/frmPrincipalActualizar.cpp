@@ -331,10 +331,12 @@ bool frmPrincipal::Registrar(int32_t ID, const std::wstring& nuevo, const std::w
     return Falla(L"no se pudo escribir en " + ArchivoDeConfiguracion(BaseConfig ? BaseConfig->Ruta() : L""));
   };
   if (!BaseConfig || !BaseConfig->Abierta() || !BaseConfig->Comenzar()) return noEscrita();
-  if (BaseConfig->EjecutarInsercion(
+  // Judged by the rows written, as the launcher does: the row id is the catalogue's id, which
+  // may be negative.
+  if (BaseConfig->EjecutarCambio(
           L"INSERT OR REPLACE INTO Apps (ID_App,Nombre, Version, Tam, Sha) VALUES (?, ?, ?, ?, ?);",
           Arreglo({Variant(ID), Variant(instalado), Variant(datos.version), Variant(static_cast<int32_t>(datos.tambytes)),
-                   Variant(datos.sha256)})) < 0) {
+                   Variant(datos.sha256)})) < 1) {
     BaseConfig->Revertir();
     return noEscrita();
   }

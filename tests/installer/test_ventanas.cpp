@@ -366,6 +366,19 @@ INSTANTIATE_TEST_SUITE_P(Casos, SalidaSinActualizar,
                                          SalidaDelFallo{"memoria_que_no_se_escribe", true, false, true}),
                          [](const testing::TestParamInfo<SalidaDelFallo>& i) { return std::string(i.param.caso); });
 
+// A catalogue id may be negative: its rows are judged by the rows written, not by the row id.
+TEST_F(Actualizacion, ANegativeCatalogueIdIsInstalledRecordedAndStarted) {
+  const int32_t id = -id_;
+  NubeLocal::PublicarModPrueba(id, 1);
+  ventana_->ActualizarYLanzar(id);
+  EXPECT_FALSE(ventana_->Loaded()) << Estrecho(ventana_->lblMensaje.Caption());
+  EXPECT_EQ(lanzados_, std::vector<std::wstring>{Programa()});
+  EXPECT_EQ(argumentos_, std::vector<std::wstring>{L""}) << "a full update starts it as always";
+  EXPECT_EQ(CStr(Fila(id, L"Nombre")), L"ModPrueba.exe");
+  EXPECT_EQ(CLng(Fila(id, L"Version")), 1);
+  EXPECT_EQ(CStr(Fila(id + 1, L"Nombre")), L"ComPrueba.dll");
+}
+
 // A row that cannot be written (another program holds the settings file for writing) is told
 // as such, and the installed file stays as it was.
 TEST_F(Actualizacion, ARowThatCannotBeWrittenSaysSoAndLeavesTheInstalledFile) {
