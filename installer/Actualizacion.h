@@ -12,7 +12,7 @@ class cInternet;
 // for the main program and every step of the update read it.
 class EstadoActualizacion {
  public:
-  enum class Fase { Inactiva, EnCurso, Cancelada, Detenida };
+  enum class Fase { Inactiva, EnCurso, Cancelada };
 
   // From here on the update uses the window: Cancel and the close box only ask it to stop.
   void Comenzar() { fase_ = Fase::EnCurso; }
@@ -20,8 +20,6 @@ class EstadoActualizacion {
   void Cancelar() {
     if (fase_ == Fase::EnCurso) fase_ = Fase::Cancelada;
   }
-  // The update stopped at the user's request.
-  void Detener() { fase_ = Fase::Detenida; }
   // It ended (the program started, or a failure is shown): the window is the user's again.
   void Terminar() { fase_ = Fase::Inactiva; }
 

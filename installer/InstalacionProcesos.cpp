@@ -117,21 +117,40 @@ bool ShellWaitDir(const std::wstring& exe, const std::wstring& argumentos, const
   return EjecutarOculto(exe, argumentos, carpeta) == 0;
 }
 
-std::function<bool(const std::wstring&)> Lanzar = [](const std::wstring& ruta) {
-  STARTUPINFOW inicio{};
-  inicio.cb = sizeof(inicio);
-  inicio.dwFlags = STARTF_USESHOWWINDOW;
-  inicio.wShowWindow = SW_SHOWNORMAL;
-  PROCESS_INFORMATION info{};
-  std::wstring linea = L"\"" + ruta + L"\"";
-  const std::wstring carpeta = ruta.substr(0, ruta.find_last_of(L'\\'));
-  if (!CreateProcessW(ruta.c_str(), linea.data(), nullptr, nullptr, FALSE, 0, nullptr, carpeta.c_str(), &inicio, &info)) {
-    Traza({L"Lanzar", L"No se pudo iniciar", ruta, std::to_wstring(GetLastError())});
-    return false;
-  }
-  CloseHandle(info.hThread);
-  CloseHandle(info.hProcess);
-  return info.dwProcessId > 0;
-};
+bool ProgramaEnEjecucion(const std::wstring& ruta) {
+  const size_t barra = ruta.find_last_of(L'\\');
+  if (barra == std::wstring::npos) return false;
+  const std::wstring propia = RutaLarga(ruta);
+  bool encontrado = false;
+  RecorrerEnCarpeta(ruta.substr(0, barra), ruta.substr(barra + 1), [&](DWORD id) {
+    encontrado = MismoTexto(RutaLarga(ImagenDeProceso(id)), propia);
+    return !encontrado;
+  });
+  return encontrado;
+}
+
+std::function<bool(const std::wstring&, const std::wstring&, const Arranque&)> Lanzar =
+    [](const std::wstring& ruta, const std::wstring& argumentos, const Arranque& antes) {
+      STARTUPINFOW inicio{};
+      inicio.cb = sizeof(inicio);
+      inicio.dwFlags = STARTF_USESHOWWINDOW;
+      inicio.wShowWindow = SW_SHOWNORMAL;
+      PROCESS_INFORMATION info{};
+      std::wstring linea = L"\"" + ruta + L"\"" + (argumentos.empty() ? L"" : L" " + argumentos);
+      const std::wstring carpeta = ruta.substr(0, ruta.find_last_of(L'\\'));
+      const DWORD banderas = antes ? CREATE_SUSPENDED : 0;
+      if (!CreateProcessW(ruta.c_str(), linea.data(), nullptr, nullptr, FALSE, banderas, nullptr, carpeta.c_str(), &inicio,
+                          &info)) {
+        Traza({L"Lanzar", L"No se pudo iniciar", ruta, std::to_wstring(GetLastError())});
+        if (antes) antes(false);
+        return false;
+      }
+      const Manija hilo(info.hThread), proceso(info.hProcess);
+      if (antes) {
+        antes(true);
+        ResumeThread(hilo.Get());
+      }
+      return info.dwProcessId > 0;
+    };
 
 std::function<void()> FinalizarInstalador = [] { ExitProcess(0); };

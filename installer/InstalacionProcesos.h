@@ -35,9 +35,15 @@ void TerminarProcesosEnCarpeta(const std::wstring& carpeta, const std::wstring& 
 // true when it exited with code 0.
 bool ShellWaitDir(const std::wstring& exe, const std::wstring& argumentos, const std::wstring& carpeta);
 
-// Starts a program with a normal, focused window and no arguments in its own folder; true
-// when it started. Tests replace it to see what would be started.
-extern std::function<bool(const std::wstring& ruta)> Lanzar;
+// Whether the program file ruta itself runs (not a copy of the same name elsewhere).
+bool ProgramaEnEjecucion(const std::wstring& ruta);
+
+// Starts a program with a normal, focused window and the arguments (none when empty) in its
+// own folder; true when it started. With antes, the program is created held and runs only once
+// antes(creado) has returned, so that a message shown there comes before the program's
+// windows and can tell whether it could start. Tests replace it to see what would be started.
+using Arranque = std::function<void(bool creado)>;
+extern std::function<bool(const std::wstring& ruta, const std::wstring& argumentos, const Arranque& antes)> Lanzar;
 
 // Ends the installer at once once the installed copy runs; tests replace it.
 extern std::function<void()> FinalizarInstalador;

@@ -72,14 +72,6 @@ void frmPrincipal::PedirCancelacion() {
   lblMensaje.Caption(L"Cancelando la actualización...");
 }
 
-bool frmPrincipal::Detenida() {
-  if (!Actualizacion().Cancelada() || !Loaded()) return false;
-  Traza({L"ActualizarYLanzar", L"Cancelado por el usuario"});
-  Actualizacion().Detener();
-  Unload();
-  return true;
-}
-
 bool frmPrincipal::Sigue() const { return Loaded() && !Actualizacion().Cancelada(); }
 
 bool frmPrincipal::Repintar() {
@@ -159,7 +151,7 @@ void frmPrincipal::InstalarEn(const std::wstring& elegida, bool escritorio) {
     RegistrarDesinstalacion(kProducto, VersionApp(), carpeta + L"Instalador.exe");
   }
   CerrarBase();
-  if (!Lanzar(carpeta + L"Instalador.exe")) {
+  if (!Lanzar(carpeta + L"Instalador.exe", L"", nullptr)) {
     lblMensaje.Caption(L"No se pudo ejecutar la aplicacion por favor valide bloqueos del antivirus");
     return;
   }

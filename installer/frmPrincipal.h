@@ -28,10 +28,16 @@ class frmPrincipal : public Form {
   void Instalar(const std::wstring& carpeta, bool escritorio);
 
   // Brings every component of catalogue ID up to date, in order, then starts the catalogue's
-  // program and unloads the window. The first component that fails stops the update: its
-  // reason shows in a message box and the installed program starts as it is (with nothing
-  // installed to start, the reason stays in the window).
+  // program and unloads the window. Any other end goes out through SinActualizar.
   void ActualizarYLanzar(int32_t ID);
+  // The one way out of an update that ends without catalogue ID up to date, whatever stopped
+  // it: fallo shows once in a message box, the installed program starts with the launcher's
+  // switch kSinActualizar (so that run does not hand over again) and the window unloads; with
+  // recordar, the catalogue's version is remembered as failed for the day (the catalogue is
+  // read for it when the update did not get that far). With nothing installed to start, the
+  // failure (or sinPrograma, when given) stays in the window. An empty fallo (a component the
+  // user left out) starts the program without a box.
+  void SinActualizar(int32_t ID, const std::wstring& fallo, bool recordar = true, const std::wstring& sinPrograma = L"");
   // Installs the current version of application ID from its manifest into the own folder;
   // true on success or when the user chose to go on without it. With version, a manifest of
   // another version fails before anything is downloaded. Motivo() tells why not.
@@ -40,9 +46,9 @@ class frmPrincipal : public Form {
   // The update runs once the window's message loop takes over (a one-shot timer), so that a
   // run-time error reported during one of its pumps never returns into it through this call.
   void ProgramarActualizacion(std::function<void()> actualizar);
-  // When the user asked the update to stop: the window unloads, which ends the installer, and
-  // true; the caller then returns at once. False otherwise.
-  bool Detenida();
+  // When the user asked the update of catalogue ID to stop: it goes out through SinActualizar,
+  // remembering nothing, and true; the caller then returns at once. False otherwise.
+  bool Detenida(int32_t ID);
   // The folder that the update fills: the installer's own (tests give another).
   void CarpetaPrograma(const std::wstring& carpeta) { carpeta_ = carpeta; }
 
@@ -96,18 +102,23 @@ class frmPrincipal : public Form {
   bool Repintar();
   // Whether the update may go on: the window is still loaded and nobody asked it to stop.
   bool Sigue() const;
-  // The update proper: returns at the first failure (its message shown), at a cancel, or once
-  // the program started and the window unloaded.
+  // The update proper: returns at the first failure (gone out through SinActualizar), at a
+  // cancel, or once the program started and the window unloaded.
   void ActualizarComponentes(int32_t ID);
+  // Reads catalogue ID into catalogo_ (empty when it cannot be read); true when it was read.
+  bool LeerCatalogo(int32_t ID);
+  // Remembers the catalogue's version of ID as failed today; false only when it could not be
+  // written (nothing to remember when the catalogue names no version of ID).
+  bool RecordarFallo(int32_t ID);
+  // The installed program that the update starts, "" when it is not in the folder.
+  std::wstring ProgramaInstalado(int32_t ID) const;
   // Installs the catalogue's outdated components in order; "" when all are current (or the
   // user cancelled), else the first failure's message.
   std::wstring ActualizarEntradas(const Dictionary& cat);
   // The settings file cannot be used: its text, or "" when it can.
   std::wstring ConfiguracionNoDisponible() const;
-  // Tells the failure, once, and starts the installed program as it is; with nothing installed
-  // to start, the failure stays in the window.
-  void IniciarTrasFallo(const std::wstring& fallo, const std::wstring& ejecutable);
-  bool Iniciar(const std::wstring& ejecutable);
+  // Starts the program and unloads the window; when it cannot be started, says so in the window.
+  void Iniciar(const std::wstring& ejecutable, const std::wstring& argumentos);
   void ProgresoDescarga(short porcentaje);
   bool AppAlDia(int32_t id, long long version) const;
   int16_t DescargaManual(const std::wstring& archivo, const std::wstring& url);
@@ -118,6 +129,7 @@ class frmPrincipal : public Form {
   bool Registrar(int32_t ID, const std::wstring& nuevo, const std::wstring& destino, const DatosManifiesto& datos);
 
   std::unique_ptr<cInternet> ClienteDescargas;
+  std::shared_ptr<Dictionary> catalogo_;  // the catalogue once read
   ConexionConAmbito progreso_;
   std::function<void()> actualizar_;
   int16_t TotalElementos = 0;

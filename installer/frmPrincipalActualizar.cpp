@@ -25,6 +25,9 @@ namespace {
 
 constexpr size_t kLargoExtension = 3;  // ".7z"
 constexpr wchar_t kTituloFallo[] = L"Actualización de Quenvaro";
+// The main program's file, as the installation writes it.
+constexpr wchar_t kPrograma[] = L"Quenvaro.exe";
+constexpr wchar_t kSinPrograma[] = L"No se encontró el programa instalado que se debe iniciar";
 
 // Size first, so a wrong file is not read through; then the digest, case ignored.
 bool Verificado(const std::wstring& ruta, const std::wstring& sha, long long tam, const wchar_t* etiqueta) {
@@ -98,7 +101,7 @@ void frmPrincipal::ActualizarYLanzar(int32_t ID) {
   Actualizacion().Comenzar();
   omitidos_ = false;
   ActualizarComponentes(ID);
-  if (Detenida()) return;
+  if (Detenida(ID)) return;
   if (Actualizacion().EnCurso()) Actualizacion().Terminar();
 }
 
@@ -108,77 +111,130 @@ std::wstring frmPrincipal::ConfiguracionNoDisponible() const {
   return L"No se pudo abrir " + ArchivoDeConfiguracion(ruta);
 }
 
-void frmPrincipal::ActualizarComponentes(int32_t ID) {
+bool frmPrincipal::LeerCatalogo(int32_t ID) {
   long estado = 0;
   const std::wstring ruta = L"/" + std::to_wstring(ID) + L"/l";
-  const auto cat = ClienteActualizacion ? ClienteActualizacion->ObtenerJson(ruta, estado) : std::make_shared<Dictionary>();
-  if (!Repintar()) return;
-  // Without a catalogue nothing is updated, but the installed program still runs.
-  const bool leido = estado == 200 && !cat->Keys().empty();
+  catalogo_ = ClienteActualizacion ? ClienteActualizacion->ObtenerJson(ruta, estado) : std::make_shared<Dictionary>();
+  const bool leido = estado == 200 && !catalogo_->Keys().empty();
   if (!leido) {
     Traza({L"ActualizarYLanzar", L"Sin actualizar: no se pudo leer el catálogo " + ruta + L" de " + HostsNube::Actualizaciones(),
            L"estado " + std::to_wstring(estado)});
   }
-  if (ExisteClave(*cat, L"m")) {
-    if (const std::wstring* mensaje = cat->Item(L"m").Texto()) lblMensaje.Caption(*mensaje);
+  return leido;
+}
+
+void frmPrincipal::ActualizarComponentes(int32_t ID) {
+  const bool leido = LeerCatalogo(ID);
+  if (!Repintar()) return;
+  const Dictionary& cat = *catalogo_;
+  if (ExisteClave(cat, L"m")) {
+    if (const std::wstring* mensaje = cat.Item(L"m").Texto()) lblMensaje.Caption(*mensaje);
   }
   std::wstring fallo = ConfiguracionNoDisponible();
-  if (fallo.empty()) fallo = ActualizarEntradas(*cat);
-  if (!Sigue()) return;
-  if (const std::optional<int32_t> version = VersionPropia(*cat, ID)) {
-    // A failure, or a component left out in the manual window, is not handed back to this
-    // installer at every sign-in of the day; a full update forgets it.
-    if (!fallo.empty() || omitidos_) {
-      RecordarActualizacionFallida(ID, *version);
-    } else {
-      OlvidarActualizacionFallida(ID);
-    }
-  }
-  if (!fallo.empty()) Traza({L"ActualizarYLanzar", L"Sin actualizar", fallo});
-  // A catalogue that names no program (or none at all) starts the one it was asked for.
-  const Variant programa = ExisteClave(*cat, L"e") ? cat->Item(L"e") : Variant(ID);
-  const Variant nombre = BaseConfig && BaseConfig->Abierta()
-                             ? BaseConfig->Escalar(L"SELECT Nombre FROM Apps WHERE ID_App = ?;", programa)
-                             : Variant();
-  const std::wstring* texto = nombre.Texto();
-  const std::wstring ejecutable = texto ? UnirRuta(carpeta_, *texto) : L"";
-  const bool instalado = !ejecutable.empty() && ExisteArchivo(ejecutable);
-  if (!fallo.empty()) {
-    IniciarTrasFallo(fallo, instalado ? ejecutable : L"");
+  if (fallo.empty() && !leido) {
+    const std::wstring catalogo = L"No se pudo leer el catálogo de " + HostsNube::Actualizaciones();
+    SinActualizar(ID, catalogo + L".", true, catalogo + L" y Quenvaro no está instalado.");
     return;
   }
-  if (!instalado) {
+  if (fallo.empty()) fallo = ActualizarEntradas(cat);
+  if (!Sigue()) return;
+  // A component left out in the manual window is remembered as a failure: it is not handed
+  // back to this installer at every sign-in of the day.
+  if (!fallo.empty() || omitidos_) {
+    SinActualizar(ID, fallo);
+    return;
+  }
+  // A full update forgets a failure remembered for the catalogue.
+  if (VersionPropia(cat, ID)) OlvidarActualizacionFallida(ID);
+  const std::wstring ejecutable = ProgramaInstalado(ID);
+  if (ejecutable.empty()) {
     Progreso.Value(0);
-    lblMensaje.Caption(leido ? L"No se encontró el programa instalado que se debe iniciar"
-                             : L"No se pudo leer el catálogo de " + HostsNube::Actualizaciones() +
-                                   L" y Quenvaro no está instalado.");
+    lblMensaje.Caption(kSinPrograma);
     return;
   }
   Progreso.Value(100);
   lblMensaje.Caption(L"Lanzando aplicación");
-  if (!Repintar()) return;
-  Iniciar(ejecutable);
+  // Everything is current: a cancel pressed now changes nothing.
+  Refresh();
+  DoEvents();
+  if (!Loaded()) return;
+  Iniciar(ejecutable, L"");
 }
 
-void frmPrincipal::IniciarTrasFallo(const std::wstring& fallo, const std::wstring& ejecutable) {
-  lblMensaje.Caption(fallo);
+bool frmPrincipal::Detenida(int32_t ID) {
+  if (!Actualizacion().Cancelada() || !Loaded()) return false;
+  Traza({L"ActualizarYLanzar", L"Cancelado por el usuario"});
+  // The user's choice, not a failure of the version: the next start offers it again.
+  SinActualizar(ID, L"Se canceló la actualización de Quenvaro.", false);
+  return true;
+}
+
+bool frmPrincipal::RecordarFallo(int32_t ID) {
+  // A way out before the update read the catalogue reads it now for its version.
+  if (!catalogo_) LeerCatalogo(ID);
+  const std::optional<int32_t> version = VersionPropia(*catalogo_, ID);
+  return !version || RecordarActualizacionFallida(ID, *version);
+}
+
+std::wstring frmPrincipal::ProgramaInstalado(int32_t ID) const {
+  // A catalogue that names no program (or none at all) starts the one it was asked for.
+  const Variant programa = catalogo_ && ExisteClave(*catalogo_, L"e") ? catalogo_->Item(L"e") : Variant(ID);
+  std::wstring nombre = kPrograma;
+  // Without the settings file (its engine not prepared, or the file damaged) the main program
+  // is the one the installer put there.
+  if (BaseConfig && BaseConfig->Abierta()) {
+    const Variant fila = BaseConfig->Escalar(L"SELECT Nombre FROM Apps WHERE ID_App = ?;", programa);
+    const std::wstring* texto = fila.Texto();
+    nombre = texto ? *texto : L"";
+  }
+  const std::wstring ruta = nombre.empty() ? L"" : UnirRuta(carpeta_, nombre);
+  return !ruta.empty() && ExisteArchivo(ruta) ? ruta : L"";
+}
+
+void frmPrincipal::SinActualizar(int32_t ID, const std::wstring& fallo, bool recordar, const std::wstring& sinPrograma) {
+  if (!fallo.empty()) Traza({L"ActualizarYLanzar", L"Sin actualizar", fallo});
+  const bool recordado = !recordar || RecordarFallo(ID);
+  Actualizacion().Terminar();
+  if (!Loaded()) return;
+  if (!fallo.empty()) lblMensaje.Caption(fallo);
+  const std::wstring ejecutable = ProgramaInstalado(ID);
   if (ejecutable.empty()) {
     Progreso.Value(0);
+    lblMensaje.Caption(!sinPrograma.empty() ? sinPrograma : !fallo.empty() ? fallo : kSinPrograma);
     return;
   }
-  MsgBox(fallo + L"\r\n\r\nQuenvaro se iniciará con la versión instalada.", vbExclamation, kTituloFallo);
-  if (!Sigue()) return;
-  Iniciar(ejecutable);
+  // Left out by the user in the manual window: nothing to tell.
+  if (fallo.empty()) {
+    Iniciar(ejecutable, kSinActualizar);
+    return;
+  }
+  std::wstring aviso = fallo;
+  if (!recordado) {
+    aviso += L"\r\n\r\nNo se pudo guardar este fallo: Quenvaro intentará actualizarse de nuevo en su próximo inicio.";
+  }
+  if (ProgramaEnEjecucion(ejecutable)) {
+    MsgBox(aviso + L"\r\n\r\nQuenvaro sigue abierto con la versión instalada.", vbExclamation, kTituloFallo);
+  } else {
+    // Created held, so that the box comes before the program's windows and says whether it
+    // could start; it runs once the box is answered, and skips the hand-over to this installer.
+    Lanzar(ejecutable, kSinActualizar, [&](bool creado) {
+      MsgBox(aviso + L"\r\n\r\n" +
+                 (creado ? L"Quenvaro se iniciará con la versión instalada."
+                         : L"No se pudo iniciar la versión instalada (\"" + ejecutable +
+                               L"\"): valide los bloqueos del antivirus o vuelva a instalar Quenvaro."),
+             vbExclamation, kTituloFallo);
+    });
+  }
+  if (Loaded()) Unload();
 }
 
-bool frmPrincipal::Iniciar(const std::wstring& ejecutable) {
-  if (!Lanzar(ejecutable)) {
+void frmPrincipal::Iniciar(const std::wstring& ejecutable, const std::wstring& argumentos) {
+  if (!Lanzar(ejecutable, argumentos, nullptr)) {
     lblMensaje.Caption(L"No se pudo ejecutar la aplicacion por favor valide bloqueos del antivirus");
-    return false;
+    return;
   }
   Actualizacion().Terminar();
   Unload();
-  return true;
 }
 
 std::wstring frmPrincipal::ActualizarEntradas(const Dictionary& cat) {
@@ -275,10 +331,12 @@ bool frmPrincipal::Registrar(int32_t ID, const std::wstring& nuevo, const std::w
     return Falla(L"no se pudo escribir en " + ArchivoDeConfiguracion(BaseConfig ? BaseConfig->Ruta() : L""));
   };
   if (!BaseConfig || !BaseConfig->Abierta() || !BaseConfig->Comenzar()) return noEscrita();
-  if (BaseConfig->EjecutarInsercion(
+  // Judged by the rows written, as the launcher does: the row id is the catalogue's id, which
+  // may be negative.
+  if (BaseConfig->EjecutarCambio(
           L"INSERT OR REPLACE INTO Apps (ID_App,Nombre, Version, Tam, Sha) VALUES (?, ?, ?, ?, ?);",
           Arreglo({Variant(ID), Variant(instalado), Variant(datos.version), Variant(static_cast<int32_t>(datos.tambytes)),
-                   Variant(datos.sha256)})) < 0) {
+                   Variant(datos.sha256)})) < 1) {
     BaseConfig->Revertir();
     return noEscrita();
   }

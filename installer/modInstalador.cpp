@@ -21,32 +21,38 @@ namespace {
 
 constexpr wchar_t kProducto[] = L"Quenvaro";
 constexpr int16_t kSegundosCierre = 15;
+// The main program's own catalogue.
+constexpr int32_t kCatalogoPrograma = 1;
 
 int Desinstalacion() { return Desinstalar(kProducto, Silencioso) ? 0 : 1; }
 
 // Update mode, from the window's message loop: the main program ends, the installer's own files
 // are checked, then the catalogue's components are brought up to date and the program starts.
+// Every other end goes out the one way (frmPrincipal::SinActualizar).
 void ActualizarAlIniciar(frmPrincipal& ventana) {
   MostrarEstado = [&ventana](const std::wstring& texto) { ventana.lblMensaje.Caption(texto); };
   const bool cerrado = EsperarCierre(L"QUENVARO.EXE", kSegundosCierre, App::Path());
   MostrarEstado = nullptr;
-  if (!ventana.Loaded() || ventana.Detenida()) return;
-  if (!cerrado) return;
-  // The engine may be replaced only once the main program that loads it has ended.
-  if (const std::wstring error = PrepararArchivosPropios(App::Path() + L"\\"); !error.empty()) {
-    Traza({L"Main", L"Archivos del instalador", error});
-    Actualizacion().Terminar();
-    ventana.lblMensaje.Caption(error);
-    return;
-  }
-  AbrirBaseConfig(L"");
+  // Before any way out, which reads the catalogue for the version it remembers as failed.
   ClienteActualizacion = std::make_unique<cInternet>();
   try {
     ClienteActualizacion->Iniciar(HostsNube::Actualizaciones(), L"");
   } catch (const ErrorVB& e) {
     Traza({L"Main", L"ClienteActualizacion", e.Description()});
   }
-  ventana.ActualizarYLanzar(1);
+  if (!ventana.Loaded() || ventana.Detenida(kCatalogoPrograma)) return;
+  if (!cerrado) {
+    ventana.SinActualizar(kCatalogoPrograma, L"No se pudo cerrar Quenvaro.exe para actualizarlo.");
+    return;
+  }
+  // The engine may be replaced only once the main program that loads it has ended.
+  if (const std::wstring error = PrepararArchivosPropios(App::Path() + L"\\"); !error.empty()) {
+    Traza({L"Main", L"Archivos del instalador", error});
+    ventana.SinActualizar(kCatalogoPrograma, error);
+    return;
+  }
+  AbrirBaseConfig(L"");
+  ventana.ActualizarYLanzar(kCatalogoPrograma);
 }
 
 int InstalacionSilenciosa() {
@@ -129,7 +135,8 @@ bool EsperarCierre(const std::wstring& exe, int16_t segundos, const std::wstring
     const ULONGLONG ahora = GetTickCount64();
     if (ahora >= fin) {
       TerminarProcesosEnCarpeta(carpeta, exe);
-      return true;
+      // One that could not be ended (another user's, or one that refuses) still holds its files.
+      return !ProcesoEnCarpeta(exe, carpeta);
     }
     if (!ProcesoEnCarpeta(exe, carpeta)) return true;
     if (MostrarEstado) MostrarEstado(L"Esperando que Quenvaro se cierre...");

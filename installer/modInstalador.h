@@ -31,9 +31,9 @@ bool InstalarSilencioso();
 
 // Returns once no process of image name exe runs from carpeta (or below it), waiting on the
 // processes' ends, or after segundos seconds, having then ended every such process and waited
-// for it to go. While something runs, "Esperando que Quenvaro se cierre..." shows through
-// MostrarEstado and the window's messages run. False, at once and having ended nothing, when
-// the user asks the update to stop meanwhile.
+// for it to go; false when one of them still runs then. While something runs, "Esperando que
+// Quenvaro se cierre..." shows through MostrarEstado and the window's messages run. False, at
+// once and having ended nothing, when the user asks the update to stop meanwhile.
 bool EsperarCierre(const std::wstring& exe, int16_t segundos, const std::wstring& carpeta);
 
 // Where the window shows a status text; nothing by default.

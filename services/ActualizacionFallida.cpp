@@ -3,6 +3,7 @@
 #include "Err.h"
 #include "Fecha.h"
 #include "Settings.h"
+#include "Texto.h"
 #include "Traza.h"
 
 namespace {
@@ -16,11 +17,13 @@ std::wstring Clave(int32_t id) { return L"Fallida" + std::to_wstring(id); }
 
 }  // namespace
 
-void RecordarActualizacionFallida(int32_t id, int32_t version) {
+bool RecordarActualizacionFallida(int32_t id, int32_t version) {
   try {
     SaveSetting(kAplicacion, kSeccion, Clave(id), std::to_wstring(version) + kSeparador + DiaDeHoy());
+    return true;
   } catch (const ErrorVB& e) {
     Traza({L"ActualizacionFallida", L"No se pudo recordar la versión " + std::to_wstring(version), e.Description()});
+    return false;
   }
 }
 
@@ -39,4 +42,11 @@ bool ActualizacionFallida(int32_t id, int32_t version, const std::wstring& hoy) 
   if (separador == std::wstring::npos) return false;
   return valor.substr(0, separador) == std::to_wstring(version) &&
          valor.substr(separador + 1) == (hoy.empty() ? DiaDeHoy() : hoy);
+}
+
+bool PideSinActualizar(const std::wstring& argumentos) {
+  for (const std::wstring& palabra : Split(Replace(argumentos, L"\t", L" "))) {
+    if (IgualesSinMayusculas(palabra, kSinActualizar)) return true;
+  }
+  return false;
 }

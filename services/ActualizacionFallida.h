@@ -10,8 +10,9 @@
 // "quenvaro.ini" because a settings file that cannot be written is one of the failures it
 // records.
 
-// The installer's update of catalogue id to version failed today.
-void RecordarActualizacionFallida(int32_t id, int32_t version);
+// The installer's update of catalogue id to version failed today; false (and a trace line) when
+// the setting cannot be written, so that the failure is not remembered.
+bool RecordarActualizacionFallida(int32_t id, int32_t version);
 
 // The update of catalogue id succeeded: nothing is remembered for it any more.
 void OlvidarActualizacionFallida(int32_t id);
@@ -19,3 +20,12 @@ void OlvidarActualizacionFallida(int32_t id);
 // Whether the update of catalogue id to version failed on the day hoy ("YYYYMMDD"; empty:
 // today, in local time).
 bool ActualizacionFallida(int32_t id, int32_t version, const std::wstring& hoy = L"");
+
+// The launcher's switch that the installer starts it with whenever an update ends without the
+// launcher at the catalogue's version: that run of the launcher does not hand over to the
+// installer again. The next start checks again, with the day's memory above.
+inline constexpr wchar_t kSinActualizar[] = L"/sinactualizar";
+
+// Whether the command line's arguments (without the program's name) hold that switch, as a
+// word of its own in any letter case.
+bool PideSinActualizar(const std::wstring& argumentos);

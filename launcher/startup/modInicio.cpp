@@ -39,6 +39,8 @@ int16_t EsAdmin = 0;
 int16_t TipoUsuario = 0;
 bool UsuarioInterno = false;
 
+bool SinEntregaAlInstalador = false;
+
 int16_t TotalElementos = 0;
 int16_t IndiceElemento = 0;
 

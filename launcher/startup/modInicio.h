@@ -48,6 +48,10 @@ extern int16_t EsAdmin;
 extern int16_t TipoUsuario;
 extern bool UsuarioInterno;
 
+// Started by the installer after an update that left the launcher as it was (its switch
+// kSinActualizar): this run's sign-in does not hand over to the installer again.
+extern bool SinEntregaAlInstalador;
+
 // Progress of a catalogue check, shared by the sign-in and the dock's module update.
 extern int16_t TotalElementos;
 extern int16_t IndiceElemento;

@@ -33,6 +33,7 @@
 #include "SHA256.h"
 #include "Settings.h"
 #include "Texto.h"
+#include "Veces.h"
 #include "cSQLite.h"
 
 using namespace PruebaVentanas;
@@ -139,6 +140,28 @@ std::vector<DWORD> ProgramasInstaladosCorriendo() {
     return true;
   });
   return ids;
+}
+
+// Whether the process exists but none of its threads has run yet: created held, as the
+// installer holds the program it starts until its box is answered.
+bool Retenido(DWORD proceso) {
+  HANDLE foto = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
+  if (foto == INVALID_HANDLE_VALUE) return false;
+  THREADENTRY32 hilo{};
+  hilo.dwSize = sizeof hilo;
+  bool alguno = false, corre = false;
+  for (BOOL hay = Thread32First(foto, &hilo); hay; hay = Thread32Next(foto, &hilo)) {
+    if (hilo.th32OwnerProcessID != proceso) continue;
+    alguno = true;
+    HANDLE h = OpenThread(THREAD_SUSPEND_RESUME, FALSE, hilo.th32ThreadID);
+    // Suspending it once more tells how often it was suspended before; then it is let be.
+    const DWORD antes = h ? SuspendThread(h) : 0;
+    if (h) ResumeThread(h);
+    if (h) CloseHandle(h);
+    corre = corre || antes == 0 || antes == static_cast<DWORD>(-1);
+  }
+  CloseHandle(foto);
+  return alguno && !corre;
 }
 
 // The main program's Apps row as one text, and its version.
@@ -275,6 +298,18 @@ class Actualizacion : public testing::Test {
     ASSERT_EQ(CalcularSHA256(Instalado(L"Quenvaro.exe")), CalcularSHA256(ProgramaNuevo()));
     ASSERT_EQ(VersionInstalada(), version_ + 1);
   }
+  // The catalogue names version; its update fails: the manifest names the installed version
+  // (otra) or another digest for the archive. The archive is the build's own program packed,
+  // so that only that fault makes it fail.
+  void PublicarFallo(int version, bool otra = false) {
+    const std::wstring url = L"/lanzador-" + NombreUnico(L"f");
+    ruta_archivo_ = url + L"/Quenvaro.exe.7z";
+    const std::vector<char> archivo = LeerArchivo(Build(L"installer\\carga\\Quenvaro.exe.7z"));
+    const Archivo programa = DatosDeArchivo(Build(L"Quenvaro.exe"));
+    Servir(L"/1/l", Cuerpo(Catalogo(version)));
+    Servir(L"/1/v", Cuerpo(Manifiesto(url, otra ? version_ : version, otra ? DatosDe(archivo) : kOtroDigesto, programa)));
+    Servir(ruta_archivo_, Bytes(archivo));
+  }
   bool Descargado() const { return Descargas() > 0; }
   size_t Descargas() const {
     const std::wstring r = NubeLocal::Registro(ruta_archivo_);
@@ -305,12 +340,17 @@ struct SinCatalogo {
 
 class CatalogoQueNoSeLee : public Actualizacion, public testing::WithParamInterface<SinCatalogo> {};
 
-TEST_P(CatalogoQueNoSeLee, TheInstalledProgramStartsAsItIs) {
+TEST_P(CatalogoQueNoSeLee, IsToldAndTheInstalledProgramStartsAsItIs) {
   ApuntarActualizacionesA(GetParam().host);
   if (*GetParam().catalogo) Servir(L"/1/l", GetParam().catalogo);
   TrazaCapturada traza;
   ProgramaIniciado instalador(Linea(Instalado(L"Instalador.exe")), Instalacion());
   ASSERT_TRUE(instalador.Inicio());
+  const HWND aviso = EsperarAvisoDelInstalador();
+  ASSERT_TRUE(aviso) << "the installer tells why; " << Estrecho(traza.Texto());
+  EXPECT_EQ(TextoDeAviso(aviso), L"No se pudo leer el catálogo de " + std::wstring(GetParam().host) +
+                                     L".\r\n\r\nQuenvaro se iniciará con la versión instalada.");
+  Aceptar(aviso);
   const HWND inicio = EsperarInicioDeSesion();
   ASSERT_TRUE(inicio) << "the installed Quenvaro.exe started; " << Estrecho(traza.Texto());
   GuardarCaptura(inicio, std::wstring(L"actualizacion_sin_catalogo_") + Utf8ATexto(GetParam().caso));
@@ -371,7 +411,7 @@ TEST_P(ArchivoMaloDelPrograma, IsToldOnceThenTheOldProgramStartsWholeWithItsRow)
   EXPECT_EQ(TextoDeAviso(aviso), L"Error actualizando control 1 (Quenvaro.exe): " + std::wstring(m.motivo) +
                                      L"\r\n\r\nQuenvaro se iniciará con la versión instalada.");
   GuardarCaptura(aviso, std::wstring(L"actualizacion_archivo_malo_") + Utf8ATexto(m.caso));
-  EXPECT_TRUE(ProgramasInstaladosCorriendo().empty()) << "nothing starts before the box is answered";
+  for (DWORD id : ProgramasInstaladosCorriendo()) EXPECT_TRUE(Retenido(id)) << "nothing runs before the box is answered";
   Aceptar(aviso);
   const HWND inicio = EsperarInicioDeSesion();
   ASSERT_TRUE(inicio) << "the old Quenvaro.exe started; " << Estrecho(traza.Texto());
@@ -429,6 +469,29 @@ TEST_F(Actualizacion, ARepairWhoseDecoderIsHeldFailsAndLeavesTheUpdatedProgramWh
   EXPECT_EQ(VersionInstalada(), version_);
 }
 
+// Once ana's groups Operación and Administración are drawn.
+void CapturarDock(Quenvaro& q, const std::wstring& nombre) {
+  EXPECT_TRUE(BombearHasta([&] {
+    return MuestraColor(q.Dock(), RGB(0x1F, 0x6F, 0xEB)) && MuestraColor(q.Dock(), RGB(0x2D, 0xA4, 0x4E));
+  }, kEspera)) << "the dock shows the user's modules";
+  GuardarCaptura(q.Dock(), nombre);
+}
+
+void Salir(Quenvaro& q) {
+  q.Salir();
+  ASSERT_TRUE(q.Responder(IDYES, kEspera)) << "the exit question";
+  ASSERT_TRUE(q.Termino(kEspera));
+}
+
+// Through the shortcut, a sign-in that reaches the dock with no hand-over; then the user leaves.
+void HastaElDock(Quenvaro& q, const std::wstring& nombre) {
+  ASSERT_TRUE(AbrirAccesoDirecto());
+  ASSERT_TRUE(q.Adoptar(Instalacion(), kEspera));
+  ASSERT_TRUE(q.IniciarSesion(L"ana", L"ana123")) << "the dock, with no hand-over";
+  CapturarDock(q, nombre);
+  Salir(q);
+}
+
 // A launcher version whose update fails, through the built programs as the shortcut starts
 // them: the sign-in hands over once, the installer tells why and starts the installed program,
 // which reaches the dock; later sign-ins of the day reach the dock with no hand-over and no
@@ -441,18 +504,6 @@ struct LanzadorQueFalla {
 
 class ActualizacionDelLanzadorQueFalla : public Actualizacion, public testing::WithParamInterface<LanzadorQueFalla> {
  protected:
-  // The catalogue names version; its update fails as the case says. The archive is the build's
-  // own program packed, so that only the case's fault makes it fail.
-  void PublicarFallo(int version) {
-    const std::wstring url = L"/lanzador-" + NombreUnico(L"f");
-    ruta_archivo_ = url + L"/Quenvaro.exe.7z";
-    const std::vector<char> archivo = LeerArchivo(Build(L"installer\\carga\\Quenvaro.exe.7z"));
-    const Archivo programa = DatosDeArchivo(Build(L"Quenvaro.exe"));
-    const bool otra = GetParam().otraVersion;
-    Servir(L"/1/l", Cuerpo(Catalogo(version)));
-    Servir(L"/1/v", Cuerpo(Manifiesto(url, otra ? version_ : version, otra ? DatosDe(archivo) : kOtroDigesto, programa)));
-    Servir(ruta_archivo_, Bytes(archivo));
-  }
   std::wstring Motivo(int version) const {
     return GetParam().otraVersion ? L"la versión publicada no es la del catálogo (" + std::to_wstring(version) + L")"
                                   : std::wstring(GetParam().motivo);
@@ -472,26 +523,6 @@ class ActualizacionDelLanzadorQueFalla : public Actualizacion, public testing::W
     Aceptar(aviso);
     ASSERT_TRUE(q.Adoptar(Instalacion(), kEspera)) << "the installed program starts";
   }
-  // Through the shortcut, a sign-in that reaches the dock with no hand-over; then the user leaves.
-  void HastaElDock(Quenvaro& q, const std::wstring& nombre) {
-    ASSERT_TRUE(AbrirAccesoDirecto());
-    ASSERT_TRUE(q.Adoptar(Instalacion(), kEspera));
-    ASSERT_TRUE(q.IniciarSesion(L"ana", L"ana123")) << "the dock, with no hand-over";
-    CapturarDock(q, nombre);
-    Salir(q);
-  }
-  // Once ana's groups Operación and Administración are drawn.
-  static void CapturarDock(Quenvaro& q, const std::wstring& nombre) {
-    EXPECT_TRUE(BombearHasta([&] {
-      return MuestraColor(q.Dock(), RGB(0x1F, 0x6F, 0xEB)) && MuestraColor(q.Dock(), RGB(0x2D, 0xA4, 0x4E));
-    }, kEspera)) << "the dock shows the user's modules";
-    GuardarCaptura(q.Dock(), nombre);
-  }
-  static void Salir(Quenvaro& q) {
-    q.Salir();
-    ASSERT_TRUE(q.Responder(IDYES, kEspera)) << "the exit question";
-    ASSERT_TRUE(q.Termino(kEspera));
-  }
 };
 
 TEST_P(ActualizacionDelLanzadorQueFalla, IsToldOnceAndLaterSignInsOfTheDayGoOnWithTheInstalledOne) {
@@ -499,7 +530,7 @@ TEST_P(ActualizacionDelLanzadorQueFalla, IsToldOnceAndLaterSignInsOfTheDayGoOnWi
   OlvidarActualizacionFallida(1);
   const std::wstring caso = Utf8ATexto(GetParam().caso);
   const std::wstring sha = sha_;
-  PublicarFallo(version_ + 1);
+  PublicarFallo(version_ + 1, GetParam().otraVersion);
   TrazaCapturada traza;
   Quenvaro q;
   ASSERT_NO_FATAL_FAILURE(EntregaQueFalla(q, version_ + 1, L"lanzador_que_falla_" + caso + L"_aviso"));
@@ -518,7 +549,7 @@ TEST_P(ActualizacionDelLanzadorQueFalla, IsToldOnceAndLaterSignInsOfTheDayGoOnWi
   ASSERT_NO_FATAL_FAILURE(HastaElDock(q, L"lanzador_que_falla_" + caso + L"_otra_vez"));
   EXPECT_EQ(Descargas(), descargas) << "nothing is downloaded again for the same failure";
 
-  PublicarFallo(version_ + 2);
+  PublicarFallo(version_ + 2, GetParam().otraVersion);
   ASSERT_NO_FATAL_FAILURE(EntregaQueFalla(q, version_ + 2, L"lanzador_que_falla_" + caso + L"_otra_version"));
   PostMessageW(FindWindowW(nullptr, L"Iniciar sesión en Quenvaro"), WM_KEYDOWN, VK_ESCAPE, 0);
   EXPECT_TRUE(q.Termino(kEspera));
@@ -531,8 +562,164 @@ INSTANTIATE_TEST_SUITE_P(
                     LanzadorQueFalla{"digesto_del_archivo", false, L"el archivo descargado no coincide con el manifiesto"}),
     [](const testing::TestParamInfo<LanzadorQueFalla>& i) { return std::string(i.param.caso); });
 
+// Every way out of an update ends at the dock, through the built programs as the shortcut
+// starts them: the sign-in hands over, the installer cannot bring the launcher up to date for
+// the case's reason, tells it once in a box (holding the installed program until it is
+// answered) and starts the installed program with its switch, whose sign-in reaches the dock
+// with nothing downloaded again. The next start hands over again only when the failure is not
+// remembered.
+enum class Camino {
+  DecodificadorRetenido,    // "7zdec.dll" of another build, held open by another program
+  ProgramaQueNoTermina,     // a Quenvaro.exe of the install folder that nobody may end
+  CatalogoSoloDelLanzador,  // a catalogue that the launcher reads and the installer cannot
+  MemoriaQueNoSeEscribe,    // an update that fails while its memory cannot be written
+};
+
+struct Salida {
+  const char* caso;
+  Camino camino;
+  const wchar_t* aviso;  // the box's text before how the installed program goes on
+  bool recordada;        // the failure is remembered for the day
+};
+
+class SalidaDeLaActualizacion : public Actualizacion, public testing::WithParamInterface<Salida> {
+ protected:
+  void TearDown() override {
+    Soltar();
+    Actualizacion::TearDown();
+  }
+
+  // The case's fault, in place before the sign-in.
+  void Armar(int version) {
+    switch (GetParam().camino) {
+      case Camino::DecodificadorRetenido:
+        EscribirArchivo(Instalado(L"7zdec.dll"), "7zdec.dll de otra compilacion");
+        decodificador_ = CreateFileW(Instalado(L"7zdec.dll").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                     OPEN_EXISTING, 0, nullptr);
+        ASSERT_NE(decodificador_, INVALID_HANDLE_VALUE) << "the decoder is held";
+        break;
+      case Camino::ProgramaQueNoTermina:
+        CreateDirectoryW(Instalado(L"modulos").c_str(), nullptr);
+        copia_ = std::make_unique<CopiaDePrueba>(Instalado(L"modulos"), L"Quenvaro.exe");
+        copia_->IniciarProtegido(L"esperar");
+        ASSERT_TRUE(copia_->Vive(0));
+        break;
+      case Camino::CatalogoSoloDelLanzador:
+        // The launcher's one read takes the catalogue; every later read of this run fails.
+        Servir(L"/1/l", Cuerpo(Catalogo(version)) + L",\"veces\":1");
+        NubeLocal::ArmarFalla(L"/1/l", L"\"tipo\":\"estado\",\"estado\":404");
+        catalogo_armado_ = true;
+        break;
+      case Camino::MemoriaQueNoSeEscribe:
+        memoria_ = std::make_unique<SeccionSoloLectura>(L"Quenvaro", L"Actualizacion");
+        ASSERT_TRUE(memoria_->Lista());
+        break;
+    }
+  }
+  // Once the installer has told why, the catalogue reads again for the program it starts.
+  void TrasElAviso(int version) {
+    if (GetParam().camino == Camino::CatalogoSoloDelLanzador) Servir(L"/1/l", Cuerpo(Catalogo(version)));
+  }
+  // The fault goes: the decoder is the setup's again and the folder as the install left it.
+  void Soltar() {
+    if (decodificador_ != INVALID_HANDLE_VALUE) CloseHandle(decodificador_);
+    decodificador_ = INVALID_HANDLE_VALUE;
+    if (GetParam().camino == Camino::DecodificadorRetenido) {
+      CopyFileW(Build(L"7zdec.dll").c_str(), Instalado(L"7zdec.dll").c_str(), FALSE);
+    }
+    if (copia_) {
+      copia_.reset();
+      RemoveDirectoryW(Instalado(L"modulos").c_str());
+    }
+    if (catalogo_armado_) NubeLocal::QuitarFalla(L"/1/l");
+    catalogo_armado_ = false;
+    memoria_.reset();
+  }
+
+  HANDLE decodificador_ = INVALID_HANDLE_VALUE;
+  std::unique_ptr<CopiaDePrueba> copia_;
+  bool catalogo_armado_ = false;
+  std::unique_ptr<SeccionSoloLectura> memoria_;
+};
+
+TEST_P(SalidaDeLaActualizacion, IsToldOnceReachesTheDockAndTheNextStartHandsOverOnlyWhenNotRemembered) {
+  // A failure another case left remembered would hide this one's.
+  OlvidarActualizacionFallida(1);
+  const Salida& salida = GetParam();
+  const std::wstring caso = L"salida_" + Utf8ATexto(salida.caso);
+  const int version = version_ + 1;
+  PublicarFallo(version);
+  ASSERT_NO_FATAL_FAILURE(Armar(version));
+  TrazaCapturada traza;
+  Quenvaro q;
+  ASSERT_TRUE(AbrirAccesoDirecto());
+  ASSERT_TRUE(q.Adoptar(Instalacion(), kEspera)) << "the sign-in";
+  ASSERT_TRUE(q.Entrar(L"ana", L"ana123"));
+  ASSERT_TRUE(q.Termino(kEspera)) << "the launcher hands over to the installer";
+  const HWND aviso = EsperarAvisoDelInstalador();
+  ASSERT_TRUE(aviso) << "the installer tells why; " << Estrecho(traza.Texto());
+  EXPECT_EQ(TextoDeAviso(aviso), std::wstring(salida.aviso) + L"\r\n\r\nQuenvaro se iniciará con la versión instalada.");
+  GuardarCaptura(aviso, caso + L"_aviso");
+  const std::vector<DWORD> creados = ProgramasInstaladosCorriendo();
+  ASSERT_EQ(creados.size(), 1u) << "the installed program is created";
+  EXPECT_TRUE(Retenido(creados[0])) << "and runs only once the box is answered";
+  HANDLE instalador = OpenProcess(SYNCHRONIZE, FALSE, ProcesoDe(aviso));
+  ASSERT_TRUE(instalador);
+  TrasElAviso(version);
+  const size_t descargas = Descargas();
+  Aceptar(aviso);
+  EXPECT_EQ(WaitForSingleObject(instalador, kEspera), WAIT_OBJECT_0) << "the installer ends: told once";
+  CloseHandle(instalador);
+
+  ASSERT_TRUE(q.Adoptar(Instalacion(), kEspera)) << "the installed program starts";
+  ASSERT_TRUE(q.IniciarSesion(L"ana", L"ana123")) << "its sign-in reaches the dock";
+  const std::wstring porque = salida.recordada ? L"RevisarAPP — Sin entregar al instalador: la actualización a la versión " +
+                                                     std::to_wstring(version) + L" falló hoy"
+                                               : L"RevisarAPP — Sin entregar al instalador: iniciado con /sinactualizar";
+  EXPECT_TRUE(BombearHasta([&] { return traza.Incluye(porque); }, kEspera))
+      << "its trace says why it did not hand over; " << Estrecho(traza.Texto());
+  CapturarDock(q, caso + L"_dock");
+  EXPECT_EQ(Descargas(), descargas) << "nothing is downloaded again";
+  ASSERT_NO_FATAL_FAILURE(Salir(q));
+  Soltar();
+
+  if (salida.recordada) {
+    ASSERT_NO_FATAL_FAILURE(HastaElDock(q, caso + L"_siguiente"));
+    EXPECT_EQ(Veces(traza.Texto(), porque), 2u) << "the next start goes on with the installed one, remembered";
+    EXPECT_EQ(Descargas(), descargas);
+  } else {
+    ASSERT_TRUE(AbrirAccesoDirecto());
+    ASSERT_TRUE(q.Adoptar(Instalacion(), kEspera));
+    ASSERT_TRUE(q.Entrar(L"ana", L"ana123"));
+    ASSERT_TRUE(q.Termino(kEspera)) << "the next start hands over again";
+    const HWND otro = EsperarAvisoDelInstalador();
+    ASSERT_TRUE(otro) << Estrecho(traza.Texto());
+    GuardarCaptura(otro, caso + L"_siguiente");
+    Aceptar(otro);
+    ASSERT_TRUE(q.Adoptar(Instalacion(), kEspera));
+    PostMessageW(FindWindowW(nullptr, kInicioDeSesion), WM_KEYDOWN, VK_ESCAPE, 0);
+    EXPECT_TRUE(q.Termino(kEspera));
+  }
+  EsperarInstalacionIntacta();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, SalidaDeLaActualizacion,
+    testing::Values(Salida{"decodificador_retenido", Camino::DecodificadorRetenido, L"Error al copiar 7zdec.dll", true},
+                    Salida{"programa_que_no_termina", Camino::ProgramaQueNoTermina,
+                           L"No se pudo cerrar Quenvaro.exe para actualizarlo.", true},
+                    Salida{"catalogo_solo_del_lanzador", Camino::CatalogoSoloDelLanzador,
+                           L"No se pudo leer el catálogo de almacen.quenvaro.test.", false},
+                    Salida{"memoria_que_no_se_escribe", Camino::MemoriaQueNoSeEscribe,
+                           L"Error actualizando control 1 (Quenvaro.exe): el archivo descargado no coincide con el "
+                           L"manifiesto\r\n\r\nNo se pudo guardar este fallo: Quenvaro intentará actualizarse de nuevo "
+                           L"en su próximo inicio.",
+                           false}),
+    [](const testing::TestParamInfo<Salida>& i) { return std::string(i.param.caso); });
+
 // Cancel or the close box while the update runs: it stops at its next step, leaves every
-// installed file whole, starts nothing and the installer ends.
+// installed file whole and says so once; then the installed program goes on (still open, or
+// started) and the installer ends.
 struct Cancelacion {
   const char* caso;
   bool descargando;  // during the download of a newer program; otherwise while Quenvaro.exe runs
@@ -541,7 +728,7 @@ struct Cancelacion {
 
 class CancelarActualizacion : public Actualizacion, public testing::WithParamInterface<Cancelacion> {};
 
-TEST_P(CancelarActualizacion, StopsItLeavesTheInstallWholeAndEndsTheInstaller) {
+TEST_P(CancelarActualizacion, StopsItSaysSoAndGoesOnWithTheInstalledProgram) {
   std::unique_ptr<ProgramaIniciado> programa;
   HWND abierto = nullptr;
   if (GetParam().descargando) {
@@ -573,14 +760,23 @@ TEST_P(CancelarActualizacion, StopsItLeavesTheInstallWholeAndEndsTheInstaller) {
     PostMessageW(hija, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(p.x, p.y));
     PostMessageW(hija, WM_LBUTTONUP, 0, MAKELPARAM(p.x, p.y));
   }
+  const HWND aviso = EsperarAvisoDelInstalador();
+  ASSERT_TRUE(aviso) << "the cancel is told";
+  EXPECT_EQ(TextoDeAviso(aviso), L"Se canceló la actualización de Quenvaro.\r\n\r\n" +
+                                     std::wstring(programa ? L"Quenvaro sigue abierto con la versión instalada."
+                                                           : L"Quenvaro se iniciará con la versión instalada."));
+  GuardarCaptura(aviso, std::wstring(L"actualizacion_cancelar_") + Utf8ATexto(GetParam().caso) + L"_aviso");
+  Aceptar(aviso);
   ASSERT_TRUE(instalador.Termino(kEspera)) << "the installer ends";
   EXPECT_EQ(instalador.Salida(), 0u) << "without a fault";
   EsperarInstalacionIntacta();
   if (programa) {
     EXPECT_TRUE(programa->Vive()) << "the running program was not ended";
-    EXPECT_EQ(ProgramasInstaladosCorriendo(), std::vector<DWORD>{programa->Id()}) << "nothing else started";
+    EXPECT_EQ(ProgramasInstaladosCorriendo(), std::vector<DWORD>{programa->Id()}) << "no second copy is started";
   } else {
-    EXPECT_TRUE(ProgramasInstaladosCorriendo().empty()) << "nothing started";
+    const HWND inicio = EsperarInicioDeSesion();
+    EXPECT_TRUE(inicio) << "the installed program starts";
+    if (inicio) TerminarProcesoDe(inicio);
   }
 }
 

@@ -251,6 +251,31 @@ TEST(EsperarCierre, AProgramThatEndsOnItsOwnEndsTheWait) {
   EXPECT_FALSE(estados.empty()) << "the wait was shown";
 }
 
+// One that nobody may end (another user's, or one that refuses) still runs after the time-out:
+// the wait says so instead of going on as if it had ended.
+TEST(EsperarCierre, AProgramThatCannotBeEndedFailsTheWaitAfterItsTimeOut) {
+  CarpetaTemporal carpeta;
+  const std::wstring nombre = NombreUnico();
+  CopiaDePrueba copia(carpeta.Ruta(), nombre);
+  const size_t proceso = copia.IniciarProtegido(L"esperar");
+  EXPECT_FALSE(EsperarCierre(nombre, 1, carpeta.Ruta()));
+  EXPECT_TRUE(copia.Vive(proceso)) << "it could not be ended";
+}
+
+// The program file itself runs, not a copy of the same name below its folder or elsewhere.
+TEST(ProgramaEnEjecucion, OnlyThatFileItselfCounts) {
+  CarpetaTemporal carpeta, otra;
+  const std::wstring nombre = NombreUnico();
+  CreateDirectoryW((carpeta / L"sub").c_str(), nullptr);
+  CopiaDePrueba ajena(otra.Ruta(), nombre), debajo(carpeta / L"sub", nombre);
+  ajena.Iniciar(L"esperar");
+  debajo.Iniciar(L"esperar");
+  EXPECT_FALSE(ProgramaEnEjecucion(carpeta / nombre));
+  CopiaDePrueba propia(carpeta.Ruta(), nombre);
+  propia.Iniciar(L"esperar");
+  EXPECT_TRUE(ProgramaEnEjecucion(carpeta / nombre));
+}
+
 TEST(ShellWaitDir, TellsExitCodeZeroAndRunsHiddenInTheFolder) {
   CarpetaTemporal carpeta;
   CopiaDePrueba copia(carpeta.Ruta(), NombreUnico());

@@ -84,9 +84,11 @@ class Actualizacion : public testing::Test {
     AbrirBaseConfig(carpeta_.Ruta());
     ClienteActualizacion = std::make_unique<cInternet>();
     ClienteActualizacion->Iniciar(NubeLocal::kActualizaciones, L"");
-    Lanzar = [this](const std::wstring& ruta) {
+    Lanzar = [this](const std::wstring& ruta, const std::wstring& argumentos, const Arranque& antes) {
       lanzados_.push_back(ruta);
-      return true;
+      argumentos_.push_back(argumentos);
+      if (antes) antes(iniciable_);
+      return iniciable_;
     };
     VentanasManuales.clear();
     NuevaVentana();
@@ -108,6 +110,7 @@ class Actualizacion : public testing::Test {
     ventana_->pnlActualizar.ZOrder(0);
     ventana_->Show();
     lanzados_.clear();
+    argumentos_.clear();
   }
 
   std::wstring Programa() const { return carpeta_ / L"ModPrueba.exe"; }
@@ -134,6 +137,8 @@ class Actualizacion : public testing::Test {
   int32_t id_ = 0;
   std::unique_ptr<frmPrincipal> ventana_;
   std::vector<std::wstring> lanzados_;
+  std::vector<std::wstring> argumentos_;  // each started program's arguments
+  bool iniciable_ = true;                 // whether a program can be started
 };
 
 TEST_F(Actualizacion, OutdatedComponentsAreInstalledInOrderThenTheProgramStarts) {
@@ -298,6 +303,82 @@ TEST_F(Actualizacion, AFullUpdateForgetsARememberedFailure) {
   EXPECT_FALSE(ActualizacionFallida(id_, 1));
 }
 
+// Every failure goes out the one way, and the box says how the installed program goes on:
+// started with the launcher's switch (so its run does not hand over again), still open, or not
+// startable; and when the failure could not be remembered, that the next start tries again.
+struct SalidaDelFallo {
+  const char* caso;
+  bool iniciable;    // the installed program can be started
+  bool abierto;      // the installed program runs already
+  bool memoriaFija;  // the settings section of the memory cannot be written
+};
+
+class SalidaSinActualizar : public Actualizacion, public testing::WithParamInterface<SalidaDelFallo> {};
+
+TEST_P(SalidaSinActualizar, TellsItInOneBoxAndGoesOnWithTheInstalledProgram) {
+  const SalidaDelFallo& caso = GetParam();
+  NubeLocal::PublicarModPrueba(id_, 1);
+  ASSERT_TRUE(Actualizar());
+  NubeLocal::PublicarModPrueba(id_, 2, L"archivo-malo");
+  NuevaVentana();
+  std::unique_ptr<CopiaDePrueba> abierto;
+  if (caso.abierto) {
+    DeleteFileW(Programa().c_str());
+    abierto = std::make_unique<CopiaDePrueba>(carpeta_.Ruta(), L"ModPrueba.exe");
+    abierto->Iniciar(L"esperar");
+  }
+  std::unique_ptr<SeccionSoloLectura> memoria;
+  if (caso.memoriaFija) {
+    memoria = std::make_unique<SeccionSoloLectura>(L"Quenvaro", L"Actualizacion");
+    ASSERT_TRUE(memoria->Lista());
+  }
+  iniciable_ = caso.iniciable;
+  GuionMensajes cuadros({vbOK});
+  EXPECT_TRUE(Actualizar()) << "the installer ends";
+  std::wstring esperado = Fallo(L"el archivo descargado no coincide con el manifiesto");
+  if (caso.memoriaFija) {
+    esperado += L"\r\n\r\nNo se pudo guardar este fallo: Quenvaro intentará actualizarse de nuevo en su próximo inicio.";
+  }
+  if (caso.abierto) {
+    esperado += L"\r\n\r\nQuenvaro sigue abierto con la versión instalada.";
+  } else if (caso.iniciable) {
+    esperado += L"\r\n\r\nQuenvaro se iniciará con la versión instalada.";
+  } else {
+    esperado += L"\r\n\r\nNo se pudo iniciar la versión instalada (\"" + Programa() +
+                L"\"): valide los bloqueos del antivirus o vuelva a instalar Quenvaro.";
+  }
+  ASSERT_EQ(cuadros.Mostrados().size(), 1u) << "told once";
+  EXPECT_EQ(cuadros.Mostrados()[0].texto, esperado);
+  EXPECT_EQ(cuadros.Mostrados()[0].botones, vbExclamation);
+  if (caso.abierto) {
+    EXPECT_TRUE(lanzados_.empty()) << "a second copy is not started";
+  } else {
+    EXPECT_EQ(lanzados_, std::vector<std::wstring>{Programa()});
+    EXPECT_EQ(argumentos_, std::vector<std::wstring>{kSinActualizar}) << "that run does not hand over again";
+  }
+  EXPECT_EQ(ActualizacionFallida(id_, 2), !caso.memoriaFija);
+}
+
+INSTANTIATE_TEST_SUITE_P(Casos, SalidaSinActualizar,
+                         testing::Values(SalidaDelFallo{"se_inicia", true, false, false},
+                                         SalidaDelFallo{"no_se_puede_iniciar", false, false, false},
+                                         SalidaDelFallo{"ya_abierto", true, true, false},
+                                         SalidaDelFallo{"memoria_que_no_se_escribe", true, false, true}),
+                         [](const testing::TestParamInfo<SalidaDelFallo>& i) { return std::string(i.param.caso); });
+
+// A catalogue id may be negative: its rows are judged by the rows written, not by the row id.
+TEST_F(Actualizacion, ANegativeCatalogueIdIsInstalledRecordedAndStarted) {
+  const int32_t id = -id_;
+  NubeLocal::PublicarModPrueba(id, 1);
+  ventana_->ActualizarYLanzar(id);
+  EXPECT_FALSE(ventana_->Loaded()) << Estrecho(ventana_->lblMensaje.Caption());
+  EXPECT_EQ(lanzados_, std::vector<std::wstring>{Programa()});
+  EXPECT_EQ(argumentos_, std::vector<std::wstring>{L""}) << "a full update starts it as always";
+  EXPECT_EQ(CStr(Fila(id, L"Nombre")), L"ModPrueba.exe");
+  EXPECT_EQ(CLng(Fila(id, L"Version")), 1);
+  EXPECT_EQ(CStr(Fila(id + 1, L"Nombre")), L"ComPrueba.dll");
+}
+
 // A row that cannot be written (another program holds the settings file for writing) is told
 // as such, and the installed file stays as it was.
 TEST_F(Actualizacion, ARowThatCannotBeWrittenSaysSoAndLeavesTheInstalledFile) {
@@ -371,17 +452,22 @@ TEST_F(Actualizacion, AnErrorReportedDuringItsPumpsStopsTheUpdateWithItsWindow) 
 // A catalogue that does not read updates nothing but starts the installed program.
 class CatalogoIlegible : public Actualizacion, public testing::WithParamInterface<const wchar_t*> {};
 
-TEST_P(CatalogoIlegible, StartsTheInstalledProgramAndTracesWhy) {
+TEST_P(CatalogoIlegible, SaysSoInABoxAndStartsTheInstalledProgramWithoutHandOver) {
   NubeLocal::PublicarModPrueba(id_, 1);
   ASSERT_TRUE(Actualizar());
   const std::wstring catalogo = L"/" + std::to_wstring(id_) + L"/l";
   NubeLocal::ArmarFalla(catalogo, GetParam());
   NuevaVentana();
   TrazaCapturada traza;
+  GuionMensajes cuadros({vbOK});
   const bool lanzado = Actualizar();
   NubeLocal::QuitarFalla(catalogo);
   EXPECT_TRUE(lanzado) << Estrecho(ventana_->lblMensaje.Caption());
+  ASSERT_EQ(cuadros.Mostrados().size(), 1u) << "the failure is told once";
+  EXPECT_EQ(cuadros.Mostrados()[0].texto, L"No se pudo leer el catálogo de " + std::wstring(NubeLocal::kActualizaciones) +
+                                              L".\r\n\r\nQuenvaro se iniciará con la versión instalada.");
   EXPECT_EQ(lanzados_, std::vector<std::wstring>{Programa()});
+  EXPECT_EQ(argumentos_, std::vector<std::wstring>{kSinActualizar}) << "that run does not hand over again";
   EXPECT_TRUE(traza.Incluye(L"Sin actualizar: no se pudo leer el catálogo " + catalogo + L" de " +
                              NubeLocal::kActualizaciones))
       << Estrecho(traza.Texto());
@@ -563,7 +649,7 @@ TEST_F(VentanaManual, GoingOnWithoutTheFileClosesWithResultTwo) {
 class ModoInstalacion : public testing::Test {
  protected:
   void SetUp() override {
-    Lanzar = [this](const std::wstring& ruta) {
+    Lanzar = [this](const std::wstring& ruta, const std::wstring&, const Arranque&) {
       lanzados_.push_back(ruta);
       return true;
     };

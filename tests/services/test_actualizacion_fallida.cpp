@@ -47,4 +47,28 @@ TEST(ActualizacionFallida, NothingRecordedAndForgottenHoldNothing) {
   EXPECT_FALSE(ActualizacionFallida(kCatalogo + 1, 31)) << "another catalogue's";
 }
 
+// The launcher's switch, as the installer writes it and as a command line may carry it.
+struct Linea {
+  const char* caso;
+  const wchar_t* argumentos;
+  bool pide;
+};
+
+class SwitchSinActualizar : public testing::TestWithParam<Linea> {};
+
+TEST_P(SwitchSinActualizar, IsAWordOfItsOwnInAnyLetterCase) {
+  EXPECT_EQ(PideSinActualizar(GetParam().argumentos), GetParam().pide);
+}
+
+INSTANTIATE_TEST_SUITE_P(Casos, SwitchSinActualizar,
+                         testing::Values(Linea{"como_lo_escribe_el_instalador", kSinActualizar, true},
+                                         Linea{"otras_mayusculas", L"/SinActualizar", true},
+                                         Linea{"entre_blancos_y_tabuladores", L"  x\t/sinactualizar  y ", true},
+                                         Linea{"sin_argumentos", L"", false},
+                                         Linea{"pegado_a_otra_palabra", L"/sinactualizarx", false},
+                                         Linea{"sin_barra", L"sinactualizar", false},
+                                         Linea{"partido", L"/sin actualizar", false},
+                                         Linea{"entre_comillas", L"\"/sinactualizar\"", false}),
+                         [](const testing::TestParamInfo<Linea>& i) { return std::string(i.param.caso); });
+
 }  // namespace

@@ -1,5 +1,7 @@
 #include "Apoyo.h"
 
+#include <sddl.h>
+
 #include <atomic>
 #include <stdexcept>
 
@@ -21,12 +23,28 @@ CopiaDePrueba::~CopiaDePrueba() {
   DeleteFileW(ruta_.c_str());
 }
 
-size_t CopiaDePrueba::Iniciar(const std::wstring& argumentos) {
+size_t CopiaDePrueba::Iniciar(const std::wstring& argumentos) { return IniciarCon(argumentos, nullptr); }
+
+size_t CopiaDePrueba::IniciarProtegido(const std::wstring& argumentos) {
+  // Everyone is denied PROCESS_TERMINATE and allowed the rest: it can be found, waited for and
+  // read, never ended from outside. The handle CreateProcess gives this object has every right.
+  PSECURITY_DESCRIPTOR descriptor = nullptr;
+  if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(L"D:(D;;0x0001;;;WD)(A;;GA;;;WD)", SDDL_REVISION_1,
+                                                            &descriptor, nullptr)) {
+    throw std::runtime_error("cannot make the security descriptor");
+  }
+  SECURITY_ATTRIBUTES seguridad{sizeof seguridad, descriptor, FALSE};
+  const size_t proceso = IniciarCon(argumentos, &seguridad);
+  LocalFree(descriptor);
+  return proceso;
+}
+
+size_t CopiaDePrueba::IniciarCon(const std::wstring& argumentos, SECURITY_ATTRIBUTES* seguridad) {
   std::wstring linea = L"\"" + ruta_ + L"\" " + argumentos;
   STARTUPINFOW inicio{};
   inicio.cb = sizeof inicio;
   PROCESS_INFORMATION info{};
-  if (!CreateProcessW(nullptr, linea.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr, nullptr, &inicio,
+  if (!CreateProcessW(nullptr, linea.data(), seguridad, nullptr, FALSE, CREATE_NO_WINDOW, nullptr, nullptr, &inicio,
                       &info)) {
     throw std::runtime_error("cannot start the test program");
   }
@@ -50,6 +68,26 @@ DWORD CopiaDePrueba::Salida(size_t proceso, DWORD milisegundos) const {
   GetExitCodeProcess(procesos_.at(proceso), &codigo);
   return codigo;
 }
+
+SeccionSoloLectura::SeccionSoloLectura(const std::wstring& aplicacion, const std::wstring& seccion)
+    : ruta_(L"Software\\VB and VBA Program Settings\\" + aplicacion + L"\\" + seccion) {
+  RegDeleteTreeW(HKEY_CURRENT_USER, ruta_.c_str());
+  HKEY clave = nullptr;
+  if (RegCreateKeyExW(HKEY_CURRENT_USER, ruta_.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &clave, nullptr) !=
+      ERROR_SUCCESS) {
+    return;
+  }
+  // Everyone may read it, change its security and delete it; nobody may write a value.
+  PSECURITY_DESCRIPTOR descriptor = nullptr;
+  if (ConvertStringSecurityDescriptorToSecurityDescriptorW(L"D:(A;;KR;;;WD)(A;;0x00050000;;;WD)", SDDL_REVISION_1,
+                                                           &descriptor, nullptr)) {
+    lista_ = RegSetKeySecurity(clave, DACL_SECURITY_INFORMATION, descriptor) == ERROR_SUCCESS;
+    LocalFree(descriptor);
+  }
+  RegCloseKey(clave);
+}
+
+SeccionSoloLectura::~SeccionSoloLectura() { RegDeleteTreeW(HKEY_CURRENT_USER, ruta_.c_str()); }
 
 std::wstring NombreUnico(const std::wstring& prefijo) {
   static std::atomic<unsigned> contador{0};

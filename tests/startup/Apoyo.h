@@ -19,13 +19,36 @@ class CopiaDePrueba {
 
   // Starts the copy and returns the index of the new process once it runs.
   size_t Iniciar(const std::wstring& argumentos);
+  // The same, but no other process may end it (as one of another user, or one that refuses):
+  // its security denies ending it to everyone; this object still ends it when it goes.
+  size_t IniciarProtegido(const std::wstring& argumentos);
   bool Vive(size_t proceso) const;
   // Exit code after waiting up to milisegundos for the end; STILL_ACTIVE when it runs on.
   DWORD Salida(size_t proceso, DWORD milisegundos) const;
 
  private:
+  size_t IniciarCon(const std::wstring& argumentos, SECURITY_ATTRIBUTES* seguridad);
+
   std::wstring ruta_;
   std::vector<HANDLE> procesos_;
+};
+
+// A section of the program's per-user settings that can be read but not written (as a policy
+// or a cleaning tool may leave one) while this lives; it goes, with whatever it holds, when this
+// goes.
+class SeccionSoloLectura {
+ public:
+  SeccionSoloLectura(const std::wstring& aplicacion, const std::wstring& seccion);
+  ~SeccionSoloLectura();
+  SeccionSoloLectura(const SeccionSoloLectura&) = delete;
+  SeccionSoloLectura& operator=(const SeccionSoloLectura&) = delete;
+
+  // Whether the section could be made so.
+  bool Lista() const { return lista_; }
+
+ private:
+  std::wstring ruta_;
+  bool lista_ = false;
 };
 
 // A name no other test uses, e.g. "pp_123_4.exe".

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "ActualizacionFallida.h"
 #include "Apoyo.h"
 #include "BaseConfig.h"
 #include "NubeLocal.h"
@@ -86,6 +87,22 @@ TEST_F(Catalogo, ACatalogueThatDoesNotReadIsSkippedAndTheDockShows) {
     EXPECT_EQ(traza.Texto().find(L"RevisarAPP — Entrada"), std::wstring::npos) << "no entry is processed";
     PruebaLogin::CerrarDock();
   }
+}
+
+// Started by the installer with its switch after an update that left the launcher as it was:
+// a catalogue that names a newer launcher is not handed over again in that run; the dock shows.
+TEST_F(Catalogo, AnOutdatedLauncherStartedWithTheInstallersSwitchGoesOnToTheDock) {
+  OlvidarActualizacionFallida(1);
+  const std::wstring nueva = std::to_wstring(NubeLocal::kVersionPrograma + 1);
+  NubeLocal::ArmarFalla(L"/1/l", LR"("tipo":"cuerpo","cuerpo":"{\"m\":\"x\",\"c\":[{\"i\":1,\"v\":)" + nueva +
+                                     LR"(}],\"e\":1}")");
+  SinEntregaAlInstalador = true;
+  TrazaCapturada traza;
+  const bool dock = EntrarComoAna();
+  SinEntregaAlInstalador = false;
+  EXPECT_TRUE(dock) << "the dock shows; " << Estrecho(traza.Texto());
+  EXPECT_TRUE(traza.Incluye(L"RevisarAPP — Sin entregar al instalador: iniciado con /sinactualizar"))
+      << Estrecho(traza.Texto());
 }
 
 // A manifest of an outdated component in each bad shape: the entry is skipped, nothing is

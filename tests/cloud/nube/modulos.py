@@ -98,7 +98,8 @@ async def publicar(request):
 
 
 def agregar(app_actualizaciones):
-    app_actualizaciones.router.add_get(r"/modprueba/{id:\d+}/v{version:\d+}/{nombre}", archivo)
+    # Catalogue ids are whole numbers of either sign.
+    app_actualizaciones.router.add_get(r"/modprueba/{id:-?\d+}/v{version:\d+}/{nombre}", archivo)
 
 
 def agregar_control(app_control, carpeta_archivos):
