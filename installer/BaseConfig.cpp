@@ -10,6 +10,8 @@ void AbrirBaseConfig(std::wstring carpeta) {
   if (carpeta.back() == L'\\') carpeta.pop_back();
   BaseConfig = std::make_unique<cSQLCipher>();
   BaseConfig->Abrir(carpeta + L"\\" + kArchivoConfig);
+  // A file that does not open keeps why in UltimoError.
+  if (!BaseConfig->Abierta()) return;
   BaseConfig->Ejecutar(kTablaConfig);
   BaseConfig->Ejecutar(kTablaApps);
 }

@@ -11,7 +11,7 @@ extern std::unique_ptr<cSQLCipher> BaseConfig;
 
 // Opens "<carpeta>\quenvaro.ini" into BaseConfig (empty carpeta: the installer's own folder;
 // a trailing backslash is ignored) and makes sure both tables exist. A file that does not open
-// leaves BaseConfig unopened: its statements then fail.
+// leaves BaseConfig unopened, with why in its UltimoError: its statements then fail.
 void AbrirBaseConfig(std::wstring carpeta);
 
 // Closes and releases BaseConfig, ignoring every error.

@@ -1,10 +1,12 @@
 // Instalacion: the uninstall.
 #include <windows.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "App.h"
+#include "ArchivoConfig.h"
 #include "BaseConfig.h"
 #include "CarpetasShell.h"
 #include "Err.h"
@@ -12,6 +14,7 @@
 #include "InstalacionArchivos.h"
 #include "InstalacionProcesos.h"
 #include "MsgBox.h"
+#include "Preparacion.h"
 #include "Procesos.h"
 #include "Texto.h"
 #include "Traza.h"
@@ -26,6 +29,8 @@ constexpr int32_t kConfigCarpetasDeSalida[] = {3, 4};
 constexpr wchar_t kTitulo[] = L"Desinstalar Quenvaro";
 // At most this many of the files left behind are named in the message.
 constexpr size_t kRestosNombrados = 10;
+// How many times, about a second apart, the installer's own file is tried once it has ended.
+constexpr int kRondasDeBorrado = 300;
 
 bool TieneArchivos(const std::wstring& carpeta) {
   for (const EntradaDeCarpeta& e : EntradasDeCarpeta(carpeta)) {
@@ -45,45 +50,71 @@ bool MismaRuta(const std::wstring& a, const std::wstring& b) {
 }
 
 // The output folders chosen in the program, read from the install folder's settings file once
-// its engine is the one this installer carries; none when it cannot be read.
-std::vector<std::wstring> CarpetasDeSalida(const std::wstring& carpeta) {
-  std::vector<std::wstring> rutas;
+// its engine is the one this installer carries; none when they cannot be read, and then motivo
+// says why.
+std::optional<std::vector<std::wstring>> CarpetasDeSalida(const std::wstring& carpeta, std::wstring& motivo) {
   if (!PrepararMotor(carpeta + L"\\")) {
-    Traza({L"Desinstalar", L"Sin leer las carpetas de salida: base.dll no es la del instalador"});
-    return rutas;
+    motivo = L"base.dll no es la de este instalador o no se pudo abrir";
+    return std::nullopt;
   }
   AbrirBaseConfig(carpeta);
+  std::vector<std::wstring> rutas;
   for (const int32_t id : kConfigCarpetasDeSalida) {
+    if (!BaseConfig->Abierta()) break;
     const Variant valor = BaseConfig->Escalar(L"SELECT Valor FROM Config WHERE ID_Config = ?", Variant(id));
     if (const std::wstring* texto = valor.Texto(); texto && !texto->empty()) rutas.push_back(RutaLarga(*texto));
   }
+  // Every step of the file, from its opening on, leaves its error here.
+  const bool leidas = BaseConfig->Abierta() && BaseConfig->UltimoError().empty();
+  if (!leidas) motivo = L"no se pudo abrir " + carpeta + L"\\" + kArchivoConfig + L": " + BaseConfig->UltimoError();
   // The file goes with the rest of the folder.
   CerrarBase();
+  if (!leidas) return std::nullopt;
   return rutas;
 }
 
-// The document folders inside the install folder that hold files, as full paths.
-std::vector<std::wstring> DocumentosQueQuedan(const std::wstring& carpeta) {
+// The folders the uninstall keeps, as full paths: the document folders inside the install
+// folder that hold files; when the output folders cannot be read, any folder that holds files
+// may be one, so every one but the installer's own is kept, and motivo says why.
+struct Conservadas {
+  std::vector<std::wstring> carpetas;
+  std::wstring motivo;
+};
+
+Conservadas DocumentosQueQuedan(const std::wstring& carpeta) {
+  Conservadas conservadas;
   std::vector<std::wstring> candidatas;
   for (const wchar_t* nombre : kCarpetasDeDocumentos) candidatas.push_back(carpeta + L"\\" + nombre);
-  for (const std::wstring& ruta : CarpetasDeSalida(carpeta)) {
-    if (Dentro(RutaLarga(ruta), RutaLarga(carpeta))) candidatas.push_back(ruta);
+  if (const auto salida = CarpetasDeSalida(carpeta, conservadas.motivo)) {
+    for (const std::wstring& ruta : *salida) {
+      if (Dentro(RutaLarga(ruta), RutaLarga(carpeta))) candidatas.push_back(ruta);
+    }
+  } else {
+    Traza({L"Desinstalar", L"Sin leer las carpetas de salida: se conservan las carpetas con archivos", conservadas.motivo});
+    for (const EntradaDeCarpeta& e : EntradasDeCarpeta(carpeta)) {
+      if (e.carpeta && !e.enlace && !LCase(e.nombre).starts_with(kPrefijoPreparacion)) {
+        candidatas.push_back(carpeta + L"\\" + e.nombre);
+      }
+    }
   }
-  std::vector<std::wstring> quedan;
   for (const std::wstring& ruta : candidatas) {
     if (!ExisteCarpeta(ruta) || !TieneArchivos(ruta)) continue;
     bool repetida = false;
-    for (const std::wstring& q : quedan) repetida = repetida || MismaRuta(q, ruta);
-    if (!repetida) quedan.push_back(ruta);
+    for (const std::wstring& q : conservadas.carpetas) repetida = repetida || MismaRuta(q, ruta);
+    if (!repetida) conservadas.carpetas.push_back(ruta);
   }
-  return quedan;
+  return conservadas;
 }
 
-std::wstring Pregunta(const std::wstring& nombre, const std::vector<std::wstring>& quedan) {
+std::wstring Pregunta(const std::wstring& nombre, const Conservadas& conservadas) {
   std::wstring texto = L"¿Desea desinstalar " + nombre + L"?";
-  if (quedan.empty()) return texto;
+  if (!conservadas.motivo.empty()) {
+    texto += L"\n\nNo se pudieron leer las carpetas de salida elegidas en " + nombre + L" (" + conservadas.motivo +
+             L"); para no borrar documentos se conserva toda carpeta que guarde archivos.";
+  }
+  if (conservadas.carpetas.empty()) return texto;
   texto += L"\n\nSus documentos no se borrarán; quedan en:";
-  for (const std::wstring& ruta : quedan) texto += L"\n" + ruta;
+  for (const std::wstring& ruta : conservadas.carpetas) texto += L"\n" + ruta;
   return texto;
 }
 
@@ -126,25 +157,32 @@ void BorrarAccesos(const std::wstring& nombre) {
 }
 
 // The installer cannot delete its own file, nor the engine it loaded, while it runs: a hidden
-// command processor that outlives it leaves the folder, waits about two seconds for it to end,
-// deletes them and removes the folder when nothing else is left there. The command is short
-// whatever the folder holds.
+// command processor that outlives it tries to delete them about once a second until the
+// installer has let go of its file (at most kRondasDeBorrado times), then removes the folder
+// when nothing else is left there. It runs in System32 and names every program by its path
+// there: a "ping" that anyone left in the user's folders never runs with the installer's rights.
+// The command is short whatever the folder holds.
 void BorrarPropiosAlTerminar(const std::wstring& carpeta, const std::vector<std::wstring>& propios) {
-  wchar_t sistema[MAX_PATH];
-  const UINT largo = GetSystemDirectoryW(sistema, MAX_PATH);
+  wchar_t ruta[MAX_PATH];
+  const UINT largo = GetSystemDirectoryW(ruta, MAX_PATH);
   if (largo == 0 || largo >= MAX_PATH) return;
-  const std::wstring cmd = std::wstring(sistema, largo) + L"\\cmd.exe";
-  // /d: no AutoRun command of the registry runs in it.
-  std::wstring linea = L"\"" + cmd + L"\" /d /c cd /d \"%TEMP%\" & ping -n 3 127.0.0.1 >nul & del /f /q /a";
-  for (const std::wstring& propio : propios) linea += L" \"" + propio + L"\"";
-  linea += L" & rd \"" + carpeta + L"\"";
+  const std::wstring sistema(ruta, largo);
+  const std::wstring cmd = sistema + L"\\cmd.exe";
+  std::wstring archivos;
+  for (const std::wstring& propio : propios) archivos += L" \"" + propio + L"\"";
+  const std::wstring instalador = L"\"" + propios.front() + L"\"";
+  const std::wstring borrar = L"del /f /q /a" + archivos + L" 2>nul";
+  // /d: no AutoRun command of the registry runs in it. One echo request a second is the pause.
+  std::wstring linea = L"\"" + cmd + L"\" /d /c (for /l %i in (1,1," + std::to_wstring(kRondasDeBorrado) +
+                       L") do if exist " + instalador + L" (" + borrar + L" & if exist " + instalador + L" \"" +
+                       sistema + L"\\ping.exe\" -n 2 127.0.0.1 >nul)) & " + borrar + L" & rd \"" + carpeta + L"\"";
   STARTUPINFOW inicio{};
   inicio.cb = sizeof inicio;
   inicio.dwFlags = STARTF_USESHOWWINDOW;
   inicio.wShowWindow = SW_HIDE;
   PROCESS_INFORMATION info{};
-  if (!CreateProcessW(cmd.c_str(), linea.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr, nullptr, &inicio,
-                      &info)) {
+  if (!CreateProcessW(cmd.c_str(), linea.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr, sistema.c_str(),
+                      &inicio, &info)) {
     Traza({L"Desinstalar", L"No se pudo iniciar la eliminación del instalador", carpeta});
     return;
   }
@@ -180,7 +218,7 @@ bool Desinstalar(const std::wstring& nombre, bool silencioso) {
   }
   TerminarProcesosEnCarpeta(carpeta);
   // Read once the programs have ended, so that nothing they were writing is missed.
-  const std::vector<std::wstring> quedan = DocumentosQueQuedan(carpeta);
+  const std::vector<std::wstring> quedan = DocumentosQueQuedan(carpeta).carpetas;
   const std::vector<std::wstring> propios = {App::Path() + L"\\" + App::EXEName() + L".exe", carpeta + L"\\base.dll"};
   std::vector<std::wstring> restos;
   BorrarContenido(carpeta, quedan, propios, restos);

@@ -52,43 +52,41 @@ bool Vigente(const std::wstring& ruta, const wchar_t* sha) { return ExisteArchiv
 
 bool TraeRecurso(const std::wstring& recurso) { return FindResourceW(nullptr, recurso.c_str(), kTipoRecurso) != nullptr; }
 
-// The decoder program: kept when it is the payload's, else written and verified in the
+std::wstring SinAcceso(const Preparacion& preparacion) { return L"Error de acceso a la carpeta " + preparacion.Ruta(); }
+
+// The decoder program, kept when it is the payload's, else written and checked in its
 // preparation folder and only then moved over the installed one.
-std::wstring InstalarDecodificador(const Preparacion& preparacion, const std::wstring& carpeta) {
-  const std::wstring destino = carpeta + L"7zdec.dll";
-  if (Vigente(destino, kShaDecodificador)) return L"";
-  const std::wstring nuevo = preparacion.Archivo(L"7zdec.dll");
-  if (!EscribirRecurso(L"7zdec.dll", nuevo, kShaDecodificador, L"") || !Reemplazar(nuevo, destino)) {
+std::wstring InstalarDecodificador(const std::wstring& carpeta, const std::wstring& etiqueta) {
+  if (Vigente(carpeta + L"7zdec.dll", kShaDecodificador)) return L"";
+  const Preparacion preparacion(carpeta, etiqueta, L"7zdec.dll");
+  if (!preparacion.Lista()) return SinAcceso(preparacion);
+  if (!EscribirRecurso(L"7zdec.dll", preparacion.Nuevo(), kShaDecodificador, L"") || !preparacion.Reemplazar()) {
     return L"Error al copiar 7zdec.dll";
   }
   return L"";
 }
 
-// A file the payload carries packed as "<nombre>.7z": kept when the installed one is the
-// payload's, else written, unpacked and verified in the preparation folder and only then moved
+// A file the payload carries packed as "<nombre>.7z", kept when the installed one is the
+// payload's, else written, unpacked and checked in its preparation folder and only then moved
 // over the installed one, so that a failure leaves the installed file whole.
-std::wstring InstalarEmpacado(const Preparacion& preparacion, const std::wstring& carpeta, const std::wstring& nombre,
+std::wstring InstalarEmpacado(const std::wstring& carpeta, const std::wstring& etiqueta, const std::wstring& nombre,
                               const wchar_t* shaArchivo, const wchar_t* sha) {
-  const std::wstring destino = carpeta + nombre;
-  if (Vigente(destino, sha)) return L"";
-  const std::wstring archivo = preparacion.Archivo(nombre + L".7z");
-  if (!EscribirRecurso(nombre + L".7z", archivo, shaArchivo, L"")) return L"Error en " + nombre;
-  if (const std::wstring error = preparacion.Desempacar(archivo, Decodificador(carpeta)); !error.empty()) {
+  if (Vigente(carpeta + nombre, sha)) return L"";
+  const Preparacion preparacion(carpeta, etiqueta, nombre);
+  if (!preparacion.Lista()) return SinAcceso(preparacion);
+  if (!EscribirRecurso(nombre + L".7z", preparacion.Empacado(), shaArchivo, L"")) return L"Error en " + nombre;
+  if (const std::wstring error = preparacion.Desempacar(DecodificadorDelInstalador(carpeta)); !error.empty()) {
     return L"Error al descomprimir " + nombre + L": " + error;
   }
-  const std::wstring nuevo = preparacion.Archivo(nombre);
-  if (!MismoDigesto(nuevo, sha)) return L"Error en " + nombre;
-  if (!Reemplazar(nuevo, destino)) {
-    Traza({L"InstalarArchivos", L"No se pudo reemplazar", destino, std::to_wstring(GetLastError())});
-    return L"No se pudo reemplazar " + nombre + L" (¿está abierto?)";
-  }
+  if (!preparacion.NuevoCoincide(sha, std::nullopt)) return L"Error en " + nombre;
+  if (!preparacion.Reemplazar()) return L"No se pudo reemplazar " + nombre + L" (¿está abierto?)";
   return L"";
 }
 
 // The installer's own files: the decoder it runs and the engine it loads.
-std::wstring InstalarPropios(const Preparacion& preparacion, const std::wstring& carpeta) {
-  if (std::wstring error = InstalarDecodificador(preparacion, carpeta); !error.empty()) return error;
-  if (std::wstring error = InstalarEmpacado(preparacion, carpeta, L"base.dll", kShaBaseArchivo, kShaBase); !error.empty()) {
+std::wstring InstalarPropios(const std::wstring& carpeta, const std::wstring& etiqueta) {
+  if (std::wstring error = InstalarDecodificador(carpeta, etiqueta); !error.empty()) return error;
+  if (std::wstring error = InstalarEmpacado(carpeta, etiqueta, L"base.dll", kShaBaseArchivo, kShaBase); !error.empty()) {
     return error;
   }
   if (!PrepararMotor(carpeta)) return L"Error en base.dll";
@@ -191,18 +189,17 @@ bool GuardarRecurso(const std::wstring& recurso, const std::wstring& destino) {
 }
 
 std::wstring InstalarArchivos(const std::wstring& carpeta, bool requerido) {
-  const Preparacion preparacion(carpeta, L"instalacion");
-  if (!preparacion.Lista()) return L"Error de acceso a la carpeta";
-  if (std::wstring error = InstalarPropios(preparacion, carpeta); !error.empty()) return error;
+  constexpr wchar_t kEtiqueta[] = L"instalacion";
+  if (std::wstring error = InstalarPropios(carpeta, kEtiqueta); !error.empty()) return error;
   // The main program loads the virtualisation layer as it starts, before any update can bring it.
-  if (std::wstring error = InstalarEmpacado(preparacion, carpeta, L"virtual.dll", kShaVirtualArchivo, kShaVirtual);
+  if (std::wstring error = InstalarEmpacado(carpeta, kEtiqueta, L"virtual.dll", kShaVirtualArchivo, kShaVirtual);
       !error.empty()) {
     return error;
   }
   if (!TraeRecurso(L"Quenvaro.exe.7z")) {
     return requerido ? L"El instalador no trae Quenvaro.exe (recurso Quenvaro.exe.7z)" : L"";
   }
-  if (std::wstring error = InstalarEmpacado(preparacion, carpeta, L"Quenvaro.exe", kShaProgramaArchivo, kShaPrograma);
+  if (std::wstring error = InstalarEmpacado(carpeta, kEtiqueta, L"Quenvaro.exe", kShaProgramaArchivo, kShaPrograma);
       !error.empty()) {
     return error;
   }
@@ -211,8 +208,4 @@ std::wstring InstalarArchivos(const std::wstring& carpeta, bool requerido) {
   return RegistrarPrograma(carpeta, exe);
 }
 
-std::wstring PrepararArchivosPropios(const std::wstring& carpeta) {
-  const Preparacion preparacion(carpeta, L"instalador");
-  if (!preparacion.Lista()) return L"Error de acceso a la carpeta " + carpeta;
-  return InstalarPropios(preparacion, carpeta);
-}
+std::wstring PrepararArchivosPropios(const std::wstring& carpeta) { return InstalarPropios(carpeta, L"instalador"); }

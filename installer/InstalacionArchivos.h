@@ -4,28 +4,16 @@
 
 #include <cstdint>
 #include <string>
-#include <vector>
 
 #include "Archivos.h"
+#include "Descomprimir.h"
 
 // The installer's file, folder and path helpers; the shared ones are the runtime's (Archivos.h).
 // None shows anything; each reports by its result.
 
-// The decoder program "7zdec.dll" of the install folder carpeta.
-std::wstring Decodificador(const std::wstring& carpeta);
-
-// The entries that a 7z archive lists, as the decoder names them (a folder ends in "/"); false
-// when the decoder cannot list it.
-bool ListarArchivo(const std::wstring& decodificador, const std::wstring& archivo7z, std::vector<std::wstring>& entradas);
-
-// Unpacks a 7z archive "<name>.7z" that holds exactly the file <name> into carpeta with the
-// decoder, then deletes the archive; true when <name> came out, not empty. The decoder must be
-// the one this installer carries (its digest is checked while it is held, then it runs); an
-// archive that lists anything else (a folder, a path, more files, another name) is not
-// unpacked; attributes stored in the archive do not reach the file. motivo, when given,
-// receives why it failed, in Spanish.
-bool Descomprimir(const std::wstring& archivo7z, const std::wstring& carpeta, const std::wstring& decodificador,
-                  std::wstring* motivo = nullptr);
+// The decoder program "7zdec.dll" of the install folder carpeta, which runs only with the
+// digest of the one this installer carries.
+Decodificador DecodificadorDelInstalador(const std::wstring& carpeta);
 
 // Deletes a file; when it stays and exe is given, ends the processes of that name and tries
 // once more. True when the file is gone.

@@ -13,6 +13,7 @@
 
 class cInternet;
 class Dictionary;
+class Preparacion;
 struct DatosManifiesto;
 
 // The installer's main window: the welcome panel with the three ways to install (install
@@ -126,7 +127,7 @@ class frmPrincipal : public Form {
   bool FallaDeManifiesto(int32_t ID, const std::wstring& texto);
   // Records the verified file's row and moves it over the installed one, as one step: a row
   // that cannot be written leaves the installed file as it was.
-  bool Registrar(int32_t ID, const std::wstring& nuevo, const std::wstring& destino, const DatosManifiesto& datos);
+  bool Registrar(int32_t ID, const Preparacion& preparacion, const DatosManifiesto& datos);
 
   std::unique_ptr<cInternet> ClienteDescargas;
   std::shared_ptr<Dictionary> catalogo_;  // the catalogue once read

@@ -29,19 +29,6 @@ constexpr wchar_t kTituloFallo[] = L"Actualización de Quenvaro";
 constexpr wchar_t kPrograma[] = L"Quenvaro.exe";
 constexpr wchar_t kSinPrograma[] = L"No se encontró el programa instalado que se debe iniciar";
 
-// Size first, so a wrong file is not read through; then the digest, case ignored.
-bool Verificado(const std::wstring& ruta, const std::wstring& sha, long long tam, const wchar_t* etiqueta) {
-  const long long largo = LongitudArchivo(ruta);
-  if (largo == tam) {
-    const std::wstring calculado = CalcularSHA256(ruta);
-    if (IgualesSinMayusculas(calculado, sha)) return true;
-    Traza({etiqueta + calculado, std::to_wstring(largo)});
-  } else {
-    Traza({etiqueta + std::wstring(L"longitud"), std::to_wstring(largo)});
-  }
-  return false;
-}
-
 // A number as the catalogue or a row gives it; false when the value is not one.
 bool Entero(const Variant& valor, long long& numero) {
   if (valor.IsNull() || valor.IsEmpty() || valor.IsObject() || !IsNumeric(valor)) return false;
@@ -294,9 +281,9 @@ bool frmPrincipal::InstalarApp(int32_t ID, std::optional<long long> version) {
     return Falla(L"la versión publicada no es la del catálogo (" + std::to_wstring(*version) + L")");
   }
 
-  const Preparacion preparacion(carpeta_, std::to_wstring(ID));
+  const Preparacion preparacion(carpeta_, std::to_wstring(ID), instalado);
   if (!preparacion.Lista()) return Falla(L"no se pudo crear la carpeta " + preparacion.Ruta());
-  const std::wstring archivo = preparacion.Archivo(nombre);
+  const std::wstring archivo = preparacion.Empacado();
   if (!ClienteDescargas || !ClienteDescargas->DescargarArchivo(UnirURL(datos.url, nombre), archivo)) {
     if (!Sigue()) return false;
     const int16_t resultado =
@@ -309,22 +296,21 @@ bool frmPrincipal::InstalarApp(int32_t ID, std::optional<long long> version) {
     if (resultado != frmWeb::kDescargado) return Falla(L"no se pudo descargar " + nombre);
   }
   if (!Sigue()) return false;
-  if (!ExisteArchivo(archivo) || !Verificado(archivo, datos.shazip, datos.tamzip, L"shazip: ")) {
+  if (!preparacion.EmpacadoCoincide(datos.shazip, datos.tamzip)) {
     return Falla(L"el archivo descargado no coincide con el manifiesto");
   }
-  if (const std::wstring error = preparacion.Desempacar(archivo, Decodificador(carpeta_)); !error.empty()) {
+  if (const std::wstring error = preparacion.Desempacar(DecodificadorDelInstalador(carpeta_)); !error.empty()) {
     return Falla(error);
   }
-  const std::wstring nuevo = preparacion.Archivo(instalado);
-  if (!Verificado(nuevo, datos.sha256, datos.tambytes, L"sha256: ")) {
+  if (!preparacion.NuevoCoincide(datos.sha256, datos.tambytes)) {
     return Falla(L"el archivo desempacado no coincide con el manifiesto");
   }
   if (!Sigue()) return false;
-  return Registrar(ID, nuevo, UnirRuta(carpeta_, instalado), datos);
+  return Registrar(ID, preparacion, datos);
 }
 
-bool frmPrincipal::Registrar(int32_t ID, const std::wstring& nuevo, const std::wstring& destino,
-                             const DatosManifiesto& datos) {
+bool frmPrincipal::Registrar(int32_t ID, const Preparacion& preparacion, const DatosManifiesto& datos) {
+  const std::wstring& destino = preparacion.Destino();
   const std::wstring instalado = destino.substr(destino.find_last_of(L'\\') + 1);
   const auto noEscrita = [&] {
     Traza({L"InstalarApp", L"No se pudo registrar ID=" + std::to_wstring(ID), BaseConfig ? BaseConfig->UltimoError() : L""});
@@ -343,8 +329,7 @@ bool frmPrincipal::Registrar(int32_t ID, const std::wstring& nuevo, const std::w
   // Only now, with the new file verified and its row ready, is a running copy from this folder
   // ended.
   if (LCase(instalado).ends_with(L".exe")) TerminarProcesosEnCarpeta(carpeta_, instalado);
-  if (!Reemplazar(nuevo, destino)) {
-    Traza({L"InstalarApp", L"No se pudo reemplazar", destino, std::to_wstring(GetLastError())});
+  if (!preparacion.Reemplazar()) {
     BaseConfig->Revertir();
     return Falla(L"no se pudo reemplazar " + instalado + L" (¿está abierto?)");
   }

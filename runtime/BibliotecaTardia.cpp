@@ -21,8 +21,10 @@ HMODULE BibliotecaTardia::Modulo() {
   std::lock_guard<std::mutex> cerrojo(carga_);
   if (modulo_) return modulo_;
   const std::wstring carpeta = carpeta_.empty() ? App::Path() : carpeta_;
-  // The library's own dependencies are looked for beside it, not in the current folder.
-  modulo_ = LoadLibraryExW((carpeta + L"\\" + archivo_).c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+  // The library's own dependencies come from beside it or from System32 only: never from the
+  // current folder or PATH, where anyone may have placed a file of that name.
+  modulo_ = LoadLibraryExW((carpeta + L"\\" + archivo_).c_str(), nullptr,
+                           LOAD_LIBRARY_SEARCH_DLL_LOAD_DIR | LOAD_LIBRARY_SEARCH_SYSTEM32);
   if (modulo_) return modulo_;
   if (GetLastError() == ERROR_MOD_NOT_FOUND) {
     Err::Raise(Err::kArchivoNoEncontrado, archivo_, L"File not found: " + archivo_);

@@ -27,10 +27,6 @@ void MatarProceso(const std::wstring& exe, const std::wstring& carpeta = App::Pa
 bool ShellWaitDir(const std::wstring& exe, const std::wstring& argumentos, const std::wstring& carpeta,
                   DWORD limiteMs = INFINITE);
 
-// Unpacks "<name>.7z" into carpeta with "7zdec.dll"; true when <name> came out non-empty.
-// The archive is deleted afterwards.
-bool Descomprimir(const std::wstring& archivo7z, const std::wstring& carpeta);
-
 // Deletes a file; when it is held, ends the program exe (when given) and tries once more.
 // True when the file no longer exists.
 bool BorrarArchivo(const std::wstring& ruta, const std::wstring& exe);
@@ -85,9 +81,10 @@ bool AppAlDia(int32_t id, int32_t version, std::wstring& nombre, const std::wstr
 
 // Installs the current version of application id from its manifest "/<id>/v" through the
 // given client into carpeta (the program folder) and records it in the Apps table of
-// BaseConfig; true on success, which includes its Apps row. The archive is downloaded and unpacked in a folder of its own
-// inside carpeta, and only a file whose digest and size match the manifest replaces the
-// installed one: on any failure the installed file and its row stay as they were. A manifest
+// BaseConfig; true on success, which includes its Apps row. The archive, which must hold the
+// module's one file, is downloaded and unpacked in a folder of its own inside carpeta, as the
+// installer does (Preparacion), and only a file whose digest and size match the manifest
+// replaces the installed one: on any failure the installed file and its row stay as they were. A manifest
 // that lacks a member or holds one of the wrong kind fails before any download; motivo, when
 // given, then receives what is wrong, in Spanish.
 bool InstalarApp(int32_t id, ClienteModulos& cliente, const std::wstring& carpeta = App::Path(),

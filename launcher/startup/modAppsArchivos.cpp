@@ -1,4 +1,4 @@
-// modApps: unpacking archives, waiting for and deleting files and folders, joining paths.
+// modApps: waiting for and deleting files and folders, joining paths.
 #include <windows.h>
 #include <shellapi.h>
 
@@ -15,8 +15,6 @@
 
 namespace {
 
-// The decoder usually ends within seconds; one that hangs must not hold the launcher forever.
-constexpr DWORD kLimiteDecodificador = 10 * 60 * 1000;
 // The first pause before deleting a folder again.
 constexpr DWORD kPrimeraPausaMs = 50;
 
@@ -34,52 +32,6 @@ class PunteroEspera {
 std::wstring CarpetaCache() { return App::Path() + L"\\cache\\"; }
 
 }  // namespace
-
-bool Descomprimir(const std::wstring& archivo7z, const std::wstring& carpeta) {
-  Traza({L"Descomprimir", L"Iniciando", archivo7z});
-  std::wstring decodificador = UnirRuta(App::Path(), L"7zdec.dll");
-  if (!ExisteArchivo(decodificador)) decodificador = UnirRuta(carpeta, L"7zdec.dll");
-  if (!ExisteArchivo(decodificador)) {
-    Traza({L"Descomprimir", L"7zdec.dll no encontrado"});
-    return false;
-  }
-
-  const std::wstring destino = archivo7z.substr(0, archivo7z.size() < 3 ? 0 : archivo7z.size() - 3);
-  if (ExisteArchivo(destino)) {
-    Traza({L"Descomprimir", L"Eliminando anterior", destino});
-    DeleteFileW(destino.c_str());
-    if (ExisteArchivo(destino)) {
-      Traza({L"Descomprimir", L"No se pudo eliminar", destino});
-      return false;
-    }
-  }
-
-  Traza({L"Descomprimir", L"Ejecutando 7zdec", archivo7z});
-  const std::wstring argumentos = L"x \"" + archivo7z + L"\"";
-  if (!ShellWaitDir(decodificador, argumentos, carpeta, kLimiteDecodificador)) {
-    Sleep(2000);
-    if (!ShellWaitDir(decodificador, argumentos, carpeta, kLimiteDecodificador)) {
-      Traza({L"Descomprimir", L"7zdec falló"});
-      return false;
-    }
-  }
-  Traza({L"Descomprimir", L"7zdec completado"});
-
-  Traza({L"Descomprimir", L"Esperando AV", destino});
-  if (!EsperarArchivo(destino, 20, false)) {
-    Traza({L"Descomprimir", L"Timeout AV"});
-    return false;
-  }
-  const long long longitud = LongitudArchivo(destino);
-  if (longitud <= 0) {
-    Traza({L"Descomprimir", L"Archivo vacío"});
-    return false;
-  }
-  Traza({L"Descomprimir", L"Tamaño: " + std::to_wstring(longitud) + L" bytes"});
-  BorrarArchivo(archivo7z, L"");
-  Traza({L"Descomprimir", L"Completado OK"});
-  return true;
-}
 
 bool BorrarArchivo(const std::wstring& ruta, const std::wstring& exe) {
   if (exe.empty()) return BorrarArchivoConReintento(ruta, nullptr);

@@ -8,6 +8,7 @@
 #include "ClienteModulos.h"
 #include "Dictionary.h"
 #include "Manifiesto.h"
+#include "Preparacion.h"
 #include "Texto.h"
 #include "Traza.h"
 #include "modApps.h"
@@ -15,10 +16,8 @@
 namespace {
 
 constexpr size_t kLargoExtension = 3;
-// A temporary name beside the archive's; it becomes the archive only once verified.
-constexpr wchar_t kSufijoDescarga[] = L".descarga";
-// The folder, inside the program folder, where a new file is prepared: "<prefix><app id>".
-constexpr wchar_t kPrefijoPreparacion[] = L".preparacion_";
+// How long a downloaded archive may stay unreadable (an antivirus scanning it).
+constexpr int16_t kEsperaDescarga = 10;
 
 // A stored or published number; false when the value is not one (a damaged row counts as not current).
 bool Entero(const Variant& valor, long long& numero) {
@@ -26,31 +25,6 @@ bool Entero(const Variant& valor, long long& numero) {
   numero = CLngLng(valor);
   return true;
 }
-
-// The file has the size and the digest (case ignored) that the manifest gives; the size is
-// checked first so that a wrong file is not read through.
-bool CoincideCon(const std::wstring& ruta, const std::wstring& sha, long long tam) {
-  if (!ExisteArchivo(ruta) || LongitudArchivo(ruta) != tam) return false;
-  return IgualesSinMayusculas(CalcularSHA256(ruta), sha);
-}
-
-// A folder that is removed with whatever it holds when the installation ends, however it ends;
-// a leftover of an interrupted run is removed first.
-class CarpetaDePreparacion {
- public:
-  explicit CarpetaDePreparacion(std::wstring ruta) : ruta_(std::move(ruta)) {
-    if (ExisteArchivo(ruta_)) BorrarCarpeta(ruta_);
-    CreateDirectoryW(ruta_.c_str(), nullptr);
-  }
-  ~CarpetaDePreparacion() { BorrarCarpeta(ruta_); }
-  CarpetaDePreparacion(const CarpetaDePreparacion&) = delete;
-  CarpetaDePreparacion& operator=(const CarpetaDePreparacion&) = delete;
-
-  const std::wstring& Ruta() const { return ruta_; }
-
- private:
-  std::wstring ruta_;
-};
 
 }  // namespace
 
@@ -91,26 +65,20 @@ bool InstalarApp(int32_t id, ClienteModulos& cliente, const std::wstring& carpet
 
   // The new file is downloaded, unpacked and verified in a folder of its own; only a verified
   // file replaces the installed one, so a failed update leaves the old module working.
-  const CarpetaDePreparacion preparacion(UnirRuta(carpeta, kPrefijoPreparacion + std::to_wstring(id)));
-  const std::wstring archivo = UnirRuta(preparacion.Ruta(), nombre);
-  const std::wstring descarga = archivo + kSufijoDescarga;
-  if (!cliente.DescargarArchivo(UnirURL(datos.url, nombre), descarga)) return false;
-  if (!EsperarArchivo(descarga, 10, false) || !CoincideCon(descarga, datos.shazip, datos.tamzip) ||
-      !MoveFileExW(descarga.c_str(), archivo.c_str(), MOVEFILE_REPLACE_EXISTING)) {
+  const Preparacion preparacion(carpeta, std::to_wstring(id), instalado);
+  if (!preparacion.Lista() || !cliente.DescargarArchivo(UnirURL(datos.url, nombre), preparacion.Empacado())) return false;
+  if (!EsperarArchivo(preparacion.Empacado(), kEsperaDescarga, false) ||
+      !preparacion.EmpacadoCoincide(datos.shazip, datos.tamzip)) {
     Traza({L"InstalarApp", L"Archivo no coincide con el manifiesto", nombre});
     return false;
   }
-  const std::wstring nuevo = UnirRuta(preparacion.Ruta(), instalado);
-  if (!Descomprimir(archivo, preparacion.Ruta()) || !CoincideCon(nuevo, datos.sha256, datos.tambytes)) {
-    Traza({L"InstalarApp", L"Archivo desempacado no verificado", nombre});
+  if (const std::wstring error = preparacion.Desempacar(Decodificador(UnirRuta(App::Path(), L"7zdec.dll")));
+      !error.empty() || !preparacion.NuevoCoincide(datos.sha256, datos.tambytes)) {
+    Traza({L"InstalarApp", L"Archivo desempacado no verificado", nombre, error});
     return false;
   }
-  const std::wstring destino = UnirRuta(carpeta, instalado);
-  if (!MoveFileExW(nuevo.c_str(), destino.c_str(), MOVEFILE_REPLACE_EXISTING)) {
-    // A running older copy cannot be replaced; it stays, with its row.
-    Traza({L"InstalarApp", L"No se pudo reemplazar", destino});
-    return false;
-  }
+  // A running older copy cannot be replaced; it stays, with its row.
+  if (!preparacion.Reemplazar()) return false;
 
   // Without its row the file counts as not installed: every open would download it again.
   // The row is judged by the rows written: its row id is the catalogue's id, which may be

@@ -11,6 +11,7 @@
 #include "App.h"
 #include "BaseConfig.h"
 #include "ClienteModulos.h"
+#include "Descomprimir.h"
 #include "Texto.h"
 #include "cInternet.h"
 #include "modApps.h"
@@ -79,7 +80,7 @@ int wmain(int argc, wchar_t** argv) {
   Etapa("sha-archivo", shaArchivo.Segundos());
   const long long tamArchivo = Largo(archivo);
   Cronometro desempaque;
-  const bool desempacado = Descomprimir(archivo, etapas);
+  const bool desempacado = Descomprimir(archivo, etapas, Decodificador(UnirRuta(App::Path(), L"7zdec.dll")));
   Etapa("desempaque", desempaque.Segundos());
   Cronometro shaModulo;
   const bool moduloBien = CalcularSHA256(modulo) == CStr(m->Item(L"sha256"));

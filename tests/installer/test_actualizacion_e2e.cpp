@@ -427,10 +427,15 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         ArchivoMalo{"digesto_del_archivo", L"", "no es un 7z", true, L"el archivo descargado no coincide con el manifiesto"},
         ArchivoMalo{"no_es_7z", L"", "no es un 7z", false, L"el archivo Quenvaro.exe.7z no se pudo leer"},
-        ArchivoMalo{"carpeta", L"carpeta", "", false, L"el archivo Quenvaro.exe.7z no contiene solo Quenvaro.exe"},
-        ArchivoMalo{"punto_punto", L"punto-punto", "", false, L"el archivo Quenvaro.exe.7z no contiene solo Quenvaro.exe"},
+        ArchivoMalo{"carpeta", L"carpeta", "", false, L"el archivo Quenvaro.exe.7z guarda un nombre no válido"},
+        ArchivoMalo{"punto_punto", L"punto-punto", "", false, L"el archivo Quenvaro.exe.7z guarda un nombre no válido"},
         ArchivoMalo{"varios", L"varios", "", false, L"el archivo Quenvaro.exe.7z no contiene solo Quenvaro.exe"},
-        ArchivoMalo{"otro_nombre", L"otro-nombre", "", false, L"el archivo Quenvaro.exe.7z no contiene solo Quenvaro.exe"}),
+        ArchivoMalo{"otro_nombre", L"otro-nombre", "", false, L"el archivo Quenvaro.exe.7z no contiene solo Quenvaro.exe"},
+        // Its other file's line of the listing is no entry's: the archive is not read at all.
+        ArchivoMalo{"fecha_lejana", L"fecha-lejana", "", false, L"el archivo Quenvaro.exe.7z no se pudo leer"},
+        ArchivoMalo{"barra_invertida", L"barra-invertida", "", false, L"el archivo Quenvaro.exe.7z guarda un nombre no válido"},
+        ArchivoMalo{"unidad", L"unidad", "", false, L"el archivo Quenvaro.exe.7z guarda un nombre no válido"},
+        ArchivoMalo{"control", L"control", "", false, L"el archivo Quenvaro.exe.7z guarda un nombre no válido"}),
     [](const testing::TestParamInfo<ArchivoMalo>& i) { return std::string(i.param.caso); });
 
 // A newer program stored read-only in its archive is installed writable, so that the next

@@ -292,13 +292,13 @@ class Descomprimir_ : public testing::Test {
   void SetUp() override { ASSERT_TRUE(GuardarRecurso(L"base.dll.7z", Archivo())); }
   std::wstring Archivo() const { return carpeta_ / L"base.dll.7z"; }
   std::wstring Unpacked() const { return carpeta_ / L"base.dll"; }
-  static std::wstring Decodificador() { return App::Path() + L"\\7zdec.dll"; }
+  static Decodificador Propio() { return DecodificadorDelInstalador(App::Path()); }
   CarpetaTemporal carpeta_;
 };
 
 TEST_F(Descomprimir_, UnpacksTheOneFileAndDeletesTheArchive) {
   EscribirArchivo(Unpacked(), "anterior");
-  ASSERT_TRUE(Descomprimir(Archivo(), carpeta_.Ruta(), Decodificador()));
+  ASSERT_TRUE(Descomprimir(Archivo(), carpeta_.Ruta(), Propio()));
   EXPECT_EQ(CalcularSHA256(Unpacked()), kShaBase);
   EXPECT_FALSE(ExisteRuta(Archivo()));
 }
@@ -307,12 +307,12 @@ TEST_F(Descomprimir_, FailsAtOnceWhenTheEarlierFileIsHeld) {
   CopiaDePrueba copia(carpeta_.Ruta(), NombreUnico());
   copia.Iniciar(L"retener \"" + Unpacked() + L"\"");
   ASSERT_TRUE(EsperarRetenido(Unpacked()));
-  EXPECT_FALSE(Descomprimir(Archivo(), carpeta_.Ruta(), Decodificador()));
+  EXPECT_FALSE(Descomprimir(Archivo(), carpeta_.Ruta(), Propio()));
   EXPECT_TRUE(ExisteRuta(Archivo())) << "the archive stays for a later try";
 }
 
 TEST_F(Descomprimir_, FailsWithoutAnArchive) {
-  EXPECT_FALSE(Descomprimir(carpeta_ / L"otro.dll.7z", carpeta_.Ruta(), Decodificador()));
+  EXPECT_FALSE(Descomprimir(carpeta_ / L"otro.dll.7z", carpeta_.Ruta(), Propio()));
 }
 
 // A program that is not the decoder this installer carries is never run.
@@ -320,7 +320,7 @@ TEST_F(Descomprimir_, ADecoderOtherThanThePayloadsIsNotRun) {
   CarpetaTemporal otra;
   CopiaDePrueba falso(otra.Ruta(), L"7zdec.dll");
   std::wstring motivo;
-  EXPECT_FALSE(Descomprimir(Archivo(), carpeta_.Ruta(), falso.Ruta(), &motivo));
+  EXPECT_FALSE(Descomprimir(Archivo(), carpeta_.Ruta(), Decodificador(falso.Ruta(), kShaDecodificador), &motivo));
   EXPECT_EQ(motivo, L"el desempacador 7zdec.dll no es el del instalador");
   EXPECT_FALSE(ProcesoEnCarpeta(L"7zdec.dll", otra.Ruta())) << "it did not run";
   EXPECT_TRUE(ExisteRuta(Archivo()));
@@ -332,7 +332,11 @@ std::wstring Forma(const std::wstring& caso) { return App::Path() + L"\\testdata
 struct FormaMala {
   const char* caso;
   const wchar_t* forma;
+  const wchar_t* motivo;
 };
+
+constexpr wchar_t kNoSoloElPrograma[] = L"el archivo Quenvaro.exe.7z no contiene solo Quenvaro.exe";
+constexpr wchar_t kNombreNoValido[] = L"el archivo Quenvaro.exe.7z guarda un nombre no válido";
 
 class ArchivoDeOtraForma : public testing::TestWithParam<FormaMala> {};
 
@@ -345,22 +349,27 @@ TEST_P(ArchivoDeOtraForma, IsNotUnpackedAndWritesNothing) {
   const std::wstring archivo = carpeta + L"\\Quenvaro.exe.7z";
   ASSERT_TRUE(CopyFileW(Forma(GetParam().forma).c_str(), archivo.c_str(), FALSE));
   std::wstring motivo;
-  EXPECT_FALSE(Descomprimir(archivo, carpeta, App::Path() + L"\\7zdec.dll", &motivo));
-  EXPECT_EQ(motivo, L"el archivo Quenvaro.exe.7z no contiene solo Quenvaro.exe");
+  EXPECT_FALSE(Descomprimir(archivo, carpeta, DecodificadorDelInstalador(App::Path()), &motivo));
+  EXPECT_EQ(motivo, GetParam().motivo);
   EXPECT_EQ(ContenidoDeCarpeta(carpeta), std::vector<std::wstring>{L"Quenvaro.exe.7z"});
   EXPECT_EQ(ContenidoDeCarpeta(base.Ruta()), std::vector<std::wstring>{L"preparacion"});
 }
 
-INSTANTIATE_TEST_SUITE_P(Formas, ArchivoDeOtraForma,
-                         testing::Values(FormaMala{"carpeta", L"carpeta"}, FormaMala{"punto_punto", L"punto-punto"},
-                                         FormaMala{"varios", L"varios"}, FormaMala{"otro_nombre", L"otro-nombre"}),
-                         [](const testing::TestParamInfo<FormaMala>& i) { return std::string(i.param.caso); });
+INSTANTIATE_TEST_SUITE_P(
+    Formas, ArchivoDeOtraForma,
+    testing::Values(FormaMala{"carpeta", L"carpeta", kNombreNoValido}, FormaMala{"punto_punto", L"punto-punto", kNombreNoValido},
+                    FormaMala{"varios", L"varios", kNoSoloElPrograma}, FormaMala{"otro_nombre", L"otro-nombre", kNoSoloElPrograma},
+                    // A line of the listing that is no entry's: the archive is not read at all.
+                    FormaMala{"fecha_lejana", L"fecha-lejana", L"el archivo Quenvaro.exe.7z no se pudo leer"},
+                    FormaMala{"barra_invertida", L"barra-invertida", kNombreNoValido},
+                    FormaMala{"unidad", L"unidad", kNombreNoValido}, FormaMala{"control", L"control", kNombreNoValido}),
+    [](const testing::TestParamInfo<FormaMala>& i) { return std::string(i.param.caso); });
 
 TEST(Descomprimir, AttributesStoredInTheArchiveDoNotReachTheFile) {
   CarpetaTemporal carpeta;
   const std::wstring archivo = carpeta / L"Quenvaro.exe.7z";
   ASSERT_TRUE(CopyFileW(Forma(L"solo-lectura").c_str(), archivo.c_str(), FALSE));
-  ASSERT_TRUE(Descomprimir(archivo, carpeta.Ruta(), App::Path() + L"\\7zdec.dll"));
+  ASSERT_TRUE(Descomprimir(archivo, carpeta.Ruta(), DecodificadorDelInstalador(App::Path())));
   const DWORD atributos = GetFileAttributesW((carpeta / L"Quenvaro.exe").c_str());
   ASSERT_NE(atributos, INVALID_FILE_ATTRIBUTES);
   EXPECT_EQ(atributos & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM), 0u);

@@ -200,4 +200,93 @@ TEST(Desinstalacion, AFileThatCannotBeRemovedIsToldAndTheEntryStays) {
   EXPECT_FALSE(HayClaveDesinstalar());
 }
 
+// A new install with the documents in its output folders, a module's file and a folder of its own.
+void InstalarConDocumentos() {
+  EjecutarYEsperar(L"cmd.exe /c rd /s /q \"" + Instalacion() + L"\"", App::Path());
+  ASSERT_EQ(Ejecutar(Build(L"Quenvaro_Setup.exe"), L"/S"), 0);
+  ElegirCarpetasDeSalida(Instalado(L"Salidas\\PDF"), Instalado(L"Modulos\\Carga\\XML"));
+  for (const auto& [nombre, texto] : Documentos()) Escribir(Instalado(nombre), texto);
+  Escribir(Instalado(L"Modulos\\Carga\\recurso.dat"), "recurso");
+  Escribir(Instalado(L"ModuloDeAduana.dll"), "modulo");
+}
+
+// The delayed removal runs no program from the user's folders: a "ping.bat" left in the
+// temporary folder, which the command processor runs for a bare "ping" there, does not run.
+TEST(Desinstalacion, TheDelayedRemovalRunsNoPingLeftInTheTemporaryFolder) {
+  ASSERT_NO_FATAL_FAILURE(InstalarConDocumentos());
+  const std::wstring temporal = Environ(L"TEMP");
+  const std::wstring plantado = temporal + L"\\ping.bat";
+  const std::wstring marca = temporal + L"\\ping.bat.corrio";
+  EscribirArchivo(plantado, "@echo corrio>\"" + TextoAAnsi(marca) + "\"\r\n");
+  DeleteFileW(marca.c_str());
+  // Control: so the command processor runs it, as the removal used to start.
+  EXPECT_EQ(EjecutarYEsperar(L"cmd.exe /d /c cd /d \"%TEMP%\" & ping -n 1 127.0.0.1 >nul", App::Path()), 0);
+  ASSERT_TRUE(ExisteRuta(marca)) << "the command processor ran the planted ping.bat";
+  DeleteFileW(marca.c_str());
+
+  EXPECT_EQ(Ejecutar(Instalado(L"Instalador.exe"), L"/uninstall /S"), 0);
+  // The removal's last step: the installer's own file, once it has ended.
+  EXPECT_TRUE(BombearHasta([] { return !ExisteRuta(Instalado(L"Instalador.exe")); }, kEspera));
+  EXPECT_FALSE(ExisteRuta(Instalado(L"base.dll")));
+  EXPECT_FALSE(ExisteRuta(marca)) << "the planted ping.bat ran";
+  DeleteFileW(plantado.c_str());
+  DeleteFileW(marca.c_str());
+}
+
+// The output folders cannot be read when the install folder's engine or settings file is not
+// what the installer can open (its content replaced by contenido).
+struct SalidasIlegibles {
+  const char* caso;
+  const wchar_t* archivo;
+  const char* contenido;
+  const wchar_t* motivo;  // why, as the question says it; followed by the file's path when conRuta
+  bool conRuta;
+};
+
+class SalidasQueNoSeLeen : public testing::TestWithParam<SalidasIlegibles> {};
+
+// Any folder of the install folder may then be an output folder: the uninstall keeps every one
+// that holds files and says why in its question; it removes the rest.
+TEST_P(SalidasQueNoSeLeen, KeepEveryFolderThatHoldsFilesAndTheQuestionSaysWhy) {
+  const SalidasIlegibles& caso = GetParam();
+  ASSERT_NO_FATAL_FAILURE(InstalarConDocumentos());
+  EscribirArchivo(Instalado(caso.archivo), caso.contenido);
+  const std::wstring motivo = caso.motivo + (caso.conRuta ? Instalado(caso.archivo) : L"");
+
+  CarpetaTemporal carpeta;
+  ProgramaIniciado desinstalar(L"\"" + Instalado(L"Instalador.exe") + L"\" /uninstall", carpeta.Ruta());
+  const HWND pregunta = EsperarCuadro(Instalado(L"Instalador.exe"));
+  ASSERT_TRUE(pregunta) << "the uninstall question";
+  const std::wstring texto = TextoDe(pregunta);
+  EXPECT_TRUE(texto.starts_with(L"¿Desea desinstalar Quenvaro?\n\nNo se pudieron leer las carpetas de salida elegidas en "
+                                L"Quenvaro (" + motivo))
+      << Estrecho(texto);
+  const std::vector<std::wstring> lineas = Split(texto, L"\n");
+  for (const wchar_t* guardada : {L"PDF", L"Salidas", L"Modulos"}) {
+    EXPECT_EQ(std::count(lineas.begin(), lineas.end(), Instalado(guardada)), 1) << Estrecho(guardada);
+  }
+  GuardarCaptura(pregunta, L"desinstalacion_salidas_ilegibles_" + Utf8ATexto(caso.caso));
+  Pulsar(pregunta, IDNO);
+  EXPECT_EQ(desinstalar.Salida(kEspera), 0u);
+  EXPECT_TRUE(ExisteRuta(Instalado(L"ModuloDeAduana.dll"))) << "No changes nothing";
+
+  EXPECT_EQ(Ejecutar(Instalado(L"Instalador.exe"), L"/uninstall /S"), 0);
+  std::vector<std::wstring> quedan = {L"Modulos\\Carga\\recurso.dat"};
+  for (const auto& documento : Documentos()) quedan.push_back(documento.first);
+  std::sort(quedan.begin(), quedan.end());
+  std::vector<std::wstring> archivos;
+  EXPECT_TRUE(BombearHasta([&] { return (archivos = ArchivosQueQuedan()) == quedan; }, kEspera))
+      << Estrecho(Join(archivos, L", "));
+  EXPECT_FALSE(ExisteRuta(AccesoEscritorio()));
+  EXPECT_FALSE(HayClaveDesinstalar());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, SalidasQueNoSeLeen,
+    testing::Values(SalidasIlegibles{"motor_ajeno", L"base.dll", "otro motor",
+                                     L"base.dll no es la de este instalador o no se pudo abrir)", false},
+                    SalidasIlegibles{"configuracion_danada", L"quenvaro.ini", "esto no es una base de datos",
+                                     L"no se pudo abrir ", true}),
+    [](const testing::TestParamInfo<SalidasIlegibles>& i) { return std::string(i.param.caso); });
+
 }  // namespace

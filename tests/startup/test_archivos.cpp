@@ -8,12 +8,16 @@
 #include "Apoyo.h"
 #include "App.h"
 #include "CarpetaTemporal.h"
+#include "Descomprimir.h"
 #include "Err.h"
 #include "modApps.h"
 
 namespace {
 
 std::wstring Archivos() { return App::Path() + L"\\testdata\\modapps"; }
+
+// The decoder beside the program, as the launcher runs it.
+Decodificador DelPrograma() { return Decodificador(App::Path() + L"\\7zdec.dll"); }
 
 // Descomprimir deletes the archive it unpacked, so each case works on a copy.
 std::wstring CopiarArchivo(const std::wstring& nombre, const CarpetaTemporal& carpeta) {
@@ -27,7 +31,7 @@ struct CasoDescomprimir {
   std::wstring archivo;  // "<file>.7z"
   bool previo;           // an older unpacked file lies in the folder
   bool resultado;
-  std::wstring traza;    // a line of the "Descomprimir" trace
+  std::wstring traza;    // the start of a line of the "Descomprimir" trace
 };
 
 void PrintTo(const CasoDescomprimir& caso, std::ostream* os) { *os << caso.nombre; }
@@ -42,8 +46,8 @@ TEST_P(Descompresion, UnpacksWithTheDecoderAndChecksTheResult) {
   if (caso.previo) EscribirArchivo(destino, "versión anterior");
 
   TrazaCapturada traza;
-  EXPECT_EQ(Descomprimir(archivo, carpeta.Ruta()), caso.resultado);
-  EXPECT_TRUE(traza.Contiene(L"Descomprimir \u2014 " + caso.traza)) << Estrecho(traza.Texto());
+  EXPECT_EQ(Descomprimir(archivo, carpeta.Ruta(), DelPrograma()), caso.resultado);
+  EXPECT_TRUE(traza.Incluye(L"Descomprimir \u2014 " + caso.traza)) << Estrecho(traza.Texto());
   EXPECT_EQ(ExisteRuta(archivo), !caso.resultado) << "the archive goes only after a good unpacking";
   if (caso.resultado) {
     const std::wstring nombre = caso.archivo.substr(0, caso.archivo.size() - 3);
@@ -57,8 +61,8 @@ INSTANTIATE_TEST_SUITE_P(
         CasoDescomprimir{"Program", L"Modulo.exe.7z", false, true, L"Completado OK"},
         CasoDescomprimir{"ReplacesOlderFile", L"datos.txt.7z", true, true, L"Tamaño: 108894 bytes"},
         CasoDescomprimir{"EmptyFile", L"vacio.txt.7z", false, false, L"Archivo vacío"},
-        // Nothing comes out under the promised name: the wait leaves an empty file, which fails.
-        CasoDescomprimir{"OtherName", L"ajeno.txt.7z", false, false, L"Archivo vacío"},
+        // It lists another name than the one it promises: the decoder does not unpack it.
+        CasoDescomprimir{"OtherName", L"ajeno.txt.7z", false, false, L"El archivo no contiene solo ajeno.txt"},
         CasoDescomprimir{"Damaged", L"danado.txt.7z", false, false, L"7zdec falló"}),
     [](const testing::TestParamInfo<CasoDescomprimir>& info) { return std::string(info.param.nombre); });
 
@@ -70,7 +74,7 @@ TEST(Descompresion, HeldOlderFileFailsWithoutRunningTheDecoder) {
   ASSERT_TRUE(EsperarRetenido(carpeta / L"datos.txt"));
 
   TrazaCapturada traza;
-  EXPECT_FALSE(Descomprimir(archivo, carpeta.Ruta()));
+  EXPECT_FALSE(Descomprimir(archivo, carpeta.Ruta(), DelPrograma()));
   EXPECT_TRUE(traza.Contiene(L"Descomprimir \u2014 No se pudo eliminar \u2014 " + carpeta / L"datos.txt"));
   EXPECT_EQ(traza.Texto().find(L"Ejecutando 7zdec"), std::wstring::npos);
   EXPECT_TRUE(ExisteRuta(archivo));

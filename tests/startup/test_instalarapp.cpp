@@ -1,5 +1,5 @@
 // Installing work modules from the local cloud's update host over real HTTPS: the manifests
-// and archives that tests/startup/modulos-nube publishes (ids 301-312, -301), checked by what comes
+// and archives that tests/startup/modulos-nube publishes (ids 301-313, -301), checked by what comes
 // back, what stays in the program folder and the Apps row.
 #include <windows.h>
 
@@ -129,7 +129,8 @@ INSTANTIATE_TEST_SUITE_P(
                     CasoMalo{"NameNot7z", 308, L"/descargas/ModuloPrueba.zip"},
                     CasoMalo{"NameWithDotDot", 309, L"/ModuloPrueba.exe.7z"},
                     CasoMalo{"NameWithFolder", 310, L"/descargas/sub/ModuloPrueba.exe.7z"},
-                    CasoMalo{"NoManifest", 311, L""}, CasoMalo{"EmptyFile", 312, L""}),
+                    CasoMalo{"NoManifest", 311, L""}, CasoMalo{"EmptyFile", 312, L""},
+                    CasoMalo{"AnotherFileInTheArchive", 313, L""}),
     [](const testing::TestParamInfo<CasoMalo>& info) { return std::string(info.param.caso); });
 
 TEST_F(Instalacion, NewVersionReplacesTheInstalledFileAndRow) {
