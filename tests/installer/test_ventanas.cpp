@@ -74,9 +74,7 @@ void CALLBACK BuscarVentanaManual(HWND, UINT, UINT_PTR id, DWORD) {
 class Actualizacion : public testing::Test {
  protected:
   void SetUp() override {
-    const testing::TestInfo* info = testing::UnitTest::GetInstance()->current_test_info();
-    const std::string nombre = std::string(info->test_suite_name()) + "." + info->name();
-    id_ = 16000 + 2 * static_cast<int32_t>(std::hash<std::string>{}(nombre) % 4000);
+    id_ = NubeLocal::IdsPropios(2);
     SaveSetting(HostsNube::kAplicacion, HostsNube::kSeccion, HostsNube::kActualizaciones.clave,
                 NubeLocal::kActualizaciones);
     // As update mode begins: the decoder and the engine of the program folder are the setup's.
