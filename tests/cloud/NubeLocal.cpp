@@ -73,7 +73,8 @@ std::wstring MiembroDelDueno() {
 
 int ArmarFalla(const std::wstring& ruta, const std::wstring& miembros) {
   ComprobarRuta(ruta);
-  const std::wstring r = Control(L"POST", L"/falla", L"{\"ruta\":\"" + ruta + L"\"," + MiembroDelDueno() + miembros + L"}");
+  const std::wstring r =
+      Control(L"POST", L"/falla", L"{\"ruta\":\"" + ruta + L"\"," + MiembroDelDueno() + miembros + L"}");
   const long numero = Numero(r, L"falla");
   if (numero <= 0) throw std::runtime_error("la nube local no numeró la falla: " + TextoAUtf8(r));
   return static_cast<int>(numero);
@@ -102,7 +103,8 @@ long CrearUsuario(const std::wstring& usuario, const std::wstring& clave, const 
 }
 
 int32_t IdsPropios(int cantidad) {
-  const long id = Numero(Control(L"POST", L"/modprueba/ids", L"{\"cantidad\":" + std::to_wstring(cantidad) + L"}"), L"id");
+  const long id =
+      Numero(Control(L"POST", L"/modprueba/ids", L"{\"cantidad\":" + std::to_wstring(cantidad) + L"}"), L"id");
   if (id <= 0) throw std::runtime_error("la nube local no dio ids");
   return static_cast<int32_t>(id);
 }
