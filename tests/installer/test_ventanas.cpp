@@ -389,11 +389,13 @@ INSTANTIATE_TEST_SUITE_P(Respuestas, CatalogoIlegible,
                          testing::Values(L"\"tipo\":\"estado\",\"estado\":404", L"\"tipo\":\"sin-marca\"",
                                          L"\"tipo\":\"reinicio\"", L"\"tipo\":\"cuerpo\",\"cuerpo\":\"[1,2]\""));
 
+// The host has no catalogue of the case's id either: the served fault shows the update asked.
 TEST_F(Actualizacion, AnUnreadableCatalogueWithNothingInstalledNamesTheUpdateHost) {
   const std::wstring catalogo = L"/" + std::to_wstring(id_) + L"/l";
-  NubeLocal::ArmarFalla(catalogo, L"\"tipo\":\"estado\",\"estado\":404");
+  const int falla = NubeLocal::ArmarFalla(catalogo, L"\"tipo\":\"estado\",\"estado\":404");
   const bool lanzado = Actualizar();
   NubeLocal::QuitarFalla(catalogo);
+  EXPECT_EQ(NubeLocal::VecesServida(falla), 1u);
   EXPECT_FALSE(lanzado);
   EXPECT_TRUE(lanzados_.empty());
   EXPECT_EQ(ventana_->lblMensaje.Caption(), L"No se pudo leer el catálogo de " +
@@ -404,7 +406,8 @@ TEST_F(Actualizacion, AnUnreadableCatalogueWithNothingInstalledNamesTheUpdateHos
   GuardarCaptura(ventana_->hWnd(), L"instalador_sin_catalogo_ni_programa");
 }
 
-// The catalogue's message is shown only when it is a text; any other value is left out.
+// The catalogue's message is shown only when it is a text; any other value is left out. The
+// published catalogue's message is a text: the served fault shows the other value was read.
 class MensajeDelCatalogo : public Actualizacion, public testing::WithParamInterface<const wchar_t*> {};
 
 TEST_P(MensajeDelCatalogo, ThatIsNotATextIsLeftOutAndTheUpdateGoesOn) {
@@ -412,9 +415,10 @@ TEST_P(MensajeDelCatalogo, ThatIsNotATextIsLeftOutAndTheUpdateGoesOn) {
   const std::wstring catalogo = L"/" + std::to_wstring(id_) + L"/l";
   const std::wstring documento = L"{\\\"m\\\":" + std::wstring(GetParam()) + L",\\\"c\\\":[{\\\"i\\\":" +
                                  std::to_wstring(id_) + L",\\\"v\\\":1}],\\\"e\\\":" + std::to_wstring(id_) + L"}";
-  NubeLocal::ArmarFalla(catalogo, L"\"tipo\":\"cuerpo\",\"cuerpo\":\"" + documento + L"\"");
+  const int falla = NubeLocal::ArmarFalla(catalogo, L"\"tipo\":\"cuerpo\",\"cuerpo\":\"" + documento + L"\"");
   const bool lanzado = Actualizar();
   NubeLocal::QuitarFalla(catalogo);
+  EXPECT_EQ(NubeLocal::VecesServida(falla), 1u);
   EXPECT_TRUE(lanzado) << Estrecho(ventana_->lblMensaje.Caption());
   EXPECT_EQ(lanzados_, std::vector<std::wstring>{Programa()});
 }
