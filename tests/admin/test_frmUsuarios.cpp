@@ -201,11 +201,13 @@ TEST(frmUsuarios, BadRepliesOfBothListsInEveryShape) {
       SCOPED_TRACE(TextoAUtf8(l.accion) + " " + forma.nombre);
       SesionDeSoporte();
       ClienteNube->Iniciar(L"", L"9621");
-      NubeLocal::ArmarFalla(l.ruta, FallaDeAccion(forma, l.accion));
+      const int falla = NubeLocal::ArmarFalla(l.ruta, FallaDeAccion(forma, l.accion));
       GuionMensajes guion;
       frmUsuarios& f = Instancia<frmUsuarios>();
       f.Show();
       NubeLocal::QuitarFalla(l.ruta);
+      // An empty list says nothing, as a list of the gateway's own would: the served fault shows it came.
+      EXPECT_GT(NubeLocal::VecesServida(falla), 0u) << "the window got the list in this shape";
       EXPECT_TRUE(f.Loaded() && f.Visible());
       for (const MensajeMostrado& m : guion.Mostrados()) EXPECT_EQ(m.texto.find(L"Run-time error"), std::wstring::npos);
       if (forma.sinFilas) {

@@ -25,9 +25,13 @@ namespace {
 
 using Forma = FormaRespuesta;
 
-void Armar(const std::wstring& ruta, const std::wstring& accion, const Forma& forma) {
-  NubeLocal::ArmarFalla(ruta, FallaDeAccion(forma, accion));
+int Armar(const std::wstring& ruta, const std::wstring& accion, const Forma& forma) {
+  return NubeLocal::ArmarFalla(ruta, FallaDeAccion(forma, accion));
 }
+
+// In some shapes a page does what it would do with the gateway's own reply (an empty list, a
+// done action): only the served fault shows that the shape reached it.
+void Servida(int falla) { EXPECT_GT(NubeLocal::VecesServida(falla), 0u) << "the page got the reply in this shape"; }
 
 // No message box is a run-time error's.
 void SinErrorDeEjecucion(const GuionMensajes& guion) {
@@ -89,16 +93,18 @@ TEST_F(RespuestasAdminTest, TextsListInEveryShape) {
     SCOPED_TRACE(forma.nombre);
     pagTextos& p = static_cast<pagTextos&>(AbrirPagina(agencia, 4));
     ruta_ = L"/" + std::to_wstring(agencia++);
+    int falla = 0;
     if (forma.idMalo.empty()) {
-      Armar(ruta_, L"Textos_Listar", forma);
+      falla = Armar(ruta_, L"Textos_Listar", forma);
     } else {
       // Beside a row that reads, so that what the page shows can be judged.
       std::vector<std::wstring> mala = fila;
       mala[0] = forma.idMalo;
-      NubeLocal::ArmarFalla(ruta_, FallaDeTabla(columnas, {fila, mala}) + L",\"accion\":\"Textos_Listar\"");
+      falla = NubeLocal::ArmarFalla(ruta_, FallaDeTabla(columnas, {fila, mala}) + L",\"accion\":\"Textos_Listar\"");
     }
     GuionMensajes guion;
     Reentrar(Opciones(), 4);
+    Servida(falla);
     EXPECT_TRUE(VentanaSigue());
     if (forma.sinFilas) {
       SinErrorDeEjecucion(guion);
@@ -128,9 +134,10 @@ TEST_F(RespuestasAdminTest, TariffsListInEveryShape) {
     SCOPED_TRACE(forma.nombre);
     pagTarifas& p = static_cast<pagTarifas&>(AbrirPagina(agencia, 5));
     ruta_ = L"/" + std::to_wstring(agencia++);
-    Armar(ruta_, L"Tarifa_Listar", forma);
+    const int falla = Armar(ruta_, L"Tarifa_Listar", forma);
     GuionMensajes guion;
     Reentrar(Opciones(), 5);
+    Servida(falla);
     EXPECT_TRUE(VentanaSigue());
     EXPECT_EQ(p.grlTarifa.Rows(), 1);
     if (forma.sinFilas) {
@@ -160,9 +167,10 @@ TEST_F(RespuestasAdminTest, DeletionsInEveryShape) {
       SCOPED_TRACE(TextoAUtf8(b.accion) + " " + forma.nombre);
       const long filas = b.grilla.Rows();
       for (long r = 1; r < filas; ++r) b.grilla.RowSelected(r, r == 1);
-      Armar(ruta_, b.accion, forma);
+      const int falla = Armar(ruta_, b.accion, forma);
       GuionMensajes guion({vbYes});
       Clic(b.boton);
+      Servida(falla);
       EXPECT_TRUE(VentanaSigue());
       SinErrorDeEjecucion(guion);
       if (AccionHechaEn(forma, false)) {
@@ -184,9 +192,10 @@ TEST_F(RespuestasAdminTest, DeletionsInEveryShape) {
   for (const Forma& forma : FormasDeAccion()) {
     SCOPED_TRACE(forma.nombre);
     for (long r = 1; r < tarifas.grlTarifa.Rows(); ++r) tarifas.grlTarifa.RowSelected(r, r == 1);
-    Armar(ruta_, L"Tarifas_DEL", forma);
+    const int falla = Armar(ruta_, L"Tarifas_DEL", forma);
     GuionMensajes guion({vbYes});
     Clic(tarifas.btnDELTar);
+    Servida(falla);
     EXPECT_TRUE(VentanaSigue());
     SinErrorDeEjecucion(guion);
     if (AccionHechaEn(forma, false)) {
@@ -210,7 +219,7 @@ TEST_F(RespuestasAdminTest, EditorSavesInEveryShape) {
   ruta_ = L"/2643";
   for (const Forma& forma : FormasDeAccion()) {
     SCOPED_TRACE(forma.nombre);
-    Armar(ruta_, L"Addon_ADDUPD", forma);
+    const int falla = Armar(ruta_, L"Addon_ADDUPD", forma);
     const int listas = Contar(CuerposEnviados(ruta_), "\"q\":\"Textos_Listar\"");
     GuionMensajes guion;
     bool abierto = false;
@@ -225,6 +234,7 @@ TEST_F(RespuestasAdminTest, EditorSavesInEveryShape) {
       Clic(t.btnCancel);
     });
     Clic(p.btnADDText);
+    Servida(falla);
     EXPECT_TRUE(VentanaSigue());
     EXPECT_EQ(p.grlADD.FindRow(L"Aduana", 1, 1), -1);  // the fault stood in for the gateway
     if (AccionHechaEn(forma, true)) {
@@ -239,7 +249,7 @@ TEST_F(RespuestasAdminTest, EditorSavesInEveryShape) {
   }
   for (const Forma& forma : FormasDeAccion()) {
     SCOPED_TRACE(forma.nombre);
-    Armar(ruta_, L"Seguimiento_ADDUPD", forma);
+    const int falla = Armar(ruta_, L"Seguimiento_ADDUPD", forma);
     GuionMensajes guion;
     bool abierto = false;
     frmSeguimiento& s = Instancia<frmSeguimiento>();
@@ -250,6 +260,7 @@ TEST_F(RespuestasAdminTest, EditorSavesInEveryShape) {
       Clic(s.btnCancel);
     });
     Clic(p.btnADDSeg);
+    Servida(falla);
     EXPECT_TRUE(abierto);
     EXPECT_TRUE(VentanaSigue());
     UnMensaje(guion, L"No se pudo guardar el seguimiento");
@@ -264,9 +275,10 @@ TEST_F(RespuestasAdminTest, PermissionsListInEveryShape) {
   for (const Forma& forma :
        FormasRespuesta({L"ID_Usuario", L"Nombre", L"Aplicaciones"}, {L"7003", L"Carlos", L"100000000000000"})) {
     SCOPED_TRACE(forma.nombre);
-    Armar(L"/" + ruta_, L"Usuario_Permisos_ListarTB", forma);
+    const int falla = Armar(L"/" + ruta_, L"Usuario_Permisos_ListarTB", forma);
     GuionMensajes guion;
     Reentrar(f, 2);
+    Servida(falla);
     EXPECT_TRUE(VentanaSigue());
     EXPECT_EQ(g.Rows(), 1);
     if (forma.sinFilas) {
@@ -288,9 +300,10 @@ TEST_F(RespuestasAdminTest, UsersListInEveryShape) {
        FormasRespuesta({L"ID_Usuario", L"nameUser", L"Nombre", L"Pass", L"Admin", L"Expira", L"Activo"},
                        {L"7003", L"carlos70", L"Carlos Pérez", L"x", L"2", L"", L"1"})) {
     SCOPED_TRACE(forma.nombre);
-    Armar(L"/" + ruta_, L"Usuario_Listar", forma);
+    const int falla = Armar(L"/" + ruta_, L"Usuario_Listar", forma);
     GuionMensajes guion;
     Reentrar(f, 1);
+    Servida(falla);
     EXPECT_TRUE(VentanaSigue());
     EXPECT_EQ(g.Rows(), 1);
     AvisoDeLista(guion, forma, L"los usuarios");
@@ -308,13 +321,14 @@ TEST_F(RespuestasAdminTest, UnreadableRolesCannotBeTouched) {
                                            L"Admin",      L"Expira",   L"Activo"};
   for (const std::wstring rol : {L"abc", L"", L"-1", L"3.6", L"40000"}) {
     SCOPED_TRACE(TextoAUtf8(rol));
-    NubeLocal::ArmarFalla(L"/" + ruta_,
-                          FallaDeTabla(columnas, {{L"7002", L"lider70", L"Líder Comercial", L"x", L"3", L"", L"1"},
-                                                  {L"7003", L"carlos70", L"Carlos Pérez", L"x", rol, L"", L"1"},
-                                                  {L"7004", L"diana70", L"Diana López", L"x", L"1", L"", L"1"}}) +
-                              L",\"accion\":\"Usuario_Listar\"");
+    const int falla = NubeLocal::ArmarFalla(
+        L"/" + ruta_, FallaDeTabla(columnas, {{L"7002", L"lider70", L"Líder Comercial", L"x", L"3", L"", L"1"},
+                                              {L"7003", L"carlos70", L"Carlos Pérez", L"x", rol, L"", L"1"},
+                                              {L"7004", L"diana70", L"Diana López", L"x", L"1", L"", L"1"}}) +
+                          L",\"accion\":\"Usuario_Listar\"");
     GuionMensajes guion({vbYes});
     Reentrar(f, 1);
+    Servida(falla);
     ASSERT_EQ(g.Rows(), 4);
     const long carlos = g.FindRow(7003L), diana = g.FindRow(7004L);
     ASSERT_GT(carlos, 0);
@@ -347,9 +361,10 @@ TEST_F(RespuestasAdminTest, GroupsAndMembersListsInEveryShape) {
     NubeLocal::QuitarFalla(L"/" + ruta_);
     Reentrar(f, 3);
     const long antes = p.grlGrupos.Rows();
-    Armar(L"/" + ruta_, L"Empresa_Grupo_Listar", forma);
+    const int falla = Armar(L"/" + ruta_, L"Empresa_Grupo_Listar", forma);
     GuionMensajes guion;
     Reentrar(f, 3);
+    Servida(falla);
     EXPECT_TRUE(VentanaSigue());
     if (!forma.esTabla) {
       EXPECT_EQ(p.grlGrupos.Rows(), antes);
@@ -368,9 +383,10 @@ TEST_F(RespuestasAdminTest, GroupsAndMembersListsInEveryShape) {
   }
   for (const Forma& forma : FormasRespuesta({L"ID_Usuario", L"Nombre"}, {L"7003", L"Carlos Pérez"})) {
     SCOPED_TRACE("miembros " + forma.nombre);
-    Armar(L"/" + ruta_, L"Empresa_Grupo_Usuario_Listar", forma);
+    const int falla = Armar(L"/" + ruta_, L"Empresa_Grupo_Usuario_Listar", forma);
     GuionMensajes guion;
     Reentrar(f, 3);
+    Servida(falla);
     EXPECT_TRUE(VentanaSigue());
     EXPECT_GT(p.grlGrupos.Rows(), 1);
     EXPECT_EQ(p.grlUsGrupo.Rows(), 1);
@@ -390,9 +406,10 @@ TEST_F(RespuestasAdminTest, PermissionSavesInEveryShape) {
     SCOPED_TRACE(forma.nombre);
     const long carlos = g.FindRow(7003L);
     ASSERT_GT(carlos, 0);
-    Armar(L"/" + ruta_, L"Usuario_Permisos_UPD_TB", forma);
+    const int falla = Armar(L"/" + ruta_, L"Usuario_Permisos_UPD_TB", forma);
     GuionMensajes guion;
     ClicCelda(g, carlos, 3);
+    Servida(falla);
     EXPECT_TRUE(VentanaSigue());
     if (AccionHechaEn(forma, false)) {
       SinErrorDeEjecucion(guion);
@@ -420,9 +437,10 @@ TEST_F(RespuestasAdminTest, PasswordResetsInEveryShape) {
   ASSERT_GT(carlos, 0);
   for (const Forma& forma : FormasDeAccion()) {
     SCOPED_TRACE(forma.nombre);
-    Armar(L"/" + ruta_, L"ChangePass", forma);
+    const int falla = Armar(L"/" + ruta_, L"ChangePass", forma);
     GuionMensajes guion({vbYes});
     ClicEn(g, BordeDerecho(g, carlos, pagUsuarios::cClave));
+    Servida(falla);
     EXPECT_TRUE(VentanaSigue());
     SinErrorDeEjecucion(guion);
     ASSERT_EQ(guion.Mostrados().size(), 2u);

@@ -307,11 +307,14 @@ TEST_F(TextosTest, AStoredPhantomRowIsLeftOut) {
   EXPECT_EQ(p.grlSeg.Rows(), 1);
 }
 
-// "Res" is read without regard to case, as on every other page.
+// "Res" is read without regard to case, as on every other page. The gateway itself answers "OK":
+// only the served reply shows that "ok" was read.
 TEST_F(TextosTest, AFollowUpSavedWithALowerCaseOkCloses) {
   pagTextos& p = Abrir(1821);
-  NubeLocal::ArmarFalla(ruta_, L"\"tipo\":\"tabla\",\"columnas\":[\"Res\",\"ID\"],\"filas\":[[\"ok\",\"77\"]],"
-                               L"\"accion\":\"Seguimiento_ADDUPD\"");
+  const int falla =
+      NubeLocal::ArmarFalla(ruta_,
+                            L"\"tipo\":\"tabla\",\"columnas\":[\"Res\",\"ID\"],\"filas\":[[\"ok\",\"77\"]],"
+                            L"\"accion\":\"Seguimiento_ADDUPD\"");
   frmSeguimiento& s = Instancia<frmSeguimiento>();
   bool cerrado = false;
   AlMostrarse(s, [&] {
@@ -324,4 +327,5 @@ TEST_F(TextosTest, AFollowUpSavedWithALowerCaseOkCloses) {
   NubeLocal::QuitarFalla(ruta_);
   EXPECT_TRUE(cerrado);
   EXPECT_EQ(Contar(Enviados(), "Seguimiento_ADDUPD"), 1);
+  EXPECT_EQ(NubeLocal::VecesServida(falla), 1u) << "the save got the lower-case reply";
 }

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "CarpetaTemporal.h"
+#include "Dictionary.h"
+#include "Texto.h"
 #include "cInternet.h"
 
 namespace {
@@ -17,8 +19,17 @@ std::wstring Control(const std::wstring& metodo, const std::wstring& ruta, const
   c.Iniciar(NubeLocal::kControl, L"");
   long estado = 0;
   std::wstring r = metodo == L"DELETE" ? c.EnviarDelete(ruta, estado) : c.EnviarPost(ruta, cuerpo, estado);
-  if (estado != 200) throw std::runtime_error("la nube local no atendió el control");
+  if (estado != 200) {
+    throw std::runtime_error("la nube local no atendió " + TextoAUtf8(metodo + L" " + ruta) + " (estado " +
+                             std::to_string(estado) + "): " + TextoAUtf8(r));
+  }
   return r;
+}
+
+// The whole number of a member of a control reply, 0 when it has none.
+long Numero(const std::wstring& respuesta, const std::wstring& miembro) {
+  const size_t p = respuesta.find(L"\"" + miembro + L"\":");
+  return p == std::wstring::npos ? 0 : std::stol(respuesta.substr(p + miembro.size() + 3));
 }
 
 // A path the cloud is asked for always begins with "/": one without it would never match.
@@ -49,17 +60,24 @@ void AgregarTexto(std::vector<BYTE>& blob, const std::wstring& texto) {
 namespace NubeLocal {
 
 std::wstring DuenoDeLaPrueba() {
-  wchar_t dueno[32];
-  const DWORD n = GetEnvironmentVariableW(L"QUENVARO_DUENO", dueno, 32);
-  if (n == 0 || n >= 32 || wcsspn(dueno, L"0123456789") != n) return L"";
+  wchar_t dueno[64];
+  const DWORD n = GetEnvironmentVariableW(L"QUENVARO_DUENO", dueno, 64);
+  if (n == 0 || n >= 64 || wcsspn(dueno, L"0123456789-") != n) return L"";
   return std::wstring(dueno, n);
 }
 
-void ArmarFalla(const std::wstring& ruta, const std::wstring& miembros) {
-  ComprobarRuta(ruta);
+std::wstring MiembroDelDueno() {
   const std::wstring dueno = DuenoDeLaPrueba();
-  Control(L"POST", L"/falla",
-          L"{\"ruta\":\"" + ruta + L"\"," + (dueno.empty() ? L"" : L"\"dueno\":" + dueno + L",") + miembros + L"}");
+  return dueno.empty() ? L"" : L"\"dueno\":\"" + dueno + L"\",";
+}
+
+int ArmarFalla(const std::wstring& ruta, const std::wstring& miembros) {
+  ComprobarRuta(ruta);
+  const std::wstring r =
+      Control(L"POST", L"/falla", L"{\"ruta\":\"" + ruta + L"\"," + MiembroDelDueno() + miembros + L"}");
+  const long numero = Numero(r, L"falla");
+  if (numero <= 0) throw std::runtime_error("la nube local no numeró la falla: " + TextoAUtf8(r));
+  return static_cast<int>(numero);
 }
 
 void QuitarFalla(const std::wstring& ruta, const std::wstring& host) {
@@ -67,12 +85,28 @@ void QuitarFalla(const std::wstring& ruta, const std::wstring& host) {
   Control(L"DELETE", L"/falla?ruta=" + ruta + (host.empty() ? L"" : L"&host=" + host) + L"&dueno=" + DuenoDeLaPrueba(), L"");
 }
 
+size_t VecesServida(int falla) {
+  cInternet c;
+  c.Iniciar(kControl, L"");
+  long estado = 0;
+  auto d = c.ObtenerJson(L"/servida?falla=" + std::to_wstring(falla), estado);
+  if (estado != 200 || !d) throw std::runtime_error("la nube local no dijo si sirvió la falla");
+  return static_cast<size_t>(CLng(d->Item(L"veces")));
+}
+
 long CrearUsuario(const std::wstring& usuario, const std::wstring& clave, const std::wstring& expira, long id) {
   std::wstring cuerpo = L"{\"usuario\":\"" + usuario + L"\",\"clave\":\"" + clave + L"\",\"expira\":\"" + expira + L"\"";
   if (id) cuerpo += L",\"id\":" + std::to_wstring(id);
-  const std::wstring r = Control(L"POST", L"/usuario", cuerpo + L"}");
-  const size_t p = r.find(L"\"id\":");
-  return p == std::wstring::npos ? 0 : std::stol(r.substr(p + 5));
+  const long nuevo = Numero(Control(L"POST", L"/usuario", cuerpo + L"}"), L"id");
+  if (nuevo <= 0) throw std::runtime_error("la nube local no dio el id del usuario");
+  return nuevo;
+}
+
+int32_t IdsPropios(int cantidad) {
+  const long id =
+      Numero(Control(L"POST", L"/modprueba/ids", L"{\"cantidad\":" + std::to_wstring(cantidad) + L"}"), L"id");
+  if (id <= 0) throw std::runtime_error("la nube local no dio ids");
+  return static_cast<int32_t>(id);
 }
 
 void PublicarModPrueba(int32_t id, int version, const std::wstring& variante) {

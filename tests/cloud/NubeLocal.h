@@ -28,25 +28,37 @@ inline constexpr wchar_t kPacDirecto[] = L"http://pac.quenvaro.test:8080/directo
 inline constexpr int32_t kVersionPrograma = QUENVARO_VERSION_PROGRAMA;
 inline constexpr int32_t kIdVirtual = 5990;
 
-// The process that runs this test, which the harness names (QUENVARO_DUENO, see
-// tests/harness/ejecucion): what the cloud does for a test reaches only the programs of its run.
-// "" outside the harness.
+// The owner of this test's run, which the harness names (QUENVARO_DUENO, "<process id>-<start
+// time>", see tests/harness/ejecucion): what the cloud does for a test reaches only the programs
+// of its run. "" outside the harness.
 std::wstring DuenoDeLaPrueba();
+// The JSON member that names that owner, with its comma (L"\"dueno\":\"P\","); "" outside the harness.
+std::wstring MiembroDelDueno();
 
 // Serves a fault on Ruta (any host, or only the one a member "host" names) to the programs of
 // this test's run alone (this program and what it starts), until it is removed or the run
-// ends; other tests may fault the same path at the same time. Miembros: further JSON members of the fault, for example
-// L"\"tipo\":\"corte\",\"largo\":1000" (see tests/cloud/nube/control.py).
-void ArmarFalla(const std::wstring& ruta, const std::wstring& miembros);
+// ends; other tests may fault the same path at the same time. Miembros: further JSON members of
+// the fault, for example L"\"tipo\":\"corte\",\"largo\":1000" (see tests/cloud/nube/control.py).
+// Returns the fault's number, for VecesServida.
+int ArmarFalla(const std::wstring& ruta, const std::wstring& miembros);
 void QuitarFalla(const std::wstring& ruta, const std::wstring& host = L"");
+// How many requests the cloud answered with that fault. A test whose outcome would be the same
+// without its fault shows this way that the fault reached its program.
+size_t VecesServida(int falla);
 
-// Makes (or replaces) a user of agency 7 for the gateway's "Login": expira "" never expires;
-// id 0 takes the next free test id (an id below 10 makes internal staff). Returns the id.
+// Makes a user of agency 7 for the gateway's "Login": expira "" never expires; id 0 takes the
+// next free test id (an id below 10 makes internal staff). Returns the id. The cloud refuses a
+// user name or id that exists (throws): tests running beside each other never share a user, so
+// give each a name of its own (NombreUnico).
 long CrearUsuario(const std::wstring& usuario, const std::wstring& clave, const std::wstring& expira, long id = 0);
 
 // The request log of one path: {"solicitudes": [{"host", "metodo", "ruta", "cabeceras": {...},
 // "cuerpo_hex"}, ...]} as JSON text.
 std::wstring Registro(const std::wstring& ruta);
+
+// The first of cantidad application ids in a row that the cloud gives no other test: a module
+// a test publishes under them meets no other test's, whatever runs beside it.
+int32_t IdsPropios(int cantidad);
 
 // Publishes the test work module ModPrueba.exe (tests/modules) at version 1 or 2 under
 // application id (its COM library under id + 1); variante names a damaged form (see

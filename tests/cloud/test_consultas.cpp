@@ -60,7 +60,7 @@ class Consultar : public testing::TestWithParam<Consulta> {};
 
 TEST_P(Consultar, ReadsTheReplyAsATableOrFailsQuietly) {
   const Consulta& c = GetParam();
-  if (!c.falla.empty()) NubeLocal::ArmarFalla(std::wstring(L"/") + c.ruta, c.falla);
+  const int falla = c.falla.empty() ? 0 : NubeLocal::ArmarFalla(std::wstring(L"/") + c.ruta, c.falla);
   cInternet cliente;
   cliente.Iniciar(NubeLocal::kPasarela, c.ruta);
   auto anterior = std::make_shared<Collection>();
@@ -68,6 +68,8 @@ TEST_P(Consultar, ReadsTheReplyAsATableOrFailsQuietly) {
   Cajas cajas;
 
   ASSERT_EQ(cliente.Consultar(c.q, filas, c.parametros), c.resultado);
+  // The gateway has no such path: a failure of its own would read as some shapes do.
+  if (falla) EXPECT_EQ(NubeLocal::VecesServida(falla), 1u);
 
   if (c.cajaEsperada.empty()) {
     EXPECT_TRUE(cajas.vistas.empty());

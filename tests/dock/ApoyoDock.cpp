@@ -1,7 +1,6 @@
 #include "ApoyoDock.h"
 
-#include <atomic>
-
+#include "IdentificadorUnico.h"
 #include "NubeLocal.h"
 #include "cInternet.h"
 #include "modInicio.h"
@@ -49,15 +48,14 @@ void UsarMonitores(const std::vector<RECT>& adicionales) {
   NumeroMonitor = 0;
 }
 
-std::wstring ServirTabla(const std::wstring& columnas, const std::vector<std::wstring>& filas) {
-  static std::atomic<int> n{0};
-  const std::wstring ruta = L"dock-" + std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(++n);
+TablaServida ServirTabla(const std::wstring& columnas, const std::vector<std::wstring>& filas) {
+  const std::wstring ruta = L"dock-" + IdentificadorUnico();
   std::wstring tabla = columnas + L"<|>";
   for (size_t i = 0; i < filas.size(); ++i) tabla += (i ? L"|*" : L"") + filas[i];
-  NubeLocal::ArmarFalla(L"/" + ruta, L"\"tipo\":\"cuerpo\",\"cuerpo\":" + Comillas(Comillas(tabla)));
+  const int falla = NubeLocal::ArmarFalla(L"/" + ruta, L"\"tipo\":\"cuerpo\",\"cuerpo\":" + Comillas(Comillas(tabla)));
   ClienteNube = std::make_shared<cInternet>();
   ClienteNube->Iniciar(NubeLocal::kPasarela, ruta);
-  return L"/" + ruta;
+  return {L"/" + ruta, falla};
 }
 
 void GrabarEnlaces(Llamadas& l) {

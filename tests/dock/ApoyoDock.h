@@ -15,9 +15,14 @@ namespace ApoyoDock {
 // made-up monitors to its right when given (bounds and work area: x, y, width, height).
 void UsarMonitores(const std::vector<RECT>& adicionales = {});
 
-// The gateway client ClienteNube on a path of its own ("/dock-<n>"), which answers every
-// query with the framed table of the given header and rows (fields joined by "~").
-std::wstring ServirTabla(const std::wstring& columnas, const std::vector<std::wstring>& filas);
+// The gateway client ClienteNube on a path of its own ("/dock-<id>"), which answers every
+// query with the framed table of the given header and rows (fields joined by "~"), served as
+// the fault falla (NubeLocal::VecesServida).
+struct TablaServida {
+  std::wstring ruta;
+  int falla = 0;
+};
+TablaServida ServirTabla(const std::wstring& columnas, const std::vector<std::wstring>& filas);
 
 inline constexpr wchar_t kColumnasModulos[] = L"ID_Aplicacion~Nombre~Grupo~Color~Version";
 

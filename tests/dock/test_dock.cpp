@@ -69,7 +69,7 @@ class Dock : public ::testing::Test {
   // The dock loaded as the sign-in loads it, with the modules of the given rows.
   frmLanzador& Cargar(const std::vector<std::wstring>& filas = kFilasMezcladas) {
     if (!ruta_.empty()) NubeLocal::QuitarFalla(ruta_);
-    ruta_ = ServirTabla(kColumnasModulos, filas);
+    ruta_ = ServirTabla(kColumnasModulos, filas).ruta;
     frmLanzador& dock = Instancia<frmLanzador>();
     dock.Show();
     dock.CargarModulos();
@@ -191,11 +191,13 @@ TEST_F(Dock, LaNubeLocalDaLosModulosDelUsuario) {
 }
 
 TEST_F(Dock, SinRespuestaDeLaPasarelaQuedanLasHerramientas) {
-  ruta_ = ServirTabla(kColumnasModulos, {});
-  NubeLocal::ArmarFalla(ruta_, L"\"tipo\":\"estado\",\"estado\":500");
+  ruta_ = ServirTabla(kColumnasModulos, {}).ruta;
+  const int falla = NubeLocal::ArmarFalla(ruta_, L"\"tipo\":\"estado\",\"estado\":500");
   frmLanzador& dock = Instancia<frmLanzador>();
   dock.Show();
   dock.CargarModulos();
+  // An empty list leaves the same dock: the served fault shows that the gateway failed.
+  EXPECT_GT(NubeLocal::VecesServida(falla), 0u) << "the dock got the failure";
   EXPECT_EQ(NumModulos(), 0);
   ASSERT_EQ(NumItems(), 3);
   ASSERT_EQ(NumGrupos(), 1);
@@ -547,11 +549,14 @@ TEST_F(Dock, UnaFilaQueNoSeLeeQuedaFueraYLasDemasSeMuestran) {
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.nombre);
     if (!ruta_.empty()) NubeLocal::QuitarFalla(ruta_);
-    ruta_ = ServirTabla(c.columnas, c.filas);
-    if (c.falla) NubeLocal::ArmarFalla(ruta_, c.falla);
+    const TablaServida tabla = ServirTabla(c.columnas, c.filas);
+    ruta_ = tabla.ruta;
+    const int falla = c.falla ? NubeLocal::ArmarFalla(ruta_, c.falla) : tabla.falla;
     frmLanzador& dock = Instancia<frmLanzador>();
     dock.Show();
     dock.CargarModulos();
+    // The gateway has no such path, and its failure would leave the same dock as some shapes.
+    EXPECT_GT(NubeLocal::VecesServida(falla), 0u) << "the dock got the list in this shape";
     EXPECT_TRUE(dock.Visible());
     ASSERT_EQ(NumModulos(), c.modulos);
     if (c.modulos == 1) EXPECT_EQ(Items[0].Texto, L"Facturación");

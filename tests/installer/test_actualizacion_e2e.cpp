@@ -239,9 +239,10 @@ class DocumentosDelHost {
   DocumentosDelHost(const DocumentosDelHost&) = delete;
   DocumentosDelHost& operator=(const DocumentosDelHost&) = delete;
 
-  void Servir(const std::wstring& ruta, const std::wstring& miembros) {
+  // Returns the fault's number (NubeLocal::VecesServida).
+  int Servir(const std::wstring& ruta, const std::wstring& miembros) {
     rutas_.push_back(ruta);
-    NubeLocal::ArmarFalla(ruta, L"\"host\":\"" + std::wstring(NubeLocal::kAlmacen) + L"\"," + miembros);
+    return NubeLocal::ArmarFalla(ruta, L"\"host\":\"" + std::wstring(NubeLocal::kAlmacen) + L"\"," + miembros);
   }
 
  private:
@@ -274,8 +275,8 @@ class Actualizacion : public testing::Test {
   static void ApuntarActualizacionesA(const std::wstring& host) {
     SaveSetting(HostsNube::kAplicacion, HostsNube::kSeccion, HostsNube::kActualizaciones.clave, host);
   }
-  // Serves miembros on ruta of the test's update host only.
-  void Servir(const std::wstring& ruta, const std::wstring& miembros) { servidas_.Servir(ruta, miembros); }
+  // Serves miembros on ruta of the test's update host only; returns the fault's number.
+  int Servir(const std::wstring& ruta, const std::wstring& miembros) { return servidas_.Servir(ruta, miembros); }
   // A newer main program is published, with its manifest and its archive at a path of the
   // case's own (RutaArchivo).
   void PublicarVersionNueva(const Archivo& zip, const Archivo& programa, const std::wstring& archivo) {
@@ -370,16 +371,18 @@ INSTANTIATE_TEST_SUITE_P(
                     SinCatalogo{"conexion_reiniciada", NubeLocal::kAlmacen, L"\"tipo\":\"reinicio\""}),
     [](const testing::TestParamInfo<SinCatalogo>& i) { return std::string(i.param.caso); });
 
-// A catalogue's message "m" that is not a text is left out; the program starts.
+// A catalogue's message "m" that is not a text is left out; the program starts. The host's own
+// catalogue names the installed version too: only the served catalogue shows it was read.
 class MensajeNoTexto : public Actualizacion, public testing::WithParamInterface<const wchar_t*> {};
 
 TEST_P(MensajeNoTexto, RaisesNothingAndTheProgramStarts) {
-  Servir(L"/1/l", Cuerpo(Catalogo(version_, GetParam())));
+  const int catalogo = Servir(L"/1/l", Cuerpo(Catalogo(version_, GetParam())));
   ProgramaIniciado instalador(Linea(Instalado(L"Instalador.exe")), Instalacion());
   const HWND inicio = EsperarInicioDeSesion();
   ASSERT_TRUE(inicio) << "the installed Quenvaro.exe started";
   EXPECT_TRUE(instalador.Termino(kEspera));
   EXPECT_EQ(instalador.Salida(), 0u);
+  EXPECT_EQ(NubeLocal::VecesServida(catalogo), 1u) << "the update read the catalogue whose message is no text";
   TerminarProcesoDe(inicio);
 }
 
@@ -793,7 +796,7 @@ INSTANTIATE_TEST_SUITE_P(Casos, CancelarActualizacion,
 
 // After its time-out the update ends every Quenvaro.exe of the install folder, and only those.
 TEST_F(Actualizacion, OnlyTheProgramsOfTheInstallFolderAreEndedAllOfThem) {
-  Servir(L"/1/l", Cuerpo(Catalogo(version_)));
+  const int catalogo = Servir(L"/1/l", Cuerpo(Catalogo(version_)));
   // Started first, so that a walk that ends the first process of the name meets it first.
   CarpetaTemporal otra;
   CopiaDePrueba ajena(otra.Ruta(), L"Quenvaro.exe");
@@ -813,6 +816,7 @@ TEST_F(Actualizacion, OnlyTheProgramsOfTheInstallFolderAreEndedAllOfThem) {
   EXPECT_TRUE(inicio) << "the installer started the program again";
   EXPECT_TRUE(instalador.Termino(kEspera));
   EXPECT_TRUE(ajena.Vive(pAjena)) << "a Quenvaro.exe elsewhere on the machine is not ours to end";
+  EXPECT_EQ(NubeLocal::VecesServida(catalogo), 1u) << "the update read the test's catalogue";
   if (inicio) TerminarProcesoDe(inicio);
   RemoveDirectoryW(Instalado(L"modulos").c_str());
 }

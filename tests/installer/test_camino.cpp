@@ -47,7 +47,7 @@ std::wstring Texto(const std::wstring& ruta) {
 class DocumentosDelCamino {
  public:
   DocumentosDelCamino() {
-    NubeLocal::ArmarFalla(L"/1/l", Texto(Datos(L"catalogo-actual.txt")));
+    actual_ = NubeLocal::ArmarFalla(L"/1/l", Texto(Datos(L"catalogo-actual.txt")));
     NubeLocal::ArmarFalla(L"/1/v", Texto(Datos(L"manifiesto-1.txt")));
     NubeLocal::ArmarFalla(L"/" + std::to_wstring(kVirtual) + L"/v", Texto(Datos(L"manifiesto-virtual.txt")));
   }
@@ -57,6 +57,12 @@ class DocumentosDelCamino {
     NubeLocal::QuitarFalla(L"/" + std::to_wstring(kVirtual) + L"/v");
   }
   void PublicarVersionNueva() { NubeLocal::ArmarFalla(L"/1/l", Texto(Datos(L"catalogo-nuevo.txt"))); }
+  // The seed's catalogue also names the installer's version and the component: only the served
+  // road's catalogue shows that the update read it.
+  bool CatalogoActualServido() const { return NubeLocal::VecesServida(actual_) > 0; }
+
+ private:
+  int actual_ = 0;
 };
 
 HWND EsperarTitulo(const wchar_t* titulo, DWORD milisegundos) {
@@ -136,6 +142,7 @@ TEST(Camino, FromTheInstallerWindowToAWorkingModuleAndBack) {
   EXPECT_TRUE(ExisteArchivo(Instalacion() + L"\\virtual.dll"));
   EXPECT_EQ(Descargas(L"virtual.dll.7z"), 1u);
   EXPECT_TRUE(AlDia(kVirtual, 1));
+  EXPECT_TRUE(documentos.CatalogoActualServido());
   EXPECT_TRUE(ExisteArchivo(Environ(L"USERPROFILE") + L"\\Desktop\\Quenvaro.lnk"));
 
   // Sign in, open the test module, a notification.

@@ -170,16 +170,20 @@ std::wstring Archivo(const ModuloDeAna& m) { return std::wstring(m.programa) + L
 // dock shows the download long enough to be seen.
 class DescargaLenta {
  public:
-  explicit DescargaLenta(const ModuloDeAna& m) : ruta_(L"/descargas/demo/" + Archivo(m)) {
-    NubeLocal::ArmarFalla(ruta_, L"\"tipo\":\"lento\",\"archivo\":\"demo/" + Archivo(m) +
-                                     L"\",\"pieza\":16384,\"pausa\":100,\"veces\":1");
-  }
+  explicit DescargaLenta(const ModuloDeAna& m)
+      : ruta_(L"/descargas/demo/" + Archivo(m)),
+        falla_(NubeLocal::ArmarFalla(ruta_, L"\"tipo\":\"lento\",\"archivo\":\"demo/" + Archivo(m) +
+                                                L"\",\"pieza\":16384,\"pausa\":100,\"veces\":1")) {}
   ~DescargaLenta() { NubeLocal::QuitarFalla(ruta_); }
   DescargaLenta(const DescargaLenta&) = delete;
   DescargaLenta& operator=(const DescargaLenta&) = delete;
 
+  // Whether the download came through this fault: a fast one may show the same bar.
+  bool Servida() const { return NubeLocal::VecesServida(falla_) == 1; }
+
  private:
   std::wstring ruta_;
+  int falla_;
 };
 
 // A module published anew goes back to the version the cloud started with.
@@ -288,6 +292,7 @@ void AbrirModulo(Quenvaro& q, const ModuloDeAna& m, int version, const std::wstr
     ASSERT_TRUE(muestra) << "the item and its card show the download; message box: " << Estrecho(cuadro);
     ASSERT_TRUE(EsperarSinCuadros(q, [&] { return UltimaEjecucion(m).starts_with(L"VERSION " + v + L"\r\n"); }, cuadro))
         << "the new program runs; message box: " << Estrecho(cuadro) << "; log: " << Estrecho(Log(m));
+    EXPECT_TRUE(lenta.Servida()) << "the archive came slowly";
   }
   const std::wstring cmd = L"RECIBIDO CMD|" + std::wstring(m.programa) + kSesionDeAna;
   ASSERT_TRUE(EsperarSinCuadros(q, [&] { return UltimaEjecucion(m).find(cmd) != std::wstring::npos; }, cuadro))

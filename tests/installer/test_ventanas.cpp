@@ -74,9 +74,7 @@ void CALLBACK BuscarVentanaManual(HWND, UINT, UINT_PTR id, DWORD) {
 class Actualizacion : public testing::Test {
  protected:
   void SetUp() override {
-    const testing::TestInfo* info = testing::UnitTest::GetInstance()->current_test_info();
-    const std::string nombre = std::string(info->test_suite_name()) + "." + info->name();
-    id_ = 16000 + 2 * static_cast<int32_t>(std::hash<std::string>{}(nombre) % 4000);
+    id_ = NubeLocal::IdsPropios(2);
     SaveSetting(HostsNube::kAplicacion, HostsNube::kSeccion, HostsNube::kActualizaciones.clave,
                 NubeLocal::kActualizaciones);
     // As update mode begins: the decoder and the engine of the program folder are the setup's.
@@ -477,11 +475,13 @@ INSTANTIATE_TEST_SUITE_P(Respuestas, CatalogoIlegible,
                          testing::Values(L"\"tipo\":\"estado\",\"estado\":404", L"\"tipo\":\"sin-marca\"",
                                          L"\"tipo\":\"reinicio\"", L"\"tipo\":\"cuerpo\",\"cuerpo\":\"[1,2]\""));
 
+// The host has no catalogue of the case's id either: the served fault shows the update asked.
 TEST_F(Actualizacion, AnUnreadableCatalogueWithNothingInstalledNamesTheUpdateHost) {
   const std::wstring catalogo = L"/" + std::to_wstring(id_) + L"/l";
-  NubeLocal::ArmarFalla(catalogo, L"\"tipo\":\"estado\",\"estado\":404");
+  const int falla = NubeLocal::ArmarFalla(catalogo, L"\"tipo\":\"estado\",\"estado\":404");
   const bool lanzado = Actualizar();
   NubeLocal::QuitarFalla(catalogo);
+  EXPECT_EQ(NubeLocal::VecesServida(falla), 1u);
   EXPECT_FALSE(lanzado);
   EXPECT_TRUE(lanzados_.empty());
   EXPECT_EQ(ventana_->lblMensaje.Caption(), L"No se pudo leer el catálogo de " +
@@ -492,7 +492,8 @@ TEST_F(Actualizacion, AnUnreadableCatalogueWithNothingInstalledNamesTheUpdateHos
   GuardarCaptura(ventana_->hWnd(), L"instalador_sin_catalogo_ni_programa");
 }
 
-// The catalogue's message is shown only when it is a text; any other value is left out.
+// The catalogue's message is shown only when it is a text; any other value is left out. The
+// published catalogue's message is a text: the served fault shows the other value was read.
 class MensajeDelCatalogo : public Actualizacion, public testing::WithParamInterface<const wchar_t*> {};
 
 TEST_P(MensajeDelCatalogo, ThatIsNotATextIsLeftOutAndTheUpdateGoesOn) {
@@ -500,9 +501,10 @@ TEST_P(MensajeDelCatalogo, ThatIsNotATextIsLeftOutAndTheUpdateGoesOn) {
   const std::wstring catalogo = L"/" + std::to_wstring(id_) + L"/l";
   const std::wstring documento = L"{\\\"m\\\":" + std::wstring(GetParam()) + L",\\\"c\\\":[{\\\"i\\\":" +
                                  std::to_wstring(id_) + L",\\\"v\\\":1}],\\\"e\\\":" + std::to_wstring(id_) + L"}";
-  NubeLocal::ArmarFalla(catalogo, L"\"tipo\":\"cuerpo\",\"cuerpo\":\"" + documento + L"\"");
+  const int falla = NubeLocal::ArmarFalla(catalogo, L"\"tipo\":\"cuerpo\",\"cuerpo\":\"" + documento + L"\"");
   const bool lanzado = Actualizar();
   NubeLocal::QuitarFalla(catalogo);
+  EXPECT_EQ(NubeLocal::VecesServida(falla), 1u);
   EXPECT_TRUE(lanzado) << Estrecho(ventana_->lblMensaje.Caption());
   EXPECT_EQ(lanzados_, std::vector<std::wstring>{Programa()});
 }

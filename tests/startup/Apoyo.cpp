@@ -2,11 +2,11 @@
 
 #include <sddl.h>
 
-#include <atomic>
 #include <stdexcept>
 
 #include "App.h"
 #include "CarpetaTemporal.h"
+#include "IdentificadorUnico.h"
 
 CopiaDePrueba::CopiaDePrueba(const std::wstring& carpeta, const std::wstring& nombre) : ruta_(carpeta + L"\\" + nombre) {
   if (!CopyFileW((App::Path() + L"\\ProcesoPrueba.exe").c_str(), ruta_.c_str(), FALSE)) {
@@ -89,10 +89,7 @@ SeccionSoloLectura::SeccionSoloLectura(const std::wstring& aplicacion, const std
 
 SeccionSoloLectura::~SeccionSoloLectura() { RegDeleteTreeW(HKEY_CURRENT_USER, ruta_.c_str()); }
 
-std::wstring NombreUnico(const std::wstring& prefijo) {
-  static std::atomic<unsigned> contador{0};
-  return prefijo + L"_" + std::to_wstring(GetCurrentProcessId()) + L"_" + std::to_wstring(contador++) + L".exe";
-}
+std::wstring NombreUnico(const std::wstring& prefijo) { return prefijo + L"_" + IdentificadorUnico() + L".exe"; }
 
 bool EsperarRetenido(const std::wstring& ruta) {
   for (int i = 0; i < 200; ++i) {

@@ -51,7 +51,8 @@ class SeccionSoloLectura {
   bool lista_ = false;
 };
 
-// A name no other test uses, e.g. "pp_123_4.exe".
+// A program name no other test of any run or prefix uses (IdentificadorUnico), e.g.
+// "pp_3f2504e04f8911d39a0c0305e82c3301.exe".
 std::wstring NombreUnico(const std::wstring& prefijo = L"pp");
 
 // Waits until another process holds ruta open without sharing.

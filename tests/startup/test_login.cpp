@@ -130,7 +130,7 @@ TEST_F(Login, SigningInKeepsTheSessionValuesAndShowsTheDock) {
 }
 
 TEST_F(Login, InternalStaffAreUsersBelowTen) {
-  const std::wstring usuario = L"interno_" + std::to_wstring(GetCurrentProcessId());
+  const std::wstring usuario = NombreUnico(L"interno");
   NubeLocal::CrearUsuario(usuario, L"clave9", L"", 9);
   Entrar(usuario, L"clave9");
   ASSERT_TRUE(DockMostrado());
@@ -151,10 +151,9 @@ TEST_F(Login, AnExpiryThatHasComeForcesAPasswordChange) {
       {"unreadable", L"pronto", L"clave1", false},
       {"reset default", Fecha(-30), kClaveRestablecida, true},
   };
-  int n = 0;
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.nombre);
-    const std::wstring usuario = L"vence_" + std::to_wstring(GetCurrentProcessId()) + L"_" + std::to_wstring(n++);
+    const std::wstring usuario = NombreUnico(L"vence");
     NubeLocal::CrearUsuario(usuario, c.clave, c.expira);
     cambio_ = {};
     TrazaCapturada traza;

@@ -106,7 +106,8 @@ TEST_F(Catalogo, AnOutdatedLauncherStartedWithTheInstallersSwitchGoesOnToTheDock
 }
 
 // A manifest of an outdated component in each bad shape: the entry is skipped, nothing is
-// recorded as installed and the dock shows.
+// recorded as installed and the dock shows. The host has no manifest of that id, so the served
+// fault shows that each shape was read.
 TEST_F(Catalogo, AManifestThatDoesNotReadInstallsNothingAndTheDockShows) {
   constexpr int32_t kId = 4731;
   const std::wstring ruta = L"/" + std::to_wstring(kId) + L"/v";
@@ -128,12 +129,13 @@ TEST_F(Catalogo, AManifestThatDoesNotReadInstallsNothingAndTheDockShows) {
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.nombre);
-    NubeLocal::ArmarFalla(ruta, c.falla);
+    const int manifiesto = NubeLocal::ArmarFalla(ruta, c.falla);
     TrazaCapturada traza;
     EXPECT_TRUE(EntrarComoAna()) << "the dock shows";
     EXPECT_TRUE(traza.Contiene(L"RevisarAPP — Entrada 1 de 1 —  100%")) << Estrecho(traza.Texto());
     EXPECT_TRUE(BaseConfig->Escalar(L"SELECT Nombre FROM Apps WHERE ID_App = ?;", Variant(kId)).IsNull())
         << "nothing is recorded as installed";
+    EXPECT_GT(NubeLocal::VecesServida(manifiesto), 0u) << "the check read the manifest";
     PruebaLogin::CerrarDock();
   }
   NubeLocal::QuitarFalla(ruta);

@@ -310,18 +310,20 @@ TEST_F(ProgramaPropio, SignsInToTheDockAndRefusesASecondCopy) {
 
 // No launcher catalogue on the update host: the self-check is skipped and the day goes on.
 TEST_F(ProgramaPropio, WithoutALauncherCatalogueSigningInReachesTheDock) {
-  NubeLocal::ArmarFalla(L"/1/l", LR"("tipo":"estado","estado":404,"cuerpo":"Not Found")");
+  const int catalogo = NubeLocal::ArmarFalla(L"/1/l", LR"("tipo":"estado","estado":404,"cuerpo":"Not Found")");
   size_t quenvaro = 0;
   const HWND dock = HastaElDock(quenvaro, RGB(0x2D, 0xA4, 0x4E));
   ASSERT_TRUE(dock);
   EXPECT_TRUE(PruebaVentanas::MuestraColor(dock, RGB(0x1F, 0x6F, 0xEB)));
+  // The host's own catalogue names this launcher too: the dock alone would show either way.
+  EXPECT_GT(NubeLocal::VecesServida(catalogo), 0u) << "the sign-in found no catalogue";
   PruebaVentanas::GuardarCaptura(dock, L"inicio_sin_catalogo_dock");
   SalirDelDock(quenvaro, dock);
 }
 
 // A module row without its version is left out of the dock; the user's other modules show.
 TEST_F(ProgramaPropio, AModuleRowWithoutItsVersionIsLeftOutAndTheDockShows) {
-  NubeLocal::ArmarFalla(L"/1/l", LR"("tipo":"cuerpo","cuerpo":"{\"m\":\"x\",\"c\":[]}")");
+  const int catalogo = NubeLocal::ArmarFalla(L"/1/l", LR"("tipo":"cuerpo","cuerpo":"{\"m\":\"x\",\"c\":[]}")");
   NubeLocal::ArmarFalla(L"/qnv", LR"("tipo":"tabla","accion":"Modulos_Usuario_TB","p0":"15",)"
                                  LR"("columnas":["ID_Aplicacion","Nombre","Grupo","Color","Version"],)"
                                  LR"("filas":[["20","Declaraciones","Operación","#1F6FEB"],)"
@@ -330,6 +332,7 @@ TEST_F(ProgramaPropio, AModuleRowWithoutItsVersionIsLeftOutAndTheDockShows) {
   const HWND dock = HastaElDock(quenvaro, RGB(0x2D, 0xA4, 0x4E));
   ASSERT_TRUE(dock);
   EXPECT_FALSE(PruebaVentanas::MuestraColor(dock, RGB(0x1F, 0x6F, 0xEB))) << "the row without a version shows";
+  EXPECT_GT(NubeLocal::VecesServida(catalogo), 0u) << "the sign-in read the empty catalogue";
   PruebaVentanas::GuardarCaptura(dock, L"inicio_fila_sin_version_dock");
   SalirDelDock(quenvaro, dock);
 }

@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -75,9 +74,7 @@ std::wstring Entrada(int32_t id) {
 class AbrirModuloPrueba : public testing::Test {
  protected:
   void SetUp() override {
-    const testing::TestInfo* info = testing::UnitTest::GetInstance()->current_test_info();
-    const std::string nombre = std::string(info->test_suite_name()) + "." + info->name();
-    id_ = 6000 + 2 * static_cast<int32_t>(std::hash<std::string>{}(nombre) % 5000);
+    id_ = NubeLocal::IdsPropios(2);
     AbrirBaseConfig(carpeta_.Ruta());
     SaveSetting(HostsNube::kAplicacion, HostsNube::kSeccion, HostsNube::kActualizaciones.clave,
                 NubeLocal::kActualizaciones);
@@ -241,7 +238,7 @@ TEST_F(AbrirModuloPrueba, SecondRequestDuringACheckIsIgnored) {
 // own place in its own list: this check still installs each of its entries.
 TEST_F(AbrirModuloPrueba, AnotherModulesCheckDuringADownloadDoesNotCutThisOneShort) {
   NubeLocal::PublicarModPrueba(id_, 1);
-  const int32_t otro = id_ + 20000;
+  const int32_t otro = NubeLocal::IdsPropios(4);
   const std::wstring catalogoOtro = Catalogo(otro);
   // Three entries whose manifests the host does not have: each is tried and skipped.
   NubeLocal::ArmarFalla(catalogoOtro, L"\"tipo\":\"cuerpo\",\"cuerpo\":\"{\\\"m\\\":\\\"x\\\",\\\"c\\\":[" +

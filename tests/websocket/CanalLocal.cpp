@@ -24,10 +24,8 @@ void Empujar(const std::wstring& canal, const std::wstring& miembros) {
   cInternet c;
   c.Iniciar(NubeLocal::kControl, L"");
   long estado = 0;
-  const std::wstring dueno = NubeLocal::DuenoDeLaPrueba();
   const std::wstring r = c.EnviarPost(
-      L"/canal/empujar",
-      L"{\"canal\":\"" + canal + L"\"," + (dueno.empty() ? L"" : L"\"dueno\":" + dueno + L",") + miembros + L"}", estado);
+      L"/canal/empujar", L"{\"canal\":\"" + canal + L"\"," + NubeLocal::MiembroDelDueno() + miembros + L"}", estado);
   if (estado != 200) throw std::runtime_error("la nube local no empujó: " + TextoAUtf8(r));
 }
 

@@ -43,7 +43,7 @@ class Canal:
         self.cierres = {}     # WebSocketResponse -> its close ordered by "cierre"
         self.vistos = {}      # WebSocketResponse -> asyncio.Condition, count the client handled
         self.mudas = set()    # WebSocketResponses gone silent: held until the client's side closes
-        self.puertos = {}     # WebSocketResponse -> the client's port
+        self.transportes = {}  # WebSocketResponse -> its connection's transport
         self.conexiones = duenos.Conexiones()
 
     def _historia(self, nombre):
@@ -56,7 +56,7 @@ class Canal:
         historia = self._historia(nombre)
         historia["conexiones"] += 1
         self.abiertas.setdefault(nombre, []).append(ws)
-        self.puertos[ws] = request.transport.get_extra_info("peername")[1]
+        self.transportes[ws] = request.transport
         vistos = self.vistos[ws] = [0, asyncio.Condition()]
         try:
             async for mensaje in ws:
@@ -83,7 +83,7 @@ class Canal:
         finally:
             self.mudas.discard(ws)
             self.abiertas[nombre].remove(ws)
-            del self.puertos[ws]
+            del self.transportes[ws]
             async with vistos[1]:
                 vistos[1].notify_all()  # a burst waiting for this client ends
             del self.vistos[ws]
@@ -95,7 +95,7 @@ class Canal:
         orden = json.loads(await request.text())
         abiertas = self.abiertas.get(orden.get("canal", ""), [])
         if "dueno" in orden:
-            abiertas = [ws for ws in abiertas if self.conexiones.de(self.puertos[ws], orden["dueno"])]
+            abiertas = [ws for ws in abiertas if self.conexiones.de(self.transportes[ws], str(orden["dueno"]))]
         if not abiertas:
             return web.json_response({"error": "sin conexión"}, status=404)
         ws = abiertas[-1]

@@ -1,13 +1,15 @@
 """Control endpoints (host control.quenvaro.test) and the middleware that serves them.
 
-Every request to any host is written to the request log. A fault armed for a path is
-served instead of the normal reply to every request on that path until it is removed, so
-tests that run at the same time stay apart by using paths of their own.
+Every request to any host is written to the request log, with the fault that was served to it
+(its number, owner and type), if any. A fault armed for a path is served instead of the normal
+reply to every request on that path until it is removed, so tests that run at the same time
+stay apart by using paths of their own.
 
-    POST   /falla        {"ruta": "/x", "tipo": T, ...}   arm a fault on path /x
+    POST   /falla        {"ruta": "/x", "tipo": T, ...}   arm a fault on path /x: {"falla": N}
     DELETE /falla?ruta=/x[&dueno=P]                       remove it
     POST   /falla        {"ruta": "/x", "host": H, ...}   arm a fault on path /x of host H only
     DELETE /falla?ruta=/x&host=H[&dueno=P]                remove it
+    GET    /servida?falla=N                               {"veces": n}: requests fault N was served to
     GET    /registro?ruta=/x                              {"solicitudes": [...]} for path /x
 
 Fault types: "estado" (status "estado", default 500, JSON error body), "error-bd" (status 200,
@@ -22,16 +24,21 @@ A "cuerpo" fault with "cuerpo_hex" in place of "cuerpo" serves those bytes as th
 A fault armed for one host (a path every program reads, such as a catalogue) touches no other
 host; it is served before a fault of the same path for every host.
 With "veces": N a fault is served to the next N requests only, then removed. With "dueno": P
-(the process id of the test's run, which the harness gives every test as QUENVARO_DUENO) the
-fault is served only to that run's programs and lives only as long as that process (duenos.py):
-a test that ends early leaves nothing armed, and tests that fault the same path (one every
-program reads) do not meet. Each owner has faults of its own; removing one names its owner. On the gateway,
-"accion" limits a fault to requests of that action (case ignored) and "p0" further to those
-whose first parameter, as text, is that one; the other requests on the path are answered.
+(the owner of the test's run, "<process id>-<start time>", which the harness gives every test as
+QUENVARO_DUENO) the fault is served only to that run's programs and lives only as long as that
+process (duenos.py): a test that ends early leaves nothing armed, and tests that fault the same
+path (one every program reads) do not meet. Each owner has faults of its own; removing one names
+its owner. On the gateway, "accion" limits a fault to requests of that action (case ignored) and
+"p0" further to those whose first parameter, as text, is that one; the other requests on the
+path are answered.
+Every fault armed gets a number of its own, by which a test asks whether it was served: a test
+whose outcome would be the same without its fault shows that way that the fault reached it.
 """
 import asyncio
+import itertools
 import json
 import os
+import re
 import socket
 import struct
 
@@ -42,10 +49,12 @@ from .actualizaciones import PATRON
 from .pasarela import PREFIJO_ERROR_BD, Tabla, respuesta_tabla
 
 
-def _registrar(bd, request, cuerpo):
+def _registrar(bd, request, cuerpo, falla):
     cabeceras = json.dumps({k: v for k, v in request.headers.items()}, ensure_ascii=False)
-    bd.execute("INSERT INTO registro (host, metodo, ruta, cabeceras, cuerpo) VALUES (?,?,?,?,?)",
-               (request.host.split(":")[0].lower(), request.method, request.path, cabeceras, cuerpo))
+    servida = (falla["numero"], falla.get("dueno", ""), falla.get("tipo")) if falla else (None, None, None)
+    bd.execute("INSERT INTO registro (host, metodo, ruta, cabeceras, cuerpo, falla, falla_dueno, falla_tipo) "
+               "VALUES (?,?,?,?,?,?,?,?)",
+               (request.host.split(":")[0].lower(), request.method, request.path, cabeceras, cuerpo) + servida)
     bd.commit()
 
 
@@ -145,23 +154,28 @@ class Fallas:
     def __init__(self):
         self._por_ruta = {}
         self._conexiones = duenos.Conexiones()
+        self._numeros = itertools.count(1)
 
     def armar(self, falla):
+        """Arms the fault; returns its number."""
+        falla["numero"] = next(self._numeros)
         clave = (falla.get("host", "").lower(), falla["ruta"])
-        self._por_ruta.setdefault(clave, {})[str(falla.get("dueno", ""))] = falla
+        self._por_ruta.setdefault(clave, {})[falla.get("dueno", "")] = falla
+        return falla["numero"]
 
     def quitar(self, host, ruta, dueno):
         self._por_ruta.get((host.lower(), ruta), {}).pop(dueno, None)
 
-    def para(self, host, ruta, puerto):
+    def para(self, host, ruta, transporte, cuerpo):
         """The fault served to this request: of its host before one of any host, of its run's
-        owner before one of none; a fault whose run has ended goes."""
+        owner before one of none, the first that takes the request; a fault whose run has ended
+        goes."""
         for clave in ((host, ruta), ("", ruta)):
             de_la_ruta = self._por_ruta.get(clave, {})
             for dueno, falla in sorted(de_la_ruta.items(), reverse=True):
-                if dueno and duenos.inicio_del_proceso(dueno) != falla.get("dueno_inicio"):
+                if dueno and not duenos.vive(dueno):
                     del de_la_ruta[dueno]
-                elif not dueno or self._conexiones.de(puerto, dueno):
+                elif _aplica(falla, cuerpo) and (not dueno or self._conexiones.de(transporte, dueno)):
                     return falla
         return None
 
@@ -178,24 +192,24 @@ def middleware(bd, fallas):
     @web.middleware
     async def registrar_y_fallar(request, handler):
         cuerpo = await request.read()
-        _registrar(bd, request, cuerpo)
         host = request.host.split(":")[0].lower()
         falla = None
         if host != "control.quenvaro.test":
-            falla = fallas.para(host, request.path, request.transport.get_extra_info("peername")[1])
-        if falla is not None and _aplica(falla, cuerpo):
-            fallas.gastar(falla)
-            return await _servir_falla(request, falla)
-        return await handler(request)
+            falla = fallas.para(host, request.path, request.transport, cuerpo)
+        _registrar(bd, request, cuerpo, falla)
+        if falla is None:
+            return await handler(request)
+        fallas.gastar(falla)
+        return await _servir_falla(request, falla)
     return registrar_y_fallar
 
 
 async def armar(request):
     falla = json.loads(await request.text())
     if "dueno" in falla:
-        falla["dueno_inicio"] = duenos.inicio_del_proceso(falla["dueno"])
-        if falla["dueno_inicio"] is None:
-            return web.json_response({"error": f"no process {falla['dueno']} runs"}, status=400)
+        falla["dueno"] = str(falla["dueno"])
+        if not re.fullmatch(r"\d+-\d+", falla["dueno"]) or not duenos.vive(falla["dueno"]):
+            return web.json_response({"error": f"no run's owner {falla['dueno']} runs"}, status=400)
     if "archivo" in falla:
         carpeta = os.path.realpath(request.app["archivos"])
         ruta = os.path.realpath(os.path.join(carpeta, falla["archivo"]))
@@ -203,8 +217,7 @@ async def armar(request):
             return web.json_response({"error": "no hay tal archivo"}, status=400)
         with open(ruta, "rb") as f:
             falla["contenido"] = f.read()
-    request.app["fallas"].armar(falla)
-    return web.json_response({"ok": True})
+    return web.json_response({"falla": request.app["fallas"].armar(falla)})
 
 
 async def quitar(request):
@@ -213,14 +226,24 @@ async def quitar(request):
     return web.json_response({"ok": True})
 
 
+async def servida(request):
+    try:
+        numero = int(request.query.get("falla", ""))
+    except ValueError:
+        return web.json_response({"error": "falta el número de la falla"}, status=400)
+    veces = request.app["bd"].execute("SELECT count(*) FROM registro WHERE falla = ?", (numero,)).fetchone()[0]
+    return web.json_response({"veces": veces})
+
+
 async def registro(request):
     filas = request.app["bd"].execute(
-        "SELECT host, metodo, ruta, cabeceras, cuerpo FROM registro WHERE ruta = ? ORDER BY n",
-        (request.query.get("ruta", ""),)).fetchall()
+        "SELECT host, metodo, ruta, cabeceras, cuerpo, falla, falla_dueno, falla_tipo FROM registro "
+        "WHERE ruta = ? ORDER BY n", (request.query.get("ruta", ""),)).fetchall()
     # The body goes as hexadecimal so that the reply carries no JSON escapes.
     return web.json_response({"solicitudes": [
-        {"host": h, "metodo": m, "ruta": r, "cabeceras": json.loads(c), "cuerpo_hex": (b or b"").hex()}
-        for h, m, r, c, b in filas]}, dumps=lambda d: json.dumps(d, ensure_ascii=False))
+        {"host": h, "metodo": m, "ruta": r, "cabeceras": json.loads(c), "cuerpo_hex": (b or b"").hex(),
+         "falla": None if n is None else {"numero": n, "dueno": d, "tipo": t}}
+        for h, m, r, c, b, n, d, t in filas]}, dumps=lambda d: json.dumps(d, ensure_ascii=False))
 
 
 def aplicacion(bd, fallas, carpeta_archivos):
@@ -230,5 +253,6 @@ def aplicacion(bd, fallas, carpeta_archivos):
     app["archivos"] = carpeta_archivos
     app.router.add_post("/falla", armar)
     app.router.add_delete("/falla", quitar)
+    app.router.add_get("/servida", servida)
     app.router.add_get("/registro", registro)
     return app

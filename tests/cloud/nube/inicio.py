@@ -2,7 +2,10 @@
 endpoint with which tests make users of their own (each test its own names, so tests that run
 at the same time do not meet).
 
-    POST /usuario  {"usuario": u, "clave": c, "expira": "" | date text, "id": n (optional)}
+    POST /usuario  {"usuario": u, "clave": c, "expira": "" | date text, "id": n (optional)}: {"id": n}
+
+A user name (case ignored) or id that exists is refused with status 409: a test that took
+another's user would sign in as that user and see that user's modules.
 
 Demo users (agency 7): ana/ana123 (administrator, no expiry), lucia/lucia123 (Lider),
 marta/marta123 (expires 2099-12-31, so the sign-in reads the expiry and goes on), luis/luis123
@@ -10,6 +13,7 @@ marta/marta123 (expires 2099-12-31, so the sign-in reads the expiry and goes on)
 soporte/soporte123 (internal staff).
 """
 import json
+import sqlite3
 
 from aiohttp import web
 
@@ -46,10 +50,13 @@ async def crear_usuario(request):
     if id_usuario is None:
         mayor = bd.execute("SELECT max(id) FROM usuarios").fetchone()[0] or 0
         id_usuario = max(mayor + 1, PRIMER_ID_PRUEBA)
-    bd.execute("INSERT OR REPLACE INTO usuarios VALUES (?,?,?,?,?,?,?,?)",
-               (int(id_usuario), int(datos.get("empresa", 7)), datos["usuario"], semilla.hash_clave(datos["clave"]),
-                datos.get("nombre", datos["usuario"]), int(datos.get("admin", 0)), int(datos.get("tipo", 2)),
-                datos.get("expira", "")))
+    try:
+        bd.execute("INSERT INTO usuarios VALUES (?,?,?,?,?,?,?,?)",
+                   (int(id_usuario), int(datos.get("empresa", 7)), datos["usuario"], semilla.hash_clave(datos["clave"]),
+                    datos.get("nombre", datos["usuario"]), int(datos.get("admin", 0)), int(datos.get("tipo", 2)),
+                    datos.get("expira", "")))
+    except sqlite3.IntegrityError:
+        return web.json_response({"error": f"el usuario {datos['usuario']} o el id {id_usuario} ya existe"}, status=409)
     bd.commit()
     return web.json_response({"id": int(id_usuario)})
 

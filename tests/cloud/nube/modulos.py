@@ -8,6 +8,8 @@ a fault armed on one test's archive path touches no other test:
     GET  /modprueba/<id>/v<n>/<name>        (update host) the archives of version n
     POST /modprueba/publicar {"id": N, "version": n, "variante": V, "usuario": U, "programa": P}
         (control host)
+    POST /modprueba/ids {"cantidad": n}     (control host) {"id": N}: ids N to N + n - 1, which
+        the cloud gives no other request in its life; all above the ids tests name by hand
 
 "publicar" writes catalogue N ({"m", "c": [program N at version n, COM library N+1 with "r": 1],
 "e": N}), manifest N (the program) and manifest N+1 (the library); with "usuario", user U
@@ -28,6 +30,8 @@ from aiohttp import web
 
 CARPETA = "modprueba"
 OTRO_DIGESTO = "0" * 64
+# The first id the cloud hands out, above every id that a test or the seed names by hand.
+PRIMER_ID_PROPIO = 40000
 
 
 def _ficha(app):
@@ -97,6 +101,15 @@ async def publicar(request):
     return web.json_response({"ok": True})
 
 
+async def ids(request):
+    cantidad = int(json.loads(await request.text()).get("cantidad", 1))
+    if cantidad < 1:
+        return web.json_response({"error": "cantidad debe ser al menos 1"}, status=400)
+    primero = request.app["siguiente_id"]
+    request.app["siguiente_id"] = primero + cantidad
+    return web.json_response({"id": primero})
+
+
 def agregar(app_actualizaciones):
     # Catalogue ids are whole numbers of either sign.
     app_actualizaciones.router.add_get(r"/modprueba/{id:-?\d+}/v{version:\d+}/{nombre}", archivo)
@@ -104,4 +117,6 @@ def agregar(app_actualizaciones):
 
 def agregar_control(app_control, carpeta_archivos):
     app_control["archivos"] = carpeta_archivos
+    app_control["siguiente_id"] = PRIMER_ID_PROPIO
     app_control.router.add_post("/modprueba/publicar", publicar)
+    app_control.router.add_post("/modprueba/ids", ids)

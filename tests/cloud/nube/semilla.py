@@ -111,7 +111,7 @@ def sembrar(ruta_bd, carpeta_archivos):
         CREATE TABLE catalogos (id INTEGER PRIMARY KEY, documento TEXT);
         CREATE TABLE manifiestos (id INTEGER PRIMARY KEY, documento TEXT);
         CREATE TABLE registro (n INTEGER PRIMARY KEY, host TEXT, metodo TEXT, ruta TEXT,
-                               cabeceras TEXT, cuerpo BLOB, estado INTEGER);
+                               cabeceras TEXT, cuerpo BLOB, falla INTEGER, falla_dueno TEXT, falla_tipo TEXT);
     """)
     bd.executemany("INSERT INTO empresas VALUES (?,?)", EMPRESAS)
     bd.executemany("INSERT INTO usuarios VALUES (?,?,?,?,?,?,?,?)",
