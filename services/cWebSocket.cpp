@@ -45,6 +45,11 @@ class Cerrojo {
   bool exclusivo_;
 };
 
+cWebSocket::EsperaHilo& EsperaDelHilo() {
+  static cWebSocket::EsperaHilo espera;
+  return espera;
+}
+
 DWORD EstadoHttp(HINTERNET solicitud) {
   DWORD codigo = 0;
   DWORD tam = sizeof(codigo);
@@ -157,6 +162,8 @@ bool cWebSocket::Conectar(const std::wstring& ruta, const std::wstring& cabecera
   return true;
 }
 
+void cWebSocket::EstablecerEsperaHilo(EsperaHilo espera) { EsperaDelHilo() = std::move(espera); }
+
 bool cWebSocket::Enviar(const std::wstring& texto) {
   if (!hWebSocket_ || !estadoConectado_) {
     Error(0, L"No conectado");
@@ -189,7 +196,9 @@ void cWebSocket::Desconectar(short codigo, const std::wstring&) {
     WinHttpWebSocketShutdown(hWebSocket_.get(), static_cast<USHORT>(codigo), nullptr, 0);
   }
   if (hHilo_) {
-    if (WaitForSingleObject(hHilo_.get(), kEsperaHiloMs) == WAIT_TIMEOUT) SoltarHilo();
+    const EsperaHilo& espera = EsperaDelHilo();
+    const DWORD fin = espera ? espera(hHilo_.get(), kEsperaHiloMs) : WaitForSingleObject(hHilo_.get(), kEsperaHiloMs);
+    if (fin == WAIT_TIMEOUT) SoltarHilo();
     hHilo_.reset();
   }
   enlace_.reset();

@@ -6,6 +6,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -51,6 +52,10 @@ class cWebSocket {
   bool Enviar(const std::wstring& texto);
   // How long releasing the connection waits for the receive thread.
   static constexpr DWORD kEsperaHiloMs = 3000;
+  // How it waits (WaitForSingleObject on the thread unless set; empty restores it): tests end
+  // the thread inside the wait, just as it gives up, or after it.
+  using EsperaHilo = std::function<DWORD(HANDLE hilo, DWORD ms)>;
+  static void EstablecerEsperaHilo(EsperaHilo espera);
 
   // Sends the close frame with Codigo, waits for the receive thread (at most kEsperaHiloMs),
   // then closes the WebSocket.

@@ -7,6 +7,7 @@
 #include "App.h"
 #include "BibliotecaTardia.h"
 #include "Err.h"
+#include "Reloj.h"
 #include "Texto.h"
 #include "Traza.h"
 
@@ -75,7 +76,7 @@ bool RegControlConReintentos(const std::wstring& ruta) {
     Traza({L"RegControl", L"Reintento " + std::to_wstring(intento + 1) + L"/" + std::to_wstring(kIntentosRegistro) +
                               L" en " + std::to_wstring(kPausaRegistroMs / 1000) + L" s",
            ruta});
-    Sleep(kPausaRegistroMs);
+    Reloj::Dormir(kPausaRegistroMs);
   }
   return false;
 }

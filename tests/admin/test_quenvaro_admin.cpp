@@ -151,12 +151,10 @@ TEST(QuenvaroAdministracion, AProfileLevelOutsideTheRolesKeepsTheWindowClosedAnd
 
   NubeLocal::ArmarFalla(L"/qnv", L"\"tipo\":\"tabla\",\"columnas\":[\"Admin\",\"Correo\",\"Pass\",\"Expira\"],"
                                  L"\"filas\":[[\"40000\",\"\",\"\",\"\"]],\"accion\":\"Perfil\",\"p0\":\"3\"");
+  // The sign-in has ended, so the dock has loaded its items: one click, one request, one box.
+  q.PulsarPie();
   std::vector<Caja> cajas;
-  // The dock loads its items after it appears: the foot is clicked until the profile is asked.
-  const bool aviso = BombearHasta([&] {
-    q.PulsarPie();
-    return BombearHasta([&] { return !(cajas = Cajas(q.Pid())).empty(); }, 2000);
-  }, kEspera);
+  const bool aviso = BombearHasta([&] { return !(cajas = Cajas(q.Pid())).empty(); }, kEspera);
   NubeLocal::QuitarFalla(L"/qnv");
   ASSERT_TRUE(aviso) << "a message";
   ASSERT_EQ(cajas.size(), 1u);
@@ -169,12 +167,9 @@ TEST(QuenvaroAdministracion, AProfileLevelOutsideTheRolesKeepsTheWindowClosedAnd
   EXPECT_TRUE(IsWindowVisible(q.Dock()));
 
   // The same click with the profile as stored opens the window.
-  HWND opciones = nullptr;
-  EXPECT_TRUE(BombearHasta([&] {
-    q.PulsarPie();
-    opciones = q.EsperarVentana([](const RECT& v) { return TamanoEntre(v, 888, 960, 552, 640); }, 2000);
-    return opciones != nullptr;
-  }, kEspera)) << "the administration window";
+  q.PulsarPie();
+  EXPECT_TRUE(q.EsperarVentana([](const RECT& v) { return TamanoEntre(v, 888, 960, 552, 640); }, kEspera))
+      << "the administration window";
   GuardarCaptura(q.Dock(), L"quenvaro_admin_dock_tras_perfil");
 }
 

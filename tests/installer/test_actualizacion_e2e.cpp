@@ -6,7 +6,6 @@
 // in order in one process.
 #include <windows.h>
 #include <shellapi.h>
-#include <tlhelp32.h>
 
 #include <gtest/gtest.h>
 
@@ -822,28 +821,33 @@ TEST_F(Actualizacion, OnlyTheProgramsOfTheInstallFolderAreEndedAllOfThem) {
 }
 
 // The decoder and the engine of the install folder, changed by anyone who can write there, are
-// replaced from the installer's payload before the update runs the one or loads the other.
+// replaced from the installer's payload before the update runs the one or loads the other: a
+// newer program, unpacked with the decoder, is installed and started.
 TEST_F(Actualizacion, AChangedDecoderOrEngineIsReplacedFromThePayloadBeforeUse) {
-  Servir(L"/1/l", Cuerpo(Catalogo(version_)));
   for (const wchar_t* archivo : {L"7zdec.dll", L"base.dll"}) EscribirArchivo(Instalado(archivo), "cambiado");
-  ProgramaIniciado instalador(Linea(Instalado(L"Instalador.exe")), Instalacion());
-  const HWND inicio = EsperarInicioDeSesion();
-  ASSERT_TRUE(inicio) << "the update ran and started the program";
-  EXPECT_TRUE(instalador.Termino(kEspera));
-  EXPECT_EQ(instalador.Salida(), 0u);
+  ASSERT_NO_FATAL_FAILURE(InstalarVersionNueva(L"valido"));
   for (const wchar_t* archivo : {L"7zdec.dll", L"base.dll"}) {
     EXPECT_EQ(CalcularSHA256(Instalado(archivo)), CalcularSHA256(Build(archivo))) << Estrecho(archivo);
   }
   EXPECT_FALSE(ExisteArchivo(Instalado(L".preparacion_instalador")));
-  TerminarProcesoDe(inicio);
+  ASSERT_EQ(EjecutarYEsperar(L"\"" + Build(L"Quenvaro_Setup.exe") + L"\" /S", App::Path(), 120000), 0)
+      << "the setup's program back for the next cases";
 }
 
-// A setup program started from a folder that holds some "base.dll" and "7zdec.dll" installs:
-// it opens its welcome panel and loads neither.
+// A setup program started from a folder that holds some "base.dll" and "7zdec.dll", marked copies
+// that leave a mark when the one is loaded or the other run, installs in its window to the end
+// (its installed copy starts the program) and loads neither: it runs the decoder and loads the
+// engine of the install folder, which it writes there again.
 TEST_F(Actualizacion, ASetupBesideSomeBaseDllInstallsAndLoadsNeither) {
+  for (const wchar_t* archivo : {L"7zdec.dll", L"base.dll", L"Quenvaro.exe"}) {
+    ASSERT_TRUE(DeleteFileW(Instalado(archivo).c_str())) << Estrecho(archivo);
+  }
   CarpetaTemporal descargas;
-  for (const wchar_t* archivo : {L"Quenvaro_Setup.exe", L"base.dll", L"7zdec.dll"}) {
-    ASSERT_TRUE(CopyFileW(Build(archivo).c_str(), (descargas / archivo).c_str(), FALSE)) << Estrecho(archivo);
+  ASSERT_TRUE(CopyFileW(Build(L"Quenvaro_Setup.exe").c_str(), (descargas / L"Quenvaro_Setup.exe").c_str(), FALSE));
+  for (const wchar_t* archivo : {L"base.dll", L"7zdec.dll"}) {
+    ASSERT_TRUE(CopyFileW(Build(L"testdata\\plantadas\\" + std::wstring(archivo)).c_str(),
+                          (descargas / archivo).c_str(), FALSE))
+        << Estrecho(archivo);
   }
   ProgramaIniciado setup(Linea(descargas / L"Quenvaro_Setup.exe"), descargas.Ruta());
   HWND ventana = nullptr;
@@ -860,21 +864,20 @@ TEST_F(Actualizacion, ASetupBesideSomeBaseDllInstallsAndLoadsNeither) {
   }, kEspera);
   ASSERT_TRUE(ventana) << "the setup's window";
   GuardarCaptura(ventana, L"actualizacion_setup_junto_a_base_dll");
-  EXPECT_EQ(titulo, L"Instalando Quenvaro") << "install mode";
+  ASSERT_EQ(titulo, L"Instalando Quenvaro") << "install mode";
 
-  std::vector<std::wstring> modulos;
-  HANDLE foto = CreateToolhelp32Snapshot(TH32CS_SNAPMODULE, setup.Id());
-  ASSERT_NE(foto, INVALID_HANDLE_VALUE);
-  MODULEENTRY32W modulo{};
-  modulo.dwSize = sizeof modulo;
-  for (BOOL hay = Module32FirstW(foto, &modulo); hay; hay = Module32NextW(foto, &modulo)) {
-    modulos.push_back(modulo.szExePath);
+  // "Instalar en este computador".
+  ClicEn(ventana, 333, 228);
+  EXPECT_TRUE(setup.Termino(kEspera)) << "the setup ends once its installed copy runs";
+  for (const wchar_t* archivo : {L"base.dll", L"7zdec.dll"}) {
+    EXPECT_FALSE(ExisteRuta(descargas / (std::wstring(archivo) + L".cargada"))) << "the setup used " << Estrecho(archivo);
   }
-  CloseHandle(foto);
-  ASSERT_FALSE(modulos.empty());
-  for (const std::wstring& m : modulos) EXPECT_FALSE(MismaRuta(m, descargas / L"base.dll")) << "loaded " << Estrecho(m);
-  TerminarProcesosEnCarpeta(descargas.Ruta());
-  setup.Termino(10000);
+  const HWND inicio = EsperarInicioDeSesion();
+  ASSERT_TRUE(inicio) << "the installed copy started the program";
+  TerminarProcesoDe(inicio);
+  for (const wchar_t* archivo : {L"base.dll", L"7zdec.dll"}) {
+    EXPECT_EQ(CalcularSHA256(Instalado(archivo)), CalcularSHA256(Build(archivo))) << "the install's own " << Estrecho(archivo);
+  }
 }
 
 }  // namespace

@@ -311,41 +311,124 @@ TEST(Instalador, AnUninstallWithoutDocumentsRemovesTheWholeFolder) {
 // A system library's name placed beside the setup in a download folder, where anyone may put
 // files: the setup runs with administrator rights, so it must never load it. Windows looks beside
 // the program first for a library outside its known ones; Wine does so only for a library it is
-// told to load native first, so each case tells Wine that for its name. "version.dll" is not a
-// case here: Wine's own user32 imports it at start (Windows' does not), so under Wine a copy
+// told to load native first, so each case tells Wine that, for the setup and for a control, a
+// small program beside the library that loads it by name without restricting where from: it shows
+// that Wine would load the planted file. Each case takes a road on which the setup calls its
+// library, and judges a load of the planted file by the module that asked for it (the library
+// names it in its mark). Under Wine a themed window loads msimg32 through Wine's own uxtheme,
+// the program's folder first whatever the program restricts (Windows' honours the restriction),
+// and the setup itself calls msimg32 on no road: it draws no picture on a button. "version.dll"
+// is not a case: Wine's own user32 imports it at start (Windows' does not), so under Wine a copy
 // beside any program loads through user32; the build's check of the setup's imports keeps the
 // setup itself from importing it.
-class BibliotecaPlantada : public testing::TestWithParam<const wchar_t*> {};
+struct Plantada {
+  const char* nombre;    // the library, without ".dll"
+  bool ventana;          // the road: the setup's window in install mode, else its silent install
+  bool llamada;          // the setup calls the library on that road
+  const wchar_t* ajeno;  // the module of Wine's own that loads it on that road whatever the setup does
+};
 
-// Wine's own setting, for the setup only, while it lives: that library native first.
+void PrintTo(const Plantada& caso, std::ostream* os) { *os << caso.nombre; }
+
+class BibliotecaPlantada : public testing::TestWithParam<Plantada> {};
+
+// Wine's own setting, for one program while it lives: that library (named without ".dll") native
+// first.
 class NativaPrimero {
  public:
-  explicit NativaPrimero(const std::wstring& nombre) : nombre_(nombre) {
+  NativaPrimero(const std::wstring& programa, const std::wstring& nombre)
+      : clave_(L"Software\\Wine\\AppDefaults\\" + programa + L"\\DllOverrides"), nombre_(nombre) {
     const std::wstring valor = L"native,builtin";
-    RegSetKeyValueW(HKEY_CURRENT_USER, kClave, nombre_.c_str(), REG_SZ, valor.c_str(),
+    RegSetKeyValueW(HKEY_CURRENT_USER, clave_.c_str(), nombre_.c_str(), REG_SZ, valor.c_str(),
                     static_cast<DWORD>((valor.size() + 1) * sizeof(wchar_t)));
   }
-  ~NativaPrimero() { RegDeleteKeyValueW(HKEY_CURRENT_USER, kClave, nombre_.c_str()); }
+  ~NativaPrimero() { RegDeleteKeyValueW(HKEY_CURRENT_USER, clave_.c_str(), nombre_.c_str()); }
   NativaPrimero(const NativaPrimero&) = delete;
   NativaPrimero& operator=(const NativaPrimero&) = delete;
 
  private:
-  static constexpr wchar_t kClave[] = L"Software\\Wine\\AppDefaults\\Quenvaro_Setup.exe\\DllOverrides";
+  std::wstring clave_;
   std::wstring nombre_;
 };
 
-TEST_P(BibliotecaPlantada, BesideTheSetupIsNeverLoadedAndTheInstallGoesOn) {
-  const std::wstring dll = std::wstring(GetParam()) + L".dll";
-  CarpetaTemporal descargas;
-  ASSERT_TRUE(CopyFileW(Build(L"Quenvaro_Setup.exe").c_str(), (descargas / L"Quenvaro_Setup.exe").c_str(), FALSE));
-  ASSERT_TRUE(CopyFileW(Build(L"testdata\\plantadas\\" + dll).c_str(), (descargas / dll).c_str(), FALSE));
-  const NativaPrimero nativa(GetParam());
-  const long salida = EjecutarYEsperar(L"\"" + (descargas / L"Quenvaro_Setup.exe") + L"\" /S", descargas.Ruta(), 120000);
-  EXPECT_EQ(salida, 0) << "the install goes on";
-  EXPECT_FALSE(ExisteRuta(descargas / (dll + L".cargada"))) << "the library beside the setup was loaded";
+// A file of testdata/plantadas copied into carpeta.
+bool Plantar(const std::wstring& carpeta, const std::wstring& nombre) {
+  return CopyFileW(Build(L"testdata\\plantadas\\" + nombre).c_str(), (carpeta + L"\\" + nombre).c_str(), FALSE);
 }
 
-INSTANTIATE_TEST_SUITE_P(Nombres, BibliotecaPlantada, testing::Values(L"msimg32", L"bcrypt", L"winhttp"),
-                         [](const testing::TestParamInfo<const wchar_t*>& i) { return Estrecho(i.param); });
+// The modules that asked for each load of a planted library, as its mark names them ("": the
+// loader, for a program's imports as it starts).
+std::vector<std::wstring> QuienesLaCargaron(const std::wstring& plantada) {
+  const std::wstring marca = plantada + L".cargada";
+  if (!ExisteRuta(marca)) return {};
+  const std::vector<char> bytes = LeerArchivo(marca);
+  std::vector<std::wstring> lineas = Split(Utf8ATexto(std::string_view(bytes.data(), bytes.size())), L"\r\n");
+  if (!lineas.empty() && lineas.back().empty()) lineas.pop_back();
+  return lineas;
+}
+
+// The file the setup's trace says it loaded the library from, or "".
+std::wstring CargadaDesde(const TrazaCapturada& traza, const std::wstring& dll) {
+  const std::wstring texto = traza.Texto();
+  const std::wstring linea = L"CargaDeBibliotecas \u2014 " + dll + L" \u2014 ";
+  const size_t p = texto.find(linea);
+  if (p == std::wstring::npos) return L"";
+  const size_t desde = p + linea.size();
+  return texto.substr(desde, texto.find(L"\r\n", desde) - desde);
+}
+
+std::wstring DelSistema(const std::wstring& nombre) {
+  wchar_t carpeta[MAX_PATH];
+  const UINT n = GetSystemDirectoryW(carpeta, MAX_PATH);
+  return std::wstring(carpeta, n) + L"\\" + nombre;
+}
+
+TEST_P(BibliotecaPlantada, BesideTheSetupIsNeverLoadedAtItsRequest) {
+  const Plantada& caso = GetParam();
+  const std::wstring nombre = Utf8ATexto(caso.nombre);
+  const std::wstring dll = nombre + L".dll";
+
+  CarpetaTemporal control;
+  ASSERT_TRUE(Plantar(control.Ruta(), dll) && Plantar(control.Ruta(), L"CargaLibre.exe"));
+  {
+    const NativaPrimero nativa(L"CargaLibre.exe", nombre);
+    EXPECT_EQ(EjecutarYEsperar(L"\"" + (control / L"CargaLibre.exe") + L"\" " + dll, control.Ruta()), 0);
+  }
+  const std::vector<std::wstring> controlada = QuienesLaCargaron(control / dll);
+  ASSERT_EQ(controlada.size(), 1u) << "the control loads the planted file";
+  EXPECT_TRUE(IgualesSinMayusculas(controlada[0], control / L"CargaLibre.exe")) << Estrecho(controlada[0]);
+
+  CarpetaTemporal descargas;
+  const std::wstring setup = descargas / L"Quenvaro_Setup.exe";
+  ASSERT_TRUE(CopyFileW(Build(L"Quenvaro_Setup.exe").c_str(), setup.c_str(), FALSE));
+  ASSERT_TRUE(Plantar(descargas.Ruta(), dll));
+  const NativaPrimero nativa(L"Quenvaro_Setup.exe", nombre);
+  TrazaCapturada traza;
+  if (caso.ventana) {
+    ProgramaIniciado ventana(L"\"" + setup + L"\"", descargas.Ruta());
+    const HWND instalando = ventana.EsperarVentana(L"QuenvaroVentanaDC", L"Instalando Quenvaro", 60000);
+    ASSERT_TRUE(instalando) << "the setup's window in install mode";
+    PostMessageW(instalando, WM_CLOSE, 0, 0);
+    EXPECT_EQ(ventana.Salida(60000), 0u) << "the window closes and the setup ends";
+  } else {
+    EXPECT_EQ(EjecutarYEsperar(L"\"" + setup + L"\" /S", descargas.Ruta(), 120000), 0) << "the install goes on";
+  }
+  if (caso.llamada) {
+    EXPECT_TRUE(IgualesSinMayusculas(CargadaDesde(traza, dll), DelSistema(dll)))
+        << "the setup loaded the library from System32; " << Estrecho(traza.Texto());
+  } else {
+    EXPECT_EQ(CargadaDesde(traza, dll), L"") << "the setup calls it on this road";
+  }
+  for (const std::wstring& quien : QuienesLaCargaron(descargas / dll)) {
+    EXPECT_TRUE(caso.ajeno && IgualesSinMayusculas(quien, DelSistema(caso.ajeno)))
+        << "the planted library was loaded at the request of " << (quien.empty() ? "the setup's imports" : Estrecho(quien));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Nombres, BibliotecaPlantada,
+                         testing::Values(Plantada{"bcrypt", false, true, nullptr},
+                                         Plantada{"winhttp", true, true, nullptr},
+                                         Plantada{"msimg32", true, false, L"uxtheme.dll"}),
+                         [](const testing::TestParamInfo<Plantada>& i) { return std::string(i.param.nombre); });
 
 }  // namespace

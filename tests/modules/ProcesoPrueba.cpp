@@ -2,7 +2,7 @@
 //   esperar            sleeps until it is ended (at most two minutes, so no run leaves it behind)
 //   salir <n>          ends with exit code n
 //   oculto             exit code 0 when it was started with its window hidden, else 1
-//   carpeta <ruta>     exit code 0 when its working folder is ruta, else 1
+//   carpeta <ruta>     exit code 0 when its working folder is ruta, else 1; traces the folder it got
 //   retener <ruta> [ms] creates ruta and keeps it open without sharing for ms (default: until ended)
 //   matar <exe>        runs MatarProceso(exe) on its own name and ends with exit code 7
 //   registrar <ruta>   starts the virtualisation and registers ruta: exit code 0 registered,
@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "Err.h"
+#include "Traza.h"
 #include "Virtualizacion.h"
 #include "modApps.h"
 
@@ -36,6 +37,8 @@ int Carpeta(const std::wstring& esperada) {
   wchar_t actual[MAX_PATH];
   const DWORD n = GetCurrentDirectoryW(MAX_PATH, actual);
   std::wstring texto(actual, n);
+  // What it got, for the test's message when it is not the folder expected.
+  Traza({L"ProcesoPrueba", L"carpeta de trabajo", texto});
   std::wstring buscada = esperada;
   while (texto.size() > 3 && texto.back() == L'\\') texto.pop_back();
   while (buscada.size() > 3 && buscada.back() == L'\\') buscada.pop_back();

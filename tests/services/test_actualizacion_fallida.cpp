@@ -42,9 +42,9 @@ TEST(ActualizacionFallida, NothingRecordedAndForgottenHoldNothing) {
   EXPECT_FALSE(ActualizacionFallida(kCatalogo, 31));
   RecordarActualizacionFallida(kCatalogo, 31);
   ASSERT_TRUE(ActualizacionFallida(kCatalogo, 31, DiaDeHoy()));
+  EXPECT_FALSE(ActualizacionFallida(kCatalogo + 1, 31)) << "another catalogue's";
   OlvidarActualizacionFallida(kCatalogo);
   EXPECT_FALSE(ActualizacionFallida(kCatalogo, 31));
-  EXPECT_FALSE(ActualizacionFallida(kCatalogo + 1, 31)) << "another catalogue's";
 }
 
 // The launcher's switch, as the installer writes it and as a command line may carry it.

@@ -109,7 +109,7 @@ class Espera : public testing::TestWithParam<CasoEspera> {};
 TEST_P(Espera, RunsHiddenWaitsAndReportsTheExitCode) {
   const CasoEspera& caso = GetParam();
   TrazaCapturada traza;
-  EXPECT_EQ(ShellWaitDir(caso.programa, caso.argumentos, caso.carpeta), caso.resultado);
+  EXPECT_EQ(ShellWaitDir(caso.programa, caso.argumentos, caso.carpeta), caso.resultado) << Estrecho(traza.Texto());
   const std::wstring linea = L"\"" + caso.programa + L"\" " + caso.argumentos;
   EXPECT_TRUE(traza.Contiene(L"ShellWaitDir \u2014 " + caso.traza + linea)) << Estrecho(traza.Texto());
 }

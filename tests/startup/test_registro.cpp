@@ -6,11 +6,15 @@
 
 #include <cwctype>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "Apoyo.h"
 #include "App.h"
 #include "CarpetaTemporal.h"
 #include "ComPrueba.h"
+#include "Reloj.h"
+#include "Veces.h"
 #include "Virtualizacion.h"
 
 namespace {
@@ -117,31 +121,34 @@ TEST_F(Registro, FailuresAreReportedAndNotRemembered) {
   EXPECT_EQ(ServidorRegistrado(), copia_);
 }
 
-// Three tries with a pause between two of them, none after the last.
+// Three tries with a pause of two seconds after each of the first two, none after the last.
 TEST_F(Registro, RetriesPauseOnlyBetweenTries) {
+  using Pausas = std::vector<std::pair<DWORD, size_t>>;  // each pause's milliseconds and the tries before it
   const struct {
     const char* nombre;
     std::wstring ruta;
     bool registrado;
     size_t intentos;
+    Pausas pausas;
   } casos[] = {
-      {"AtOnce", copia_, true, 1},
-      {"NeverRegisters", carpeta_ / L"no_existe.dll", false, 3},
+      {"AtOnce", copia_, true, 1, {}},
+      {"NeverRegisters", carpeta_ / L"no_existe.dll", false, 3, {{2000, 1}, {2000, 2}}},
   };
   for (const auto& caso : casos) {
     SCOPED_TRACE(caso.nombre);
     TrazaCapturada traza;
-    EXPECT_EQ(RegControlConReintentos(caso.ruta), caso.registrado);
-    const std::wstring texto = traza.Texto();
-    size_t registros = 0;
-    for (size_t i = texto.find(L"RegControl \u2014 Registrando"); i != std::wstring::npos;
-         i = texto.find(L"RegControl \u2014 Registrando", i + 1))
-      ++registros;
-    EXPECT_EQ(registros, caso.intentos) << Estrecho(texto);
+    const auto intentos = [&traza] { return Veces(traza.Texto(), L"RegControl \u2014 Registrando"); };
+    Pausas pausas;
+    Reloj::Establecer({.milisegundos = nullptr, .dormir = [&](DWORD ms) { pausas.emplace_back(ms, intentos()); }});
+    const bool registrado = RegControlConReintentos(caso.ruta);
+    Reloj::Establecer({});
+    EXPECT_EQ(registrado, caso.registrado);
+    EXPECT_EQ(intentos(), caso.intentos) << Estrecho(traza.Texto());
+    EXPECT_EQ(pausas, caso.pausas);
     for (size_t intento = 2; intento <= caso.intentos; ++intento) {
       EXPECT_TRUE(traza.Contiene(L"RegControl \u2014 Reintento " + std::to_wstring(intento) + L"/3 en 2 s \u2014 " +
                                  caso.ruta))
-          << Estrecho(texto);
+          << Estrecho(traza.Texto());
     }
     EXPECT_FALSE(traza.Incluye(L"Reintento " + std::to_wstring(caso.intentos + 1) + L"/3")) << "a pause after the last try";
   }

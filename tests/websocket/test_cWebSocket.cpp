@@ -260,40 +260,68 @@ TEST_F(CanalTest, ReleasingASilentConnectionReturnsAndItsThreadEndsOnItsOwn) {
 
 // Releases the client on a thread of its own, as a window's thread would; false when that
 // does not return within 30 s (the thread is then left).
-bool LiberarAparte(std::unique_ptr<cWebSocket> cliente, const std::function<void()>& mientras) {
+bool LiberarAparte(std::unique_ptr<cWebSocket> cliente) {
   HANDLE liberado = CreateEventW(nullptr, TRUE, FALSE, nullptr);
   std::thread liberar([&cliente, liberado] {
     cliente.reset();
     SetEvent(liberado);
   });
-  mientras();
   const bool volvio = WaitForSingleObject(liberado, 30000) == WAIT_OBJECT_0;
   volvio ? liberar.join() : liberar.detach();
   CloseHandle(liberado);
   return volvio;
 }
 
+// The release's wait for the receive thread, as a case sets it, for as long as it lives.
+class EsperaDelHilo {
+ public:
+  explicit EsperaDelHilo(cWebSocket::EsperaHilo espera) { cWebSocket::EstablecerEsperaHilo(std::move(espera)); }
+  ~EsperaDelHilo() { cWebSocket::EstablecerEsperaHilo(nullptr); }
+  EsperaDelHilo(const EsperaDelHilo&) = delete;
+  EsperaDelHilo& operator=(const EsperaDelHilo&) = delete;
+};
+
 // A silent peer that lets go (reads again, answers the close and keeps its side open until the
-// client closes its own) finds the connection closed whether it lets go while the release
-// waits for the receive thread or after the release gave the thread up: the client or its
-// thread, whichever ends last, closes the handle and the socket.
+// client closes its own) finds the connection closed whether its receive thread ends inside the
+// release's wait, just as that wait gives up, or after the release gave the thread up: the client
+// or its thread, whichever ends last, closes the handle and the socket.
 TEST_F(CanalTest, ASilentPeerThatLetsGoFindsTheConnectionClosed) {
+  enum class Cuando { DuranteLaEspera, AlRendirse, Despues };
   const struct {
-    const char* cuando;
-    bool duranteLaEspera;
-  } casos[] = {{"while the release waits", true}, {"after the release gave the thread up", false}};
+    const char* nombre;
+    Cuando cuando;
+  } casos[] = {{"inside the release's wait", Cuando::DuranteLaEspera},
+               {"just as the release gives up", Cuando::AlRendirse},
+               {"after the release gave the thread up", Cuando::Despues}};
   for (const auto& caso : casos) {
-    SCOPED_TRACE(caso.cuando);
+    SCOPED_TRACE(caso.nombre);
     Conectado();
     HastaLaMarca();
     CanalLocal::Empujar(canal_, L"\"tipo\":\"mudo\"");
     conexiones_.clear();
-    const auto soltar = [this] { CanalLocal::Empujar(canal_, L"\"tipo\":\"suelta\""); };
-    ASSERT_TRUE(LiberarAparte(std::move(cliente_), [&] {
-      if (caso.duranteLaEspera) soltar();
-    }))
-        << "releasing the client waits for the silent connection";
-    if (!caso.duranteLaEspera) soltar();
+    // The peer lets go and the thread's receive returns; pushed from the releasing thread, a
+    // refused order is counted, not thrown.
+    bool suelta = false;
+    const auto soltar = [&] {
+      try {
+        CanalLocal::Empujar(canal_, L"\"tipo\":\"suelta\"");
+        suelta = true;
+      } catch (...) {
+      }
+    };
+    // Inside the wait, the thread is waited for until it ended; as the wait gives up, it has
+    // ended and the wait answers that it gave up; after it, the wait is the client's own.
+    DWORD finDelHilo = WAIT_FAILED;
+    const EsperaDelHilo espera([&](HANDLE hilo, DWORD ms) -> DWORD {
+      if (caso.cuando == Cuando::Despues) return WaitForSingleObject(hilo, ms);
+      soltar();
+      finDelHilo = WaitForSingleObject(hilo, 30000);
+      return caso.cuando == Cuando::AlRendirse ? WAIT_TIMEOUT : finDelHilo;
+    });
+    ASSERT_TRUE(LiberarAparte(std::move(cliente_))) << "releasing the client waits for the silent connection";
+    if (caso.cuando == Cuando::Despues) soltar();
+    ASSERT_TRUE(suelta) << "the peer let go";
+    if (caso.cuando != Cuando::Despues) ASSERT_EQ(finDelHilo, WAIT_OBJECT_0) << "the thread ended inside the wait";
     EXPECT_TRUE(Esperar([this] { return CanalLocal::LeerRegistro(canal_).abiertas == 0; }, 30000))
         << "the client still holds its connection";
   }
