@@ -9,6 +9,7 @@
 #include "CarpetaTemporal.h"
 #include "Proceso.h"
 #include "Settings.h"
+#include "Texto.h"
 #include "UsuarioPropio.h"
 
 #ifdef _WIN64
@@ -71,6 +72,41 @@ TEST(UsuarioPropio, KeepsTheSettingsWrittenFromOtherProcesses) {
 TEST(Informe, DISABLED_Pasa) { SUCCEED(); }
 TEST(Informe, DISABLED_Falla) { ADD_FAILURE() << "a failure on purpose"; }
 TEST(Informe, DISABLED_TerminaAntes) { ExitProcess(0); }
+TEST(Informe, DISABLED_Omitido) { GTEST_SKIP() << "skipped on purpose"; }
+
+// Writes a completed report of another case where this run's report goes, and ends before its
+// own report is written.
+TEST(Informe, DISABLED_InformeDeOtroCaso) {
+  wchar_t salida[MAX_PATH * 2];
+  const DWORD n = GetEnvironmentVariableW(L"GTEST_OUTPUT", salida, MAX_PATH * 2);
+  ASSERT_TRUE(n > 4 && n < MAX_PATH * 2 && std::wstring(salida).starts_with(L"xml:")) << "no report to write";
+  EscribirArchivo(salida + 4,
+                  "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                  "<testsuites tests=\"1\" failures=\"0\" disabled=\"0\" errors=\"0\" time=\"0\" name=\"AllTests\">\n"
+                  "  <testsuite name=\"Informe\" tests=\"1\" failures=\"0\" disabled=\"0\" skipped=\"0\" errors=\"0\" time=\"0\">\n"
+                  "    <testcase name=\"DISABLED_Pasa\" status=\"run\" result=\"completed\" time=\"0\" classname=\"Informe\" />\n"
+                  "  </testsuite>\n"
+                  "</testsuites>\n");
+  ExitProcess(0);
+}
+
+// Runs this same case in a copy of this program, which passes, then ends before its own report
+// is written: only a copy that writes where this run's report goes would make the run pass.
+constexpr wchar_t kCopia[] = L"QUENVARO_INFORME_COPIA";
+
+TEST(Informe, DISABLED_CopiaEscribeElInforme) {
+  if (GetEnvironmentVariableW(kCopia, nullptr, 0) > 0) return;
+  wchar_t programa[MAX_PATH];
+  GetModuleFileNameW(nullptr, programa, MAX_PATH);
+  CarpetaTemporal carpeta;
+  SetEnvironmentVariableW(kCopia, L"1");
+  const long salida = EjecutarYEsperar(
+      L"\"" + std::wstring(programa) + L"\" --gtest_also_run_disabled_tests --gtest_filter=Informe.DISABLED_CopiaEscribeElInforme",
+      carpeta.Ruta());
+  SetEnvironmentVariableW(kCopia, nullptr);
+  ASSERT_EQ(salida, 0) << "the copy passes";
+  ExitProcess(0);
+}
 
 struct CasoInforme {
   const wchar_t* filtro;
@@ -82,7 +118,10 @@ TEST(Informe, ACopyPassesOnlyWhenItsOwnReportShowsItsCaseRunToItsEnd) {
       {L"Informe.DISABLED_Pasa", ""},
       {L"Informe.DISABLED_Falla", "exit code 1"},
       {L"Informe.DISABLED_TerminaAntes", "wrote no report"},
-      {L"Informe.DISABLED_NoExiste", "ran no case"},
+      {L"Informe.DISABLED_NoExiste", "does not show its case"},
+      {L"Informe.DISABLED_Omitido", "was skipped"},
+      {L"Informe.DISABLED_InformeDeOtroCaso", "does not show its case"},
+      {L"Informe.DISABLED_CopiaEscribeElInforme", "wrote no report"},
   };
   CarpetaTemporal carpeta;
   wchar_t programa[MAX_PATH];
@@ -90,9 +129,9 @@ TEST(Informe, ACopyPassesOnlyWhenItsOwnReportShowsItsCaseRunToItsEnd) {
   for (const CasoInforme& caso : casos) {
     const std::string veredicto = EjecutarCasoEnCopia(programa, caso.filtro, carpeta.Ruta());
     if (*caso.motivo == '\0') {
-      EXPECT_EQ(veredicto, "");
+      EXPECT_EQ(veredicto, "") << TextoAUtf8(caso.filtro);
     } else {
-      EXPECT_NE(veredicto.find(caso.motivo), std::string::npos) << veredicto;
+      EXPECT_NE(veredicto.find(caso.motivo), std::string::npos) << TextoAUtf8(caso.filtro) << ": " << veredicto;
     }
   }
 }

@@ -1,5 +1,6 @@
 // A stand-in for the installer copy "Instalador.exe": writes "<working folder>|<arguments>"
-// into "instalador.txt" beside itself and ends.
+// into "instalador.txt" beside itself and ends. The file is written under another name and
+// renamed, so whoever sees "instalador.txt" sees it whole.
 #include <windows.h>
 
 #include <string>
@@ -16,10 +17,12 @@ int wmain(int argc, wchar_t** argv) {
   const int n = WideCharToMultiByte(CP_UTF8, 0, texto.c_str(), -1, nullptr, 0, nullptr, nullptr);
   std::string utf8(n > 0 ? n - 1 : 0, '\0');
   WideCharToMultiByte(CP_UTF8, 0, texto.c_str(), -1, utf8.data(), n, nullptr, nullptr);
-  HANDLE h = CreateFileW(marca.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  const std::wstring escribiendo = marca + L".escribiendo";
+  HANDLE h = CreateFileW(escribiendo.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
   if (h == INVALID_HANDLE_VALUE) return 1;
   DWORD escritos = 0;
-  WriteFile(h, utf8.data(), static_cast<DWORD>(utf8.size()), &escritos, nullptr);
+  const bool escrito = WriteFile(h, utf8.data(), static_cast<DWORD>(utf8.size()), &escritos, nullptr) &&
+                       escritos == utf8.size();
   CloseHandle(h);
-  return 0;
+  return escrito && MoveFileExW(escribiendo.c_str(), marca.c_str(), MOVEFILE_REPLACE_EXISTING) ? 0 : 1;
 }

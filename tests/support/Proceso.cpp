@@ -2,20 +2,44 @@
 
 #include <windows.h>
 
+#include <cwchar>
 #include <vector>
 
 #include "CarpetaTemporal.h"
+#include "Texto.h"
 
-long EjecutarYEsperar(const std::wstring& lineaDeComandos, const std::wstring& carpeta,
-                      unsigned long milisegundos) {
+namespace {
+
+constexpr wchar_t kInforme[] = L"GTEST_OUTPUT=";
+
+// This process's environment without GTEST_OUTPUT, plus informe ("xml:<path>") when given: a
+// copy of a test program started from a test would otherwise write its report over the test's.
+std::wstring Entorno(const std::wstring& informe = L"") {
+  std::wstring bloque;
+  wchar_t* const propio = GetEnvironmentStringsW();
+  for (const wchar_t* v = propio; *v; v += wcslen(v) + 1) {
+    if (_wcsnicmp(v, kInforme, wcslen(kInforme)) == 0) continue;
+    bloque.append(v).push_back(L'\0');
+  }
+  FreeEnvironmentStringsW(propio);
+  if (!informe.empty()) bloque.append(kInforme + informe).push_back(L'\0');
+  bloque.push_back(L'\0');
+  return bloque;
+}
+
+bool Iniciar(const std::wstring& lineaDeComandos, const std::wstring& carpeta, DWORD banderas, std::wstring entorno,
+             PROCESS_INFORMATION& info) {
+  std::wstring linea = lineaDeComandos;
   STARTUPINFOW inicio{};
   inicio.cb = sizeof inicio;
+  return CreateProcessW(nullptr, linea.data(), nullptr, nullptr, FALSE, banderas | CREATE_UNICODE_ENVIRONMENT,
+                        entorno.data(), carpeta.c_str(), &inicio, &info);
+}
+
+long EjecutarConEntorno(const std::wstring& lineaDeComandos, const std::wstring& carpeta, unsigned long milisegundos,
+                        const std::wstring& entorno) {
   PROCESS_INFORMATION proceso{};
-  std::wstring linea = lineaDeComandos;
-  if (!CreateProcessW(nullptr, linea.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr,
-                      carpeta.c_str(), &inicio, &proceso)) {
-    return -1;
-  }
+  if (!Iniciar(lineaDeComandos, carpeta, CREATE_NO_WINDOW, entorno, proceso)) return -1;
   long codigo = -1;
   if (WaitForSingleObject(proceso.hProcess, milisegundos) == WAIT_OBJECT_0) {
     DWORD salida = 0;
@@ -29,58 +53,52 @@ long EjecutarYEsperar(const std::wstring& lineaDeComandos, const std::wstring& c
   return codigo;
 }
 
-namespace {
-
-// The copy writes where GTEST_OUTPUT points when it starts; this program read its own at its start.
-class InformeDeCopia {
- public:
-  explicit InformeDeCopia(const std::wstring& ruta) {
-    wchar_t valor[MAX_PATH * 2];
-    const DWORD n = GetEnvironmentVariableW(L"GTEST_OUTPUT", valor, MAX_PATH * 2);
-    if (n > 0 && n < MAX_PATH * 2) anterior_ = valor;
-    teniaValor_ = n > 0;
-    DeleteFileW(ruta.c_str());
-    SetEnvironmentVariableW(L"GTEST_OUTPUT", (L"xml:" + ruta).c_str());
+// The case's <testcase> element of a report, or "" when the report has none: its name and its
+// suite ("classname") are matched whole.
+std::string ElementoDelCaso(const std::string& informe, const std::string& caso) {
+  const size_t punto = caso.find('.');
+  if (punto == std::string::npos) return {};
+  const std::string nombre = "<testcase name=\"" + caso.substr(punto + 1) + "\" ";
+  const std::string suite = " classname=\"" + caso.substr(0, punto) + "\"";
+  for (size_t p = informe.find(nombre); p != std::string::npos; p = informe.find(nombre, p + 1)) {
+    const std::string elemento = informe.substr(p, informe.find('>', p) - p);
+    if (elemento.find(suite) != std::string::npos) return elemento;
   }
-  ~InformeDeCopia() { SetEnvironmentVariableW(L"GTEST_OUTPUT", teniaValor_ ? anterior_.c_str() : nullptr); }
-  InformeDeCopia(const InformeDeCopia&) = delete;
-  InformeDeCopia& operator=(const InformeDeCopia&) = delete;
-
- private:
-  std::wstring anterior_;
-  bool teniaValor_ = false;
-};
+  return {};
+}
 
 }  // namespace
+
+long EjecutarYEsperar(const std::wstring& lineaDeComandos, const std::wstring& carpeta,
+                      unsigned long milisegundos) {
+  return EjecutarConEntorno(lineaDeComandos, carpeta, milisegundos, Entorno());
+}
 
 std::string EjecutarCasoEnCopia(const std::wstring& programa, const std::wstring& filtro, const std::wstring& carpeta,
                                 unsigned long milisegundos) {
   const std::wstring ruta = carpeta + L"\\informe-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
                             std::to_wstring(GetTickCount64()) + L".xml";
-  long salida = 0;
-  {
-    InformeDeCopia informe(ruta);
-    salida = EjecutarYEsperar(L"\"" + programa + L"\" --gtest_also_run_disabled_tests --gtest_filter=" + filtro,
-                              carpeta, milisegundos);
-  }
+  DeleteFileW(ruta.c_str());
+  const long salida =
+      EjecutarConEntorno(L"\"" + programa + L"\" --gtest_also_run_disabled_tests --gtest_filter=" + filtro, carpeta,
+                         milisegundos, Entorno(L"xml:" + ruta));
   const std::vector<char> bytes = LeerArchivo(ruta);
   const std::string texto(bytes.begin(), bytes.end());
   DeleteFileW(ruta.c_str());
   if (salida != 0) return "the copy ended with exit code " + std::to_string(salida);
   if (texto.empty()) return "the copy ended with exit code 0 but wrote no report: its cases did not run to their end";
   if (texto.find("<failure") != std::string::npos) return "the copy's report holds a failure";
-  if (texto.find("status=\"run\" result=\"completed\"") == std::string::npos) return "the copy ran no case";
+  const std::string elemento = ElementoDelCaso(texto, TextoAUtf8(filtro));
+  if (elemento.find(" result=\"skipped\"") != std::string::npos) return "the copy's case was skipped";
+  if (elemento.find(" status=\"run\" result=\"completed\"") == std::string::npos) {
+    return "the copy's report does not show its case run to its end";
+  }
   return {};
 }
 
 ProgramaIniciado::ProgramaIniciado(const std::wstring& lineaDeComandos, const std::wstring& carpeta) {
-  std::wstring linea = lineaDeComandos;
-  STARTUPINFOW inicio{};
-  inicio.cb = sizeof inicio;
   PROCESS_INFORMATION info{};
-  if (!CreateProcessW(nullptr, linea.data(), nullptr, nullptr, FALSE, 0, nullptr, carpeta.c_str(), &inicio, &info)) {
-    return;
-  }
+  if (!Iniciar(lineaDeComandos, carpeta, 0, Entorno(), info)) return;
   CloseHandle(info.hThread);
   proceso_ = info.hProcess;
   id_ = info.dwProcessId;
