@@ -346,7 +346,7 @@ TEST_P(CatalogoQueNoSeLee, IsToldAndTheInstalledProgramStartsAsItIs) {
   if (*GetParam().catalogo) Servir(L"/1/l", GetParam().catalogo);
   TrazaCapturada traza;
   ProgramaIniciado instalador(Linea(Instalado(L"Instalador.exe")), Instalacion());
-  ASSERT_TRUE(instalador.Inicio());
+  ASSERT_TRUE(instalador.Inicio()) << "the installed Instalador.exe starts; error " << instalador.ErrorAlIniciar();
   const HWND aviso = EsperarAvisoDelInstalador();
   ASSERT_TRUE(aviso) << "the installer tells why; " << Estrecho(traza.Texto());
   EXPECT_EQ(TextoDeAviso(aviso), L"No se pudo leer el catálogo de " + std::wstring(GetParam().host) +

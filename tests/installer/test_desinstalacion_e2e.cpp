@@ -225,9 +225,11 @@ TEST(Desinstalacion, TheDelayedRemovalRunsNoPingLeftInTheTemporaryFolder) {
   DeleteFileW(marca.c_str());
 
   EXPECT_EQ(Ejecutar(Instalado(L"Instalador.exe"), L"/uninstall /S"), 0);
-  // The removal's last step: the installer's own file, once it has ended.
-  EXPECT_TRUE(BombearHasta([] { return !ExisteRuta(Instalado(L"Instalador.exe")); }, kEspera));
-  EXPECT_FALSE(ExisteRuta(Instalado(L"base.dll")));
+  // The removal's last step: the installer's own files, once it has ended; one command deletes
+  // both, so the first may be gone while the second is still being deleted.
+  EXPECT_TRUE(BombearHasta(
+      [] { return !ExisteRuta(Instalado(L"Instalador.exe")) && !ExisteRuta(Instalado(L"base.dll")); }, kEspera))
+      << "the installer's own files are removed";
   EXPECT_FALSE(ExisteRuta(marca)) << "the planted ping.bat ran";
   DeleteFileW(plantado.c_str());
   DeleteFileW(marca.c_str());

@@ -216,7 +216,7 @@ TEST(Instalador, AnUninstallerElsewhereSaysWhyItRefusesUnlessSilent) {
   CarpetaTemporal otra;
   const std::wstring copia = otra / L"Aviso.exe";
   ASSERT_TRUE(CopyFileW(Build(L"test_instalador_e2e.exe").c_str(), copia.c_str(), FALSE));
-  EXPECT_EQ(EjecutarCasoEnCopia(copia, L"*DISABLED_RechazoConAviso", otra.Ruta()), "");
+  EXPECT_EQ(EjecutarCasoEnCopia(copia, L"Instalador.DISABLED_RechazoConAviso", otra.Ruta()), "");
   for (const std::wstring& archivo : Esperados()) EXPECT_TRUE(ExisteRuta(Instalado(archivo))) << Estrecho(archivo);
 }
 
@@ -252,7 +252,7 @@ TEST(Instalador, AnsweringNoToTheUninstallQuestionChangesNothing) {
   GuardarDocumentos();
   const std::wstring copia = Instalado(L"Pregunta.exe");
   ASSERT_TRUE(CopyFileW(Build(L"test_instalador_e2e.exe").c_str(), copia.c_str(), FALSE));
-  EXPECT_EQ(EjecutarCasoEnCopia(copia, L"*DISABLED_ResponderNo", Instalacion()), "");
+  EXPECT_EQ(EjecutarCasoEnCopia(copia, L"Instalador.DISABLED_ResponderNo", Instalacion()), "");
   DeleteFileW(copia.c_str());
   for (const std::wstring& archivo : Esperados()) EXPECT_TRUE(ExisteRuta(Instalado(archivo))) << Estrecho(archivo);
   for (const auto& documento : Documentos()) EXPECT_TRUE(ExisteRuta(Instalado(documento.first)));

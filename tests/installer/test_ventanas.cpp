@@ -120,10 +120,12 @@ class Actualizacion : public testing::Test {
     if (!BaseConfig) AbrirBaseConfig(carpeta_.Ruta());
     return BaseConfig->Escalar(std::wstring(L"SELECT ") + columna + L" FROM Apps WHERE ID_App = ?;", Variant(id));
   }
-  // Runs the update; true when the window unloaded after starting the catalogue's program.
-  bool Actualizar() {
+  // Runs the update; true when the window unloaded after starting the catalogue's program,
+  // otherwise what the window says.
+  testing::AssertionResult Actualizar() {
     ventana_->ActualizarYLanzar(id_);
-    return !ventana_->Loaded();
+    if (!ventana_->Loaded()) return testing::AssertionSuccess() << "the window unloaded";
+    return testing::AssertionFailure() << "the window stayed, saying: " << Estrecho(ventana_->lblMensaje.Caption());
   }
   // The scripted manual window: acts when it shows.
   void AlAbrirVentanaManual(std::function<void(frmWeb&)> accion) {
@@ -141,7 +143,7 @@ class Actualizacion : public testing::Test {
 
 TEST_F(Actualizacion, OutdatedComponentsAreInstalledInOrderThenTheProgramStarts) {
   NubeLocal::PublicarModPrueba(id_, 1);
-  ASSERT_TRUE(Actualizar()) << Estrecho(ventana_->lblMensaje.Caption());
+  ASSERT_TRUE(Actualizar());
   EXPECT_EQ(ventana_->Progreso.Value(), 100);
   ASSERT_EQ(lanzados_, std::vector<std::wstring>{Programa()});
   EXPECT_EQ(CStr(Fila(id_, L"Nombre")), L"ModPrueba.exe");
@@ -167,7 +169,7 @@ TEST_F(Actualizacion, OneOutdatedComponentIsTheOnlyOneDownloaded) {
   const std::wstring componente = L"/modprueba/" + std::to_wstring(id_) + L"/v2/ComPrueba.dll.7z";
   NubeLocal::PublicarModPrueba(id_, 2);
   NuevaVentana();
-  ASSERT_TRUE(Actualizar()) << Estrecho(ventana_->lblMensaje.Caption());
+  ASSERT_TRUE(Actualizar());
   EXPECT_EQ(Solicitudes(NubeLocal::RutaArchivoModPrueba(id_, 2)), 1u);
   EXPECT_EQ(Solicitudes(componente), 0u) << "the library is current at version 1";
   EXPECT_EQ(CLng(Fila(id_, L"Version")), 2);
@@ -186,7 +188,7 @@ TEST_F(Actualizacion, ARunningProgramIsEndedBeforeItsFileIsReplaced) {
   ASSERT_TRUE(BombearHasta([] { return ProcesoCorriendo(L"ModPrueba.exe", false); }, 10000));
   NubeLocal::PublicarModPrueba(id_, 2);
   NuevaVentana();
-  ASSERT_TRUE(Actualizar()) << Estrecho(ventana_->lblMensaje.Caption());
+  ASSERT_TRUE(Actualizar());
   EXPECT_EQ(WaitForSingleObject(info.hProcess, 10000), WAIT_OBJECT_0) << "the running copy was ended";
   CloseHandle(info.hProcess);
   EXPECT_EQ(CLng(Fila(id_, L"Version")), 2);
@@ -211,7 +213,7 @@ TEST_F(Actualizacion, OnlyTheCopiesRunningFromTheProgramFolderAreEndedAllOfThem)
   CloseHandle(info.hThread);
   NubeLocal::PublicarModPrueba(id_, 2);
   NuevaVentana();
-  ASSERT_TRUE(Actualizar()) << Estrecho(ventana_->lblMensaje.Caption());
+  ASSERT_TRUE(Actualizar());
   EXPECT_EQ(WaitForSingleObject(info.hProcess, 10000), WAIT_OBJECT_0) << "the copy being replaced was ended";
   CloseHandle(info.hProcess);
   EXPECT_EQ(debajo.Salida(pDebajo, 10000), 0u) << "every copy of the name in the program folder is ended";
@@ -297,7 +299,7 @@ TEST_F(Actualizacion, AFullUpdateForgetsARememberedFailure) {
   ASSERT_TRUE(ActualizacionFallida(id_, 1));
   NubeLocal::PublicarModPrueba(id_, 1);
   NuevaVentana();
-  ASSERT_TRUE(Actualizar()) << Estrecho(ventana_->lblMensaje.Caption());
+  ASSERT_TRUE(Actualizar());
   EXPECT_FALSE(ActualizacionFallida(id_, 1));
 }
 
@@ -557,7 +559,7 @@ TEST_F(Actualizacion, TheManualWindowDownloadsItsOwnAddressThroughTheVerifiedPat
   // The first request fails; the window's own download of the same address then succeeds.
   NubeLocal::ArmarFalla(ruta, L"\"tipo\":\"estado\",\"estado\":500,\"veces\":1");
   AlAbrirVentanaManual([](frmWeb& web) { Clic(web.btnDescargar); });
-  ASSERT_TRUE(Actualizar()) << Estrecho(ventana_->lblMensaje.Caption());
+  ASSERT_TRUE(Actualizar());
   NubeLocal::QuitarFalla(ruta);
   EXPECT_EQ(VentanasManuales.size(), 1u);
   EXPECT_EQ(CStr(Fila(id_, L"Sha")), CalcularSHA256(Programa()));

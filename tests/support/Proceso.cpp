@@ -98,7 +98,10 @@ std::string EjecutarCasoEnCopia(const std::wstring& programa, const std::wstring
 
 ProgramaIniciado::ProgramaIniciado(const std::wstring& lineaDeComandos, const std::wstring& carpeta) {
   PROCESS_INFORMATION info{};
-  if (!Iniciar(lineaDeComandos, carpeta, 0, Entorno(), info)) return;
+  if (!Iniciar(lineaDeComandos, carpeta, 0, Entorno(), info)) {
+    error_ = GetLastError();
+    return;
+  }
   CloseHandle(info.hThread);
   proceso_ = info.hProcess;
   id_ = info.dwProcessId;

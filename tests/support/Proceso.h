@@ -29,6 +29,8 @@ class ProgramaIniciado {
   ProgramaIniciado& operator=(const ProgramaIniciado&) = delete;
 
   bool Inicio() const { return proceso_ != nullptr; }
+  // Why it did not start (the system's error code), for a failure's message.
+  DWORD ErrorAlIniciar() const { return error_; }
   DWORD Id() const { return id_; }
   bool Vive() const;
   bool Termino(DWORD milisegundos) const;
@@ -41,4 +43,5 @@ class ProgramaIniciado {
  private:
   HANDLE proceso_ = nullptr;
   DWORD id_ = 0;
+  DWORD error_ = 0;
 };
