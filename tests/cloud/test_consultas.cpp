@@ -69,7 +69,9 @@ TEST_P(Consultar, ReadsTheReplyAsATableOrFailsQuietly) {
 
   ASSERT_EQ(cliente.Consultar(c.q, filas, c.parametros), c.resultado);
   // The gateway has no such path: a failure of its own would read as some shapes do.
-  if (falla) EXPECT_EQ(NubeLocal::VecesServida(falla), 1u);
+  if (falla) {
+    EXPECT_EQ(NubeLocal::VecesServida(falla), 1u);
+  }
 
   if (c.cajaEsperada.empty()) {
     EXPECT_TRUE(cajas.vistas.empty());

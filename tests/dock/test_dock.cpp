@@ -559,11 +559,14 @@ TEST_F(Dock, UnaFilaQueNoSeLeeQuedaFueraYLasDemasSeMuestran) {
     EXPECT_GT(NubeLocal::VecesServida(falla), 0u) << "the dock got the list in this shape";
     EXPECT_TRUE(dock.Visible());
     ASSERT_EQ(NumModulos(), c.modulos);
-    if (c.modulos == 1) EXPECT_EQ(Items[0].Texto, L"Facturación");
+    if (c.modulos == 1) {
+      EXPECT_EQ(Items[0].Texto, L"Facturación");
+    }
     EXPECT_EQ(NumItems(), c.modulos + 3) << "the tools show";
     EXPECT_EQ(Grupos.back().Nombre, L"TOOLS");
-    if (c.modulos == 1 && std::string(c.nombre) == "row without its version")
+    if (c.modulos == 1 && std::string(c.nombre) == "row without its version") {
       EXPECT_FALSE(GuardarCaptura(dock.hWnd(), L"dock-fila-sin-version").empty());
+    }
     dock.Unload();
     QuitarAppBar();
   }

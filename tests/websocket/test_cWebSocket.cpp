@@ -321,7 +321,9 @@ TEST_F(CanalTest, ASilentPeerThatLetsGoFindsTheConnectionClosed) {
     ASSERT_TRUE(LiberarAparte(std::move(cliente_))) << "releasing the client waits for the silent connection";
     if (caso.cuando == Cuando::Despues) soltar();
     ASSERT_TRUE(suelta) << "the peer let go";
-    if (caso.cuando != Cuando::Despues) ASSERT_EQ(finDelHilo, WAIT_OBJECT_0) << "the thread ended inside the wait";
+    if (caso.cuando != Cuando::Despues) {
+      ASSERT_EQ(finDelHilo, WAIT_OBJECT_0) << "the thread ended inside the wait";
+    }
     EXPECT_TRUE(Esperar([this] { return CanalLocal::LeerRegistro(canal_).abiertas == 0; }, 30000))
         << "the client still holds its connection";
   }
