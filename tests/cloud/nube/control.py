@@ -35,12 +35,14 @@ Every fault armed gets a number of its own, by which a test asks whether it was 
 whose outcome would be the same without its fault shows that way that the fault reached it.
 """
 import asyncio
+import fcntl
 import itertools
 import json
 import os
 import re
 import socket
 import struct
+import termios
 
 from aiohttp import web
 
@@ -70,12 +72,33 @@ async def _cortar(request, falla):
         n = min(enviar, len(PATRON))
         await respuesta.write(PATRON[:n])
         enviar -= n
-    # Let the bytes leave, then end the TCP stream without the TLS goodbye: the peer sees the
-    # body end early at once, rather than when a TLS shutdown times out.
-    await asyncio.sleep(0.3)
+    # Every byte reaches the peer, then the TCP stream ends without the TLS goodbye: the peer
+    # sees the body end early at once, rather than when a TLS shutdown times out.
+    await _hasta_que_llegue(request.transport, sock)
     sock.shutdown(socket.SHUT_WR)
     request.transport.abort()
     return respuesta
+
+
+async def _hasta_que_llegue(transporte, sock, limite=60.0):
+    """Waits until what was written has reached the peer: out of the TLS layer's buffer, the
+    socket transport's, and the kernel's send queue (which holds bytes until the peer's kernel
+    acknowledges them). A fixed pause is outrun by a slow reader, and the abort that follows
+    drops whatever is still queued."""
+    socket_transporte = getattr(getattr(transporte, "_ssl_protocol", None), "_transport", None)
+    bucle = asyncio.get_running_loop()
+    fin = bucle.time() + limite
+    while bucle.time() < fin:
+        pendiente = transporte.get_write_buffer_size() + _en_cola_del_nucleo(sock)
+        if socket_transporte is not None:
+            pendiente += socket_transporte.get_write_buffer_size()
+        if pendiente == 0:
+            return
+        await asyncio.sleep(0.01)
+
+
+def _en_cola_del_nucleo(sock):
+    return struct.unpack("i", fcntl.ioctl(sock.fileno(), termios.TIOCOUTQ, b"\0\0\0\0"))[0]
 
 
 async def _lento(request, falla):

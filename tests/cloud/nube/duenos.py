@@ -11,7 +11,7 @@ tests that run beside it.
 """
 import os
 import socket
-import sys
+import struct
 
 
 def inicio_del_proceso(pid):
@@ -29,27 +29,35 @@ def vive(dueno):
     return bool(inicio) and inicio_del_proceso(pid) == inicio
 
 
-def _extremo(direccion):
-    """An IPv4 end (address, port) as /proc/net/tcp writes it: the address as the machine's
-    32-bit word, the port in hexadecimal."""
-    palabra = int.from_bytes(socket.inet_aton(direccion[0]), sys.byteorder)
-    return f"{palabra:08X}:{direccion[1]:04X}"
+_NETLINK_SOCK_DIAG = 4
+_SOCK_DIAG_BY_FAMILY = 20
+_NLM_F_REQUEST = 1
+_NLMSG_ERROR = 2
+_SIN_COOKIE = 0xFFFFFFFF
 
 
 def _inodo_de_la_conexion(cliente, servidor):
-    """The socket inode of the client's side of the connection between these two ends. The client's
-    port alone is not enough: the same port may carry the client's connection to another host."""
-    local, remoto = _extremo(cliente), _extremo(servidor)
+    """The socket inode of the client's side of the connection between these two ends, asked of
+    the kernel for exactly that pair (sock_diag). The client's port alone is not enough: the same
+    port may carry the client's connection to another host. A read of /proc/net/tcp is no answer
+    either: it comes in pieces, and a piece read while other connections open and close can skip
+    this one's line."""
+    pedido = struct.pack("=BBBBL", socket.AF_INET, socket.IPPROTO_TCP, 0, 0, 0xFFFFFFFF)
+    pedido += struct.pack("!HH", cliente[1], servidor[1])
+    pedido += socket.inet_aton(cliente[0]).ljust(16, b"\0") + socket.inet_aton(servidor[0]).ljust(16, b"\0")
+    pedido += struct.pack("=LLL", 0, _SIN_COOKIE, _SIN_COOKIE)
+    mensaje = struct.pack("=LHHLL", 16 + len(pedido), _SOCK_DIAG_BY_FAMILY, _NLM_F_REQUEST, 1, 0) + pedido
     try:
-        with open("/proc/net/tcp") as f:
-            next(f)
-            for linea in f:
-                campos = linea.split()
-                if campos[1] == local and campos[2] == remoto and campos[9] != "0":
-                    return campos[9]
+        with socket.socket(socket.AF_NETLINK, socket.SOCK_DGRAM, _NETLINK_SOCK_DIAG) as s:
+            s.sendto(mensaje, (0, 0))
+            respuesta = s.recv(65536)
     except OSError:
-        pass
-    return None
+        return None
+    largo, tipo = struct.unpack_from("=LH", respuesta)
+    if tipo == _NLMSG_ERROR or largo < 16 + 72:
+        return None
+    inodo = struct.unpack_from("=L", respuesta, 16 + 68)[0]
+    return str(inodo) if inodo else None
 
 
 def _procesos_del_dueno(dueno):
