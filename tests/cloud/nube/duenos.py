@@ -33,6 +33,9 @@ _NETLINK_SOCK_DIAG = 4
 _SOCK_DIAG_BY_FAMILY = 20
 _NLM_F_REQUEST = 1
 _NLMSG_ERROR = 2
+_CABECERA = 16  # struct nlmsghdr
+_RESPUESTA = 72  # struct inet_diag_msg, whose last member is the inode
+_TODOS_LOS_ESTADOS = 0xFFFFFFFF
 _SIN_COOKIE = 0xFFFFFFFF
 
 
@@ -42,11 +45,11 @@ def _inodo_de_la_conexion(cliente, servidor):
     port may carry the client's connection to another host. A read of /proc/net/tcp is no answer
     either: it comes in pieces, and a piece read while other connections open and close can skip
     this one's line."""
-    pedido = struct.pack("=BBBBL", socket.AF_INET, socket.IPPROTO_TCP, 0, 0, 0xFFFFFFFF)
+    pedido = struct.pack("=BBBBL", socket.AF_INET, socket.IPPROTO_TCP, 0, 0, _TODOS_LOS_ESTADOS)
     pedido += struct.pack("!HH", cliente[1], servidor[1])
     pedido += socket.inet_aton(cliente[0]).ljust(16, b"\0") + socket.inet_aton(servidor[0]).ljust(16, b"\0")
     pedido += struct.pack("=LLL", 0, _SIN_COOKIE, _SIN_COOKIE)
-    mensaje = struct.pack("=LHHLL", 16 + len(pedido), _SOCK_DIAG_BY_FAMILY, _NLM_F_REQUEST, 1, 0) + pedido
+    mensaje = struct.pack("=LHHLL", _CABECERA + len(pedido), _SOCK_DIAG_BY_FAMILY, _NLM_F_REQUEST, 1, 0) + pedido
     try:
         with socket.socket(socket.AF_NETLINK, socket.SOCK_DGRAM, _NETLINK_SOCK_DIAG) as s:
             s.sendto(mensaje, (0, 0))
@@ -54,9 +57,9 @@ def _inodo_de_la_conexion(cliente, servidor):
     except OSError:
         return None
     largo, tipo = struct.unpack_from("=LH", respuesta)
-    if tipo == _NLMSG_ERROR or largo < 16 + 72:
+    if tipo == _NLMSG_ERROR or largo < _CABECERA + _RESPUESTA:
         return None
-    inodo = struct.unpack_from("=L", respuesta, 16 + 68)[0]
+    inodo = struct.unpack_from("=L", respuesta, _CABECERA + _RESPUESTA - 4)[0]
     return str(inodo) if inodo else None
 
 
