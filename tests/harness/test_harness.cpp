@@ -74,21 +74,32 @@ TEST(Informe, DISABLED_Falla) { ADD_FAILURE() << "a failure on purpose"; }
 TEST(Informe, DISABLED_TerminaAntes) { ExitProcess(0); }
 TEST(Informe, DISABLED_Omitido) { GTEST_SKIP() << "skipped on purpose"; }
 
-// Writes a completed report of another case where this run's report goes, and ends before its
-// own report is written.
-TEST(Informe, DISABLED_InformeDeOtroCaso) {
+// Writes a completed report of the case suite.caso where this run's report goes, and ends before
+// its own report is written.
+void InformarOtroCasoYTerminar(const std::string& suite, const std::string& caso) {
   wchar_t salida[MAX_PATH * 2];
   const DWORD n = GetEnvironmentVariableW(L"GTEST_OUTPUT", salida, MAX_PATH * 2);
   ASSERT_TRUE(n > 4 && n < MAX_PATH * 2 && std::wstring(salida).starts_with(L"xml:")) << "no report to write";
   EscribirArchivo(salida + 4,
                   "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                   "<testsuites tests=\"1\" failures=\"0\" disabled=\"0\" errors=\"0\" time=\"0\" name=\"AllTests\">\n"
-                  "  <testsuite name=\"Informe\" tests=\"1\" failures=\"0\" disabled=\"0\" skipped=\"0\" errors=\"0\" time=\"0\">\n"
-                  "    <testcase name=\"DISABLED_Pasa\" status=\"run\" result=\"completed\" time=\"0\" classname=\"Informe\" />\n"
+                  "  <testsuite name=\"" + suite + "\" tests=\"1\" failures=\"0\" disabled=\"0\" skipped=\"0\" errors=\"0\" time=\"0\">\n"
+                  "    <testcase name=\"" + caso + "\" status=\"run\" result=\"completed\" time=\"0\" classname=\"" + suite + "\" />\n"
                   "  </testsuite>\n"
                   "</testsuites>\n");
   ExitProcess(0);
 }
+
+TEST(Informe, DISABLED_InformeDeOtroCaso) { InformarOtroCasoYTerminar("Informe", "DISABLED_Pasa"); }
+// Another case whose name begins with this one's.
+TEST(Informe, DISABLED_Prefijo) { InformarOtroCasoYTerminar("Informe", "DISABLED_PrefijoLargo"); }
+
+// The same case of another suite whose name begins with this one's.
+class InformeParametrizado : public testing::TestWithParam<int> {};
+TEST_P(InformeParametrizado, DISABLED_DeOtraSuite) {
+  InformarOtroCasoYTerminar("Prefijo/InformeParametrizadoLargo", "DISABLED_DeOtraSuite/0");
+}
+INSTANTIATE_TEST_SUITE_P(Prefijo, InformeParametrizado, testing::Values(0));
 
 // Runs this same case in a copy of this program, which passes, then ends before its own report
 // is written: only a copy that writes where this run's report goes would make the run pass.
