@@ -95,7 +95,7 @@ class Canal:
         orden = json.loads(await request.text())
         abiertas = self.abiertas.get(orden.get("canal", ""), [])
         if "dueno" in orden:
-            abiertas = [ws for ws in abiertas if self.conexiones.de(self.transportes[ws], str(orden["dueno"]))]
+            abiertas = await self._de_la_ejecucion(abiertas, str(orden["dueno"]))
         if not abiertas:
             return web.json_response({"error": "sin conexión"}, status=404)
         ws = abiertas[-1]
@@ -126,6 +126,16 @@ class Canal:
         else:
             return web.json_response({"error": f"tipo desconocido: {tipo}"}, status=400)
         return web.json_response({"ok": True})
+
+    async def _de_la_ejecucion(self, abiertas, dueno):
+        """Those of the open connections that a program of the owner's run holds, oldest first."""
+        propias = []
+        for ws in list(abiertas):
+            transporte = self.transportes.get(ws)
+            if transporte is not None and dueno in await self.conexiones.duenos(transporte):
+                propias.append(ws)
+        # Closed while their owners were looked up.
+        return [ws for ws in propias if ws in self.transportes]
 
     async def _rafaga(self, ws, n, ventana):
         vistos = self.vistos[ws]

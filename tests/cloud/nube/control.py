@@ -189,16 +189,21 @@ class Fallas:
     def quitar(self, host, ruta, dueno):
         self._por_ruta.get((host.lower(), ruta), {}).pop(dueno, None)
 
-    def para(self, host, ruta, transporte, cuerpo):
+    async def para(self, host, ruta, transporte, cuerpo):
         """The fault served to this request: of its host before one of any host, of its run's
         owner before one of none, the first that takes the request; a fault whose run has ended
-        goes."""
-        for clave in ((host, ruta), ("", ruta)):
+        goes. The connection's owners are known before the choice, which is made at once, so
+        that a fault served a number of times is never chosen by more requests than that."""
+        claves = ((host, ruta), ("", ruta))
+        de_la_conexion = frozenset()
+        if any(dueno for clave in claves for dueno in self._por_ruta.get(clave, {})):
+            de_la_conexion = await self._conexiones.duenos(transporte)
+        for clave in claves:
             de_la_ruta = self._por_ruta.get(clave, {})
             for dueno, falla in sorted(de_la_ruta.items(), reverse=True):
                 if dueno and not duenos.vive(dueno):
                     del de_la_ruta[dueno]
-                elif _aplica(falla, cuerpo) and (not dueno or self._conexiones.de(transporte, dueno)):
+                elif _aplica(falla, cuerpo) and (not dueno or dueno in de_la_conexion):
                     return falla
         return None
 
@@ -218,7 +223,7 @@ def middleware(bd, fallas):
         host = request.host.split(":")[0].lower()
         falla = None
         if host != "control.quenvaro.test":
-            falla = fallas.para(host, request.path, request.transport, cuerpo)
+            falla = await fallas.para(host, request.path, request.transport, cuerpo)
         _registrar(bd, request, cuerpo, falla)
         if falla is None:
             return await handler(request)

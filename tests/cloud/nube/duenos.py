@@ -9,6 +9,7 @@ as long as that process, and is served only to connections that a program of tha
 test may fault a path that every program reads (the launcher's catalogue) without touching the
 tests that run beside it.
 """
+import asyncio
 import os
 import socket
 import struct
@@ -63,17 +64,17 @@ def _inodo_de_la_conexion(cliente, servidor):
     return str(inodo) if inodo else None
 
 
-def _procesos_del_dueno(dueno):
-    marca = f"QUENVARO_DUENO={dueno}".encode()
-    for pid in os.listdir("/proc"):
-        if not pid.isdigit():
-            continue
-        try:
-            with open(f"/proc/{pid}/environ", "rb") as f:
-                if marca in f.read().split(b"\0"):
-                    yield pid
-        except OSError:
-            continue
+def _dueno_del_proceso(pid):
+    """The owner in the process's environment, "" when it has none."""
+    try:
+        with open(f"/proc/{pid}/environ", "rb") as f:
+            entorno = f.read()
+    except OSError:
+        return ""
+    for variable in entorno.split(b"\0"):
+        if variable.startswith(b"QUENVARO_DUENO="):
+            return variable[len(b"QUENVARO_DUENO="):].decode(errors="replace")
+    return ""
 
 
 def _tiene(pid, socket_):
@@ -89,19 +90,33 @@ def _tiene(pid, socket_):
     return False
 
 
+def _duenos_del_socket(socket_):
+    """The owners of the runs whose programs hold this socket."""
+    duenos = set()
+    for pid in os.listdir("/proc"):
+        if not pid.isdigit():
+            continue
+        dueno = _dueno_del_proceso(pid)
+        if dueno and dueno not in duenos and _tiene(pid, socket_):
+            duenos.add(dueno)
+    return frozenset(duenos)
+
+
 class Conexiones:
-    """Remembers, per connection and owner, whether a program of that owner's run holds it."""
+    """Remembers, per connection, the owners whose runs' programs hold it. Every process is read
+    for it once per connection, whatever the number of owners asked about, and in a thread: the
+    other requests (a slow download's pauses, the channel, a cut body's drain) go on meanwhile."""
 
     def __init__(self):
-        self._sabido = {}
+        self._sabido = {}  # the connection's inode -> the future set of owners
 
-    def de(self, transporte, dueno):
-        """Whether the connection of this transport (the cloud's side) belongs to the owner's run."""
-        inodo = _inodo_de_la_conexion(transporte.get_extra_info("peername"), transporte.get_extra_info("sockname"))
+    async def duenos(self, transporte):
+        """The owners whose runs' programs hold the connection of this transport (the cloud's side)."""
+        cliente, servidor = transporte.get_extra_info("peername"), transporte.get_extra_info("sockname")
+        inodo = None if cliente is None or servidor is None else _inodo_de_la_conexion(cliente, servidor)
         if inodo is None:
-            return False
-        clave = (inodo, dueno)
-        if clave not in self._sabido:
-            socket_ = f"socket:[{inodo}]"
-            self._sabido[clave] = any(_tiene(pid, socket_) for pid in _procesos_del_dueno(dueno))
-        return self._sabido[clave]
+            return frozenset()
+        if inodo not in self._sabido:
+            self._sabido[inodo] = asyncio.ensure_future(asyncio.to_thread(_duenos_del_socket, f"socket:[{inodo}]"))
+        # Shared by every request on the connection: one that is cancelled leaves it to the others.
+        return await asyncio.shield(self._sabido[inodo])
