@@ -11,6 +11,7 @@ tests that run beside it.
 """
 import asyncio
 import os
+import re
 import socket
 import struct
 
@@ -77,6 +78,16 @@ def _dueno_del_proceso(pid):
     return ""
 
 
+def _es_el_servidor_de_wine(pid):
+    """Wine's server holds a descriptor of every Windows socket of its prefix, whichever program
+    made it: started with one run's owner in its environment, it would make every connection of
+    that prefix that run's."""
+    try:
+        return re.fullmatch(r"wineserver(32|64)?", os.path.basename(os.readlink(f"/proc/{pid}/exe"))) is not None
+    except OSError:
+        return False
+
+
 def _tiene(pid, socket_):
     try:
         for fd in os.listdir(f"/proc/{pid}/fd"):
@@ -97,7 +108,7 @@ def _duenos_del_socket(socket_):
         if not pid.isdigit():
             continue
         dueno = _dueno_del_proceso(pid)
-        if dueno and dueno not in duenos and _tiene(pid, socket_):
+        if dueno and dueno not in duenos and not _es_el_servidor_de_wine(pid) and _tiene(pid, socket_):
             duenos.add(dueno)
     return frozenset(duenos)
 
