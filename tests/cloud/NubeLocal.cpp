@@ -37,6 +37,13 @@ void ComprobarRuta(const std::wstring& ruta) {
   if (ruta.empty() || ruta[0] != L'/') throw std::invalid_argument("una ruta de la nube local empieza por \"/\"");
 }
 
+// Makes the user these JSON members describe; its id.
+long NuevoUsuario(const std::wstring& miembros) {
+  const long id = Numero(Control(L"POST", L"/usuario", L"{" + miembros + L"}"), L"id");
+  if (id <= 0) throw std::runtime_error("la nube local no dio el id del usuario");
+  return id;
+}
+
 
 std::wstring RutaWindows(std::string unix) {
   for (char& c : unix) {
@@ -94,12 +101,13 @@ size_t VecesServida(int falla) {
   return static_cast<size_t>(CLng(d->Item(L"veces")));
 }
 
-long CrearUsuario(const std::wstring& usuario, const std::wstring& clave, const std::wstring& expira, long id) {
-  std::wstring cuerpo = L"{\"usuario\":\"" + usuario + L"\",\"clave\":\"" + clave + L"\",\"expira\":\"" + expira + L"\"";
-  if (id) cuerpo += L",\"id\":" + std::to_wstring(id);
-  const long nuevo = Numero(Control(L"POST", L"/usuario", cuerpo + L"}"), L"id");
-  if (nuevo <= 0) throw std::runtime_error("la nube local no dio el id del usuario");
-  return nuevo;
+long CrearUsuario(const std::wstring& usuario, const std::wstring& clave, const std::wstring& expira) {
+  return NuevoUsuario(L"\"usuario\":\"" + usuario + L"\",\"clave\":\"" + clave + L"\",\"expira\":\"" + expira + L"\"");
+}
+
+long CrearUsuarioInterno(const std::wstring& usuario, const std::wstring& clave) {
+  return NuevoUsuario(MiembroDelDueno() + L"\"usuario\":\"" + usuario + L"\",\"clave\":\"" + clave +
+                      L"\",\"expira\":\"\",\"interno\":true");
 }
 
 int32_t IdsPropios(int cantidad) {

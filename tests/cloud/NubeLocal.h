@@ -46,11 +46,13 @@ void QuitarFalla(const std::wstring& ruta, const std::wstring& host = L"");
 // without its fault shows this way that the fault reached its program.
 size_t VecesServida(int falla);
 
-// Makes a user of agency 7 for the gateway's "Login": expira "" never expires; id 0 takes the
-// next free test id (an id below 10 makes internal staff). Returns the id. The cloud refuses a
-// user name or id that exists (throws): tests running beside each other never share a user, so
-// give each a name of its own (NombreUnico).
-long CrearUsuario(const std::wstring& usuario, const std::wstring& clave, const std::wstring& expira, long id = 0);
+// Makes a user of agency 7 for the gateway's "Login": expira "" never expires. Returns its id,
+// the next free test id. The cloud refuses a user name that exists (throws): tests running beside
+// each other never share a user, so give each a name of its own (NombreUnico).
+long CrearUsuario(const std::wstring& usuario, const std::wstring& clave, const std::wstring& expira);
+// The same for internal staff, under an id below 10 that no user of a running test holds; it is
+// free again once this test's run has ended. Throws when none is free.
+long CrearUsuarioInterno(const std::wstring& usuario, const std::wstring& clave);
 
 // The request log of one path: {"solicitudes": [{"host", "metodo", "ruta", "cabeceras": {...},
 // "cuerpo_hex"}, ...]} as JSON text.

@@ -131,10 +131,10 @@ TEST_F(Login, SigningInKeepsTheSessionValuesAndShowsTheDock) {
 
 TEST_F(Login, InternalStaffAreUsersBelowTen) {
   const std::wstring usuario = NombreUnico(L"interno");
-  NubeLocal::CrearUsuario(usuario, L"clave9", L"", 9);
+  const long id = NubeLocal::CrearUsuarioInterno(usuario, L"clave9");
   Entrar(usuario, L"clave9");
   ASSERT_TRUE(DockMostrado());
-  EXPECT_EQ(IdUsuario, 9);
+  EXPECT_EQ(IdUsuario, id);
   EXPECT_TRUE(UsuarioInterno);
 }
 
