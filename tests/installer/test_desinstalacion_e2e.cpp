@@ -85,26 +85,28 @@ std::vector<std::wstring> ArchivosQueQuedan() {
   return archivos;
 }
 
+struct BusquedaDeCuadro {
+  std::wstring ruta;
+  HWND hallado = nullptr;
+};
+
+BOOL CALLBACK CompararCuadro(HWND ventana, LPARAM datos) {
+  auto& b = *reinterpret_cast<BusquedaDeCuadro*>(datos);
+  wchar_t clase[16] = {};
+  GetClassNameW(ventana, clase, 16);
+  DWORD id = 0;
+  GetWindowThreadProcessId(ventana, &id);
+  if (!IsWindowVisible(ventana) || std::wstring(clase) != L"#32770") return TRUE;
+  if (!IgualesSinMayusculas(RutaLarga(ImagenDeProceso(id)), RutaLarga(b.ruta))) return TRUE;
+  b.hallado = ventana;
+  return FALSE;
+}
+
 // A visible message box of the process with the image ruta.
 HWND EsperarCuadro(const std::wstring& ruta, DWORD ms = kEspera) {
-  struct Busqueda {
-    std::wstring ruta;
-    HWND hallado = nullptr;
-  } b{ruta};
+  BusquedaDeCuadro b{ruta};
   BombearHasta([&] {
-    EnumWindows(
-        [](HWND ventana, LPARAM datos) -> BOOL {
-          auto& b = *reinterpret_cast<Busqueda*>(datos);
-          wchar_t clase[16] = {};
-          GetClassNameW(ventana, clase, 16);
-          DWORD id = 0;
-          GetWindowThreadProcessId(ventana, &id);
-          if (!IsWindowVisible(ventana) || std::wstring(clase) != L"#32770") return TRUE;
-          if (!IgualesSinMayusculas(RutaLarga(ImagenDeProceso(id)), RutaLarga(b.ruta))) return TRUE;
-          b.hallado = ventana;
-          return FALSE;
-        },
-        reinterpret_cast<LPARAM>(&b));
+    EnumWindows(&CompararCuadro, reinterpret_cast<LPARAM>(&b));
     return b.hallado != nullptr;
   }, ms);
   return b.hallado;
