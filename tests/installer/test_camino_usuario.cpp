@@ -45,26 +45,11 @@ void ApuntarALaNubeLocal() {
   CanalLocal::ApuntarHost();
 }
 
-struct BusquedaDeCuadros {
-  DWORD proceso;
-  std::vector<HWND> cuadros;
-};
-
-BOOL CALLBACK JuntarCuadro(HWND ventana, LPARAM datos) {
-  auto& b = *reinterpret_cast<BusquedaDeCuadros*>(datos);
-  DWORD suyo = 0;
-  GetWindowThreadProcessId(ventana, &suyo);
-  wchar_t clase[32] = {};
-  GetClassNameW(ventana, clase, 32);
-  if (suyo == b.proceso && IsWindowVisible(ventana) && std::wstring(clase) == L"#32770") b.cuadros.push_back(ventana);
-  return TRUE;
-}
-
 // The visible message boxes of a process.
 std::vector<HWND> Cuadros(DWORD proceso) {
-  BusquedaDeCuadros busqueda{proceso, {}};
-  EnumWindows(&JuntarCuadro, reinterpret_cast<LPARAM>(&busqueda));
-  return busqueda.cuadros;
+  return PruebaVentanas::VentanasVisibles([proceso](HWND ventana) {
+    return PruebaVentanas::ProcesoDe(ventana) == proceso && PruebaVentanas::ClaseDe(ventana) == L"#32770";
+  });
 }
 
 HWND EsperarTitulo(const wchar_t* titulo, DWORD milisegundos) {
