@@ -65,17 +65,23 @@ def _inodo_de_la_conexion(cliente, servidor):
     return str(inodo) if inodo else None
 
 
+_MARCA = b"\0QUENVARO_DUENO="
+
+
 def _dueno_del_proceso(pid):
-    """The owner in the process's environment, "" when it has none."""
+    """The owner in the process's environment, "" when it has none. Searched for rather than
+    split into variables: every process is read, and the thread that reads them shares the
+    interpreter with the event loop."""
     try:
         with open(f"/proc/{pid}/environ", "rb") as f:
-            entorno = f.read()
+            entorno = b"\0" + f.read()
     except OSError:
         return ""
-    for variable in entorno.split(b"\0"):
-        if variable.startswith(b"QUENVARO_DUENO="):
-            return variable[len(b"QUENVARO_DUENO="):].decode(errors="replace")
-    return ""
+    inicio = entorno.find(_MARCA)
+    if inicio < 0:
+        return ""
+    fin = entorno.find(b"\0", inicio + 1)
+    return entorno[inicio + len(_MARCA):fin if fin >= 0 else None].decode(errors="replace")
 
 
 def _es_el_servidor_de_wine(pid):
