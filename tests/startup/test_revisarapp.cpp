@@ -302,8 +302,11 @@ TEST_P(ActualizacionDanada, LeavesVersionOneWorkingAndItsRowUnchanged) {
   EXPECT_EQ(LeerArchivo(carpeta_ / L"ModPrueba.exe"), programa);
   EXPECT_EQ(CLng(Fila(id_, L"Version")), 1);
   EXPECT_EQ(CStr(Fila(id_, L"Sha")), sha);
-  EXPECT_EQ(Lista(ContenidoDeCarpeta(carpeta_.Ruta())), "ComPrueba.dll ModPrueba.exe quenvaro.ini ")
-      << "nothing is left of the failed update";
+  // Where the update fails quietly, version 1 starts again and writes its own log beside it,
+  // sooner or later: that log is no leftover of the update.
+  std::vector<std::wstring> quedan = ContenidoDeCarpeta(carpeta_.Ruta());
+  std::erase(quedan, std::wstring(L"ModPrueba.log"));
+  EXPECT_EQ(Lista(quedan), "ComPrueba.dll ModPrueba.exe quenvaro.ini ") << "nothing is left of the failed update";
 }
 
 INSTANTIATE_TEST_SUITE_P(
