@@ -11,6 +11,7 @@
 #include "Forms.h"
 #include "Variant.h"
 
+class ErrorVB;
 class cInternet;
 class Dictionary;
 class Preparacion;
@@ -39,6 +40,9 @@ class frmPrincipal : public Form {
   // failure (or sinPrograma, when given) stays in the window. An empty fallo (a component the
   // user left out) starts the program without a box.
   void SinActualizar(int32_t ID, const std::wstring& fallo, bool recordar = true, const std::wstring& sinPrograma = L"");
+  // A run-time error on the update's way (a file that cannot be read, ...) goes out the same
+  // way, remembered as a failure: its box names the error and, when the error names one, the file.
+  void SinActualizarPorError(int32_t ID, const ErrorVB& error);
   // Installs the current version of application ID from its manifest into the own folder;
   // true on success or when the user chose to go on without it. With version, a manifest of
   // another version fails before anything is downloaded. Motivo() tells why not.
@@ -111,8 +115,11 @@ class frmPrincipal : public Form {
   // Remembers the catalogue's version of ID as failed today; false only when it could not be
   // written (nothing to remember when the catalogue names no version of ID).
   bool RecordarFallo(int32_t ID);
-  // The installed program that the update starts, "" when it is not in the folder.
+  // The installed program that the update starts: the catalogue's program as its row names it,
+  // else the folder's "Quenvaro.exe"; "" when neither is in the folder.
   std::wstring ProgramaInstalado(int32_t ID) const;
+  // The failure's box, in front of other programs' windows and owned by this window.
+  void Avisar(const std::wstring& texto);
   // Installs the catalogue's outdated components in order; "" when all are current (or the
   // user cancelled), else the first failure's message.
   std::wstring ActualizarEntradas(const Dictionary& cat);
@@ -121,7 +128,12 @@ class frmPrincipal : public Form {
   // Starts the program and unloads the window; when it cannot be started, says so in the window.
   void Iniciar(const std::wstring& ejecutable, const std::wstring& argumentos);
   void ProgresoDescarga(short porcentaje);
-  bool AppAlDia(int32_t id, long long version) const;
+  // Whether the component is installed at version, whole. A file that another program holds is
+  // waited for first (EsperarComponente); false when the user asked to stop meanwhile.
+  bool AppAlDia(int32_t id, long long version);
+  // Waits, the window answering, until ruta can be read, up to a bound; false when it is still
+  // held then or the user asked to stop.
+  bool EsperarComponente(const std::wstring& ruta);
   int16_t DescargaManual(const std::wstring& archivo, const std::wstring& url);
   bool Falla(const std::wstring& texto);
   bool FallaDeManifiesto(int32_t ID, const std::wstring& texto);

@@ -6,7 +6,9 @@
 #include "Actualizacion.h"
 #include "ActualizacionFallida.h"
 #include "App.h"
+#include "Archivos.h"
 #include "BaseConfig.h"
+#include "Err.h"
 #include "HostsNube.h"
 #include "InstalacionArchivos.h"
 #include "InstalacionProcesos.h"
@@ -28,6 +30,9 @@ constexpr wchar_t kTituloFallo[] = L"Actualización de Quenvaro";
 // The main program's file, as the installation writes it.
 constexpr wchar_t kPrograma[] = L"Quenvaro.exe";
 constexpr wchar_t kSinPrograma[] = L"No se encontró el programa instalado que se debe iniciar";
+// How long a component that another program holds (an antivirus scanning it) is waited for, as
+// the launcher waits for one before registering it.
+constexpr int16_t kEsperaComponente = 15;
 
 // A number as the catalogue or a row gives it; false when the value is not one.
 bool Entero(const Variant& valor, long long& numero) {
@@ -69,7 +74,7 @@ void frmPrincipal::ProgresoDescarga(short porcentaje) {
   DoEvents();
 }
 
-bool frmPrincipal::AppAlDia(int32_t id, long long pedida) const {
+bool frmPrincipal::AppAlDia(int32_t id, long long pedida) {
   if (!BaseConfig) return false;
   const auto filas = BaseConfig->Consultar(L"SELECT Nombre, Version, Tam, Sha FROM Apps WHERE ID_App = ?;", Variant(id));
   if (!filas || filas->Count() == 0) return false;
@@ -81,7 +86,24 @@ bool frmPrincipal::AppAlDia(int32_t id, long long pedida) const {
   if (!Entero(fila->Item(L"Version"), instalada) || instalada != pedida) return false;
   if (!Entero(fila->Item(L"Tam"), tam) || LongitudArchivo(ruta) != tam) return false;
   const std::wstring* sha = fila->Item(L"Sha").Texto();
-  return sha && IgualesSinMayusculas(CalcularSHA256(ruta), *sha);
+  if (!sha) return false;
+  if (!EsperarComponente(ruta)) {
+    if (!Sigue()) return false;
+    // Still held at the bound: the digest raises, and the update goes out naming the file.
+    Traza({L"ActualizarYLanzar", L"Componente retenido", ruta});
+  }
+  return IgualesSinMayusculas(CalcularSHA256(ruta), *sha);
+}
+
+bool frmPrincipal::EsperarComponente(const std::wstring& ruta) {
+  for (int16_t segundo = 0; segundo < kEsperaComponente; ++segundo) {
+    if (EsperarArchivo(ruta, 1, false)) return true;
+    if (segundo == 0) {
+      lblMensaje.Caption(L"Esperando que otro programa libere " + ruta.substr(ruta.find_last_of(L'\\') + 1) + L"...");
+    }
+    if (!Repintar()) return false;
+  }
+  return false;
 }
 
 void frmPrincipal::ActualizarYLanzar(int32_t ID) {
@@ -166,16 +188,16 @@ bool frmPrincipal::RecordarFallo(int32_t ID) {
 std::wstring frmPrincipal::ProgramaInstalado(int32_t ID) const {
   // A catalogue that names no program (or none at all) starts the one it was asked for.
   const Variant programa = catalogo_ && ExisteClave(*catalogo_, L"e") ? catalogo_->Item(L"e") : Variant(ID);
-  std::wstring nombre = kPrograma;
-  // Without the settings file (its engine not prepared, or the file damaged) the main program
-  // is the one the installer put there.
   if (BaseConfig && BaseConfig->Abierta()) {
     const Variant fila = BaseConfig->Escalar(L"SELECT Nombre FROM Apps WHERE ID_App = ?;", programa);
-    const std::wstring* texto = fila.Texto();
-    nombre = texto ? *texto : L"";
+    const std::wstring* nombre = fila.Texto();
+    const std::wstring ruta = nombre && !nombre->empty() ? UnirRuta(carpeta_, *nombre) : L"";
+    if (!ruta.empty() && ExisteArchivo(ruta)) return ruta;
   }
-  const std::wstring ruta = nombre.empty() ? L"" : UnirRuta(carpeta_, nombre);
-  return !ruta.empty() && ExisteArchivo(ruta) ? ruta : L"";
+  // Without the settings file (its engine not prepared, or the file damaged), or without the
+  // program's row, the main program is the one the installer put there.
+  const std::wstring ruta = UnirRuta(carpeta_, kPrograma);
+  return ExisteArchivo(ruta) ? ruta : L"";
 }
 
 void frmPrincipal::SinActualizar(int32_t ID, const std::wstring& fallo, bool recordar, const std::wstring& sinPrograma) {
@@ -200,19 +222,32 @@ void frmPrincipal::SinActualizar(int32_t ID, const std::wstring& fallo, bool rec
     aviso += L"\r\n\r\nNo se pudo guardar este fallo: Quenvaro intentará actualizarse de nuevo en su próximo inicio.";
   }
   if (ProgramaEnEjecucion(ejecutable)) {
-    MsgBox(aviso + L"\r\n\r\nQuenvaro sigue abierto con la versión instalada.", vbExclamation, kTituloFallo);
+    Avisar(aviso + L"\r\n\r\nQuenvaro sigue abierto con la versión instalada.");
   } else {
     // Created held, so that the box comes before the program's windows and says whether it
     // could start; it runs once the box is answered, and skips the hand-over to this installer.
     Lanzar(ejecutable, kSinActualizar, [&](bool creado) {
-      MsgBox(aviso + L"\r\n\r\n" +
-                 (creado ? L"Quenvaro se iniciará con la versión instalada."
-                         : L"No se pudo iniciar la versión instalada (\"" + ejecutable +
-                               L"\"): valide los bloqueos del antivirus o vuelva a instalar Quenvaro."),
-             vbExclamation, kTituloFallo);
+      Avisar(aviso + L"\r\n\r\n" +
+             (creado ? L"Quenvaro se iniciará con la versión instalada."
+                     : L"No se pudo iniciar la versión instalada (\"" + ejecutable +
+                           L"\"): valide los bloqueos del antivirus o vuelva a instalar Quenvaro."));
     });
   }
   if (Loaded()) Unload();
+}
+
+void frmPrincipal::SinActualizarPorError(int32_t ID, const ErrorVB& error) {
+  Traza({L"ActualizarYLanzar", L"Error " + std::to_wstring(error.Number()), error.Source(), error.Description()});
+  SinActualizar(ID, L"Error actualizando Quenvaro: error " + std::to_wstring(error.Number()) + L" (" + error.Description() +
+                        L")" + (error.Source().empty() ? L"" : L" en \"" + error.Source() + L"\"") + L".");
+}
+
+void frmPrincipal::Avisar(const std::wstring& texto) {
+  // The launcher that handed over has ended and another program may be in front: the box comes
+  // to the front over this window, which owns it.
+  SetForegroundWindow(hWnd());
+  SetActiveWindow(hWnd());
+  MsgBox(texto, vbExclamation | vbMsgBoxSetForeground, kTituloFallo);
 }
 
 void frmPrincipal::Iniciar(const std::wstring& ejecutable, const std::wstring& argumentos) {
@@ -237,6 +272,7 @@ std::wstring frmPrincipal::ActualizarEntradas(const Dictionary& cat) {
     }
     const auto app = static_cast<int32_t>(id);
     if (AppAlDia(app, version)) continue;
+    if (!Sigue()) return L"";
     motivo_.clear();
     componente_.clear();
     omitido_ = false;

@@ -29,7 +29,7 @@ int Desinstalacion() { return Desinstalar(kProducto, Silencioso) ? 0 : 1; }
 // Update mode, from the window's message loop: the main program ends, the installer's own files
 // are checked, then the catalogue's components are brought up to date and the program starts.
 // Every other end goes out the one way (frmPrincipal::SinActualizar).
-void ActualizarAlIniciar(frmPrincipal& ventana) {
+void Actualizar(frmPrincipal& ventana) {
   MostrarEstado = [&ventana](const std::wstring& texto) { ventana.lblMensaje.Caption(texto); };
   const bool cerrado = EsperarCierre(L"QUENVARO.EXE", kSegundosCierre, App::Path());
   MostrarEstado = nullptr;
@@ -53,6 +53,16 @@ void ActualizarAlIniciar(frmPrincipal& ventana) {
   }
   AbrirBaseConfig(L"");
   ventana.ActualizarYLanzar(kCatalogoPrograma);
+}
+
+// A run-time error on the way ends there too, rather than at the window's error barrier, which
+// would leave the user with a bare error and nothing started.
+void ActualizarAlIniciar(frmPrincipal& ventana) {
+  try {
+    Actualizar(ventana);
+  } catch (const ErrorVB& e) {
+    ventana.SinActualizarPorError(kCatalogoPrograma, e);
+  }
 }
 
 int InstalacionSilenciosa() {

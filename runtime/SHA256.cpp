@@ -33,9 +33,10 @@ Archivo AbrirParaLeer(const std::wstring& ruta) {
   HANDLE h = CreateFileW(ruta.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
                          FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
   if (h != INVALID_HANDLE_VALUE) return Archivo(h);
+  // The error's source is the file, so that whoever reports it can say which one.
   const DWORD error = GetLastError();
-  if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) Err::Raise(Err::kArchivoNoEncontrado);
-  Err::Raise(75, L"", L"Path/File access error");
+  if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) Err::Raise(Err::kArchivoNoEncontrado, ruta);
+  Err::Raise(75, ruta, L"Path/File access error");
 }
 
 std::wstring Hexadecimal(const unsigned char* bytes, size_t n) {

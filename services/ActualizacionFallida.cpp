@@ -10,39 +10,60 @@ namespace {
 
 constexpr wchar_t kAplicacion[] = L"Quenvaro";
 constexpr wchar_t kSeccion[] = L"Actualizacion";
-// Each catalogue's value reads "<version>|<YYYYMMDD>".
+// Each value reads "<version>|<YYYYMMDD>".
 constexpr wchar_t kSeparador = L'|';
 
-std::wstring Clave(int32_t id) { return L"Fallida" + std::to_wstring(id); }
+std::wstring ClaveFallida(int32_t id) { return L"Fallida" + std::to_wstring(id); }
+std::wstring ClaveEntrega(int32_t id) { return L"Entrega" + std::to_wstring(id); }
 
-}  // namespace
-
-bool RecordarActualizacionFallida(int32_t id, int32_t version) {
+bool Recordar(const std::wstring& clave, int32_t version) {
   try {
-    SaveSetting(kAplicacion, kSeccion, Clave(id), std::to_wstring(version) + kSeparador + DiaDeHoy());
+    SaveSetting(kAplicacion, kSeccion, clave, std::to_wstring(version) + kSeparador + DiaDeHoy());
     return true;
   } catch (const ErrorVB& e) {
-    Traza({L"ActualizacionFallida", L"No se pudo recordar la versión " + std::to_wstring(version), e.Description()});
+    Traza({L"ActualizacionFallida", L"No se pudo recordar la versión " + std::to_wstring(version) + L" en " + clave,
+           e.Description()});
     return false;
   }
 }
 
-void OlvidarActualizacionFallida(int32_t id) {
-  if (GetSetting(kAplicacion, kSeccion, Clave(id)).empty()) return;
+void Olvidar(const std::wstring& clave) {
+  if (GetSetting(kAplicacion, kSeccion, clave).empty()) return;
   try {
-    DeleteSetting(kAplicacion, kSeccion, Clave(id));
+    DeleteSetting(kAplicacion, kSeccion, clave);
   } catch (const ErrorVB&) {
     // Nothing left to forget.
   }
 }
 
-bool ActualizacionFallida(int32_t id, int32_t version, const std::wstring& hoy) {
-  const std::wstring valor = GetSetting(kAplicacion, kSeccion, Clave(id));
+bool Recordado(const std::wstring& clave, int32_t version, const std::wstring& hoy) {
+  const std::wstring valor = GetSetting(kAplicacion, kSeccion, clave);
   const size_t separador = valor.find(kSeparador);
   if (separador == std::wstring::npos) return false;
   return valor.substr(0, separador) == std::to_wstring(version) &&
          valor.substr(separador + 1) == (hoy.empty() ? DiaDeHoy() : hoy);
 }
+
+}  // namespace
+
+bool RecordarActualizacionFallida(int32_t id, int32_t version) { return Recordar(ClaveFallida(id), version); }
+
+void OlvidarActualizacionFallida(int32_t id) {
+  Olvidar(ClaveFallida(id));
+  Olvidar(ClaveEntrega(id));
+}
+
+bool ActualizacionFallida(int32_t id, int32_t version, const std::wstring& hoy) {
+  return Recordado(ClaveFallida(id), version, hoy);
+}
+
+bool RecordarEntregaAlInstalador(int32_t id, int32_t version) { return Recordar(ClaveEntrega(id), version); }
+
+bool EntregadoAlInstalador(int32_t id, int32_t version, const std::wstring& hoy) {
+  return Recordado(ClaveEntrega(id), version, hoy);
+}
+
+void OlvidarEntregaAlInstalador(int32_t id) { Olvidar(ClaveEntrega(id)); }
 
 bool PideSinActualizar(const std::wstring& argumentos) {
   for (const std::wstring& palabra : Split(Replace(argumentos, L"\t", L" "))) {

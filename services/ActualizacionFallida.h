@@ -14,12 +14,26 @@
 // the setting cannot be written, so that the failure is not remembered.
 bool RecordarActualizacionFallida(int32_t id, int32_t version);
 
-// The update of catalogue id succeeded: nothing is remembered for it any more.
+// The update of catalogue id succeeded: nothing is remembered for it any more, neither a
+// failure nor a hand-over.
 void OlvidarActualizacionFallida(int32_t id);
 
 // Whether the update of catalogue id to version failed on the day hoy ("YYYYMMDD"; empty:
 // today, in local time).
 bool ActualizacionFallida(int32_t id, int32_t version, const std::wstring& hoy = L"");
+
+// The launcher's own hand-over of its update to the installer, remembered the same way beside
+// the failure before the installer starts: an installer that never comes back (it could not
+// run as this user, ran as another account or ended early) leaves it, and the launcher does not
+// hand over to that version again that day. False (and a trace line) when it cannot be written.
+bool RecordarEntregaAlInstalador(int32_t id, int32_t version);
+
+// Whether the launcher handed its update of catalogue id to version over on the day hoy
+// ("YYYYMMDD"; empty: today).
+bool EntregadoAlInstalador(int32_t id, int32_t version, const std::wstring& hoy = L"");
+
+// The installer came back and told how the update went: the hand-over is over.
+void OlvidarEntregaAlInstalador(int32_t id);
 
 // The launcher's switch that the installer starts it with whenever an update ends without the
 // launcher at the catalogue's version: that run of the launcher does not hand over to the

@@ -3,12 +3,12 @@
 #include <cmath>
 #include <cstdint>
 
-#include "ActualizacionFallida.h"
 #include "App.h"
 #include "BaseConfig.h"
 #include "ClaveRecordada.h"
 #include "ClienteModulos.h"
 #include "ColumnasRespuesta.h"
+#include "EntregaAlInstalador.h"
 #include "HostsNube.h"
 #include "MsgBox.h"
 #include "Texto.h"
@@ -254,18 +254,8 @@ void frmLogin::ActualizarComponentes(const Catalogo& catalogo) {
     if (!AppAlDia(e.id, e.version, nombre)) {
       if (e.id != 1) {
         if (InstalarApp(e.id)) nombre = NombreInstalado(e.id).value_or(L"");
-      } else if (ActualizacionFallida(e.id, e.version)) {
-        // The installer told the user why this version failed today: this sign-in goes on with
-        // the installed launcher, and a new version or a later day tries again.
-        Traza({L"RevisarAPP", L"Sin entregar al instalador: la actualización a la versión " + std::to_wstring(e.version) +
-                                  L" falló hoy; sigue la versión instalada"});
-      } else if (SinEntregaAlInstalador) {
-        // The installer has just told the user why it could not update (and may not have been
-        // able to remember it): this run goes on to the dock; the next start checks again.
-        Traza({L"RevisarAPP", L"Sin entregar al instalador: iniciado con " + std::wstring(kSinActualizar) +
-                                  L" tras una actualización que no terminó; sigue la versión instalada"});
       } else {
-        CerrarAplicacion(true);
+        EntregarAlInstalador(e.version);
       }
     }
     if (e.registrar) {

@@ -2,15 +2,12 @@
 #include "modAplicacion.h"
 
 #include <windows.h>
-#include <shellapi.h>
 
 #include <functional>
 
-#include "App.h"
 #include "BaseConfig.h"
 #include "Err.h"
 #include "Formularios.h"
-#include "MsgBox.h"
 #include "PasosCierre.h"
 #include "Settings.h"
 #include "Texto.h"
@@ -50,22 +47,10 @@ void EsperarDescarga(const std::wstring& nombre) {
   while (FormularioCargado(nombre) && GetTickCount64() < limite) DoEvents();
 }
 
-void IniciarInstalador() {
-  const std::wstring carpeta = App::Path();
-  const std::wstring instalador = carpeta + L"\\Instalador.exe";
-  const auto r = reinterpret_cast<INT_PTR>(
-      ShellExecuteW(nullptr, L"OPEN", instalador.c_str(), nullptr, carpeta.c_str(), SW_SHOWNORMAL));
-  if (r > 32) return;
-  Traza({L"CerrarAplicacion", L"No se pudo iniciar el instalador (" + std::to_wstring(r) + L")", instalador});
-  MsgBox(L"Hay una actualización de Quenvaro, pero no se pudo iniciar el actualizador \"Instalador.exe\" "
-         L"de la carpeta del programa:\r\n" + carpeta +
-         L"\r\n\r\nQuenvaro se cerrará. Vuelva a instalar Quenvaro para actualizarlo.",
-         vbCritical, L"Error al actualizar Quenvaro");
-}
-
 }  // namespace
 
 void CerrarAplicacion(bool actualizar) {
+  if (actualizar) Traza({L"CerrarAplicacion", L"Para la actualización: el instalador espera este fin"});
   Paso(L"Monitor", [] { SaveSetting(L"Quenvaro", L"Monitor", L"Numero", std::to_wstring(NumeroMonitor)); });
   Paso(L"AvisarCierreDock", [] { AvisarCierreDock(); });
   Paso(L"QuitarAppBar", [] { QuitarAppBar(); });
@@ -79,7 +64,6 @@ void CerrarAplicacion(bool actualizar) {
   Paso(L"BaseConfig", [] {
     if (BaseConfig) BaseConfig->Cerrar();
   });
-  if (actualizar) Paso(L"Instalador", IniciarInstalador);
   ExitProcess(0);
 }
 

@@ -5,9 +5,9 @@
 // modAplicacion: the one way the main program ends.
 
 // Saves the chosen monitor, tells the modules and the shell that the dock goes, unloads every
-// window, closes the local database and ends the process; with actualizar, starts the
-// installer copy "Instalador.exe" of the program folder first (a clear message when it cannot
-// be started). A step that fails is skipped. It does not return.
+// window, closes the local database and ends the process; actualizar says in the trace that it
+// ends for the installer's update, which was started before (EntregarAlInstalador) and waits
+// for this end. A step that fails is skipped. It does not return.
 [[noreturn]] void CerrarAplicacion(bool actualizar);
 
 // True while a loaded window's name equals nombre (case, kana type and width ignored).

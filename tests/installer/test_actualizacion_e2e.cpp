@@ -857,4 +857,255 @@ TEST_F(Actualizacion, ASetupBesideSomeBaseDllInstallsAndLoadsNeither) {
   }
 }
 
+// A hand-over to the installer that does not come back never keeps the user from the dock:
+// through the built programs as the shortcut starts them, the first sign-in after the failure
+// reaches the dock with one box, and the next start of the day reaches it with none and without
+// handing over again. What the launcher's own memory covers holds too for an installer that
+// runs as another Windows account, which cannot be had here.
+constexpr wchar_t kSigueInstalada[] =
+    L"\r\n\r\nQuenvaro seguirá con la versión instalada. Lo intentará de nuevo mañana o cuando haya una versión más "
+    L"nueva.";
+
+// Whether the settings file has a row of catalogue id.
+bool Registrado(int32_t id) {
+  cSQLite bd;
+  if (!bd.AbrirConClave(Instalado(kArchivoConfig), ClaveBaseConfig())) return false;
+  const std::wstring nombre = bd.EscalarTexto(L"SELECT Nombre FROM Apps WHERE ID_App = ?;", Variant(id));
+  bd.Cerrar();
+  return !nombre.empty();
+}
+
+// The launcher's own box about its update, once it shows.
+HWND EsperarAvisoDelLanzador() {
+  return EsperarVentana(L"Actualización de Quenvaro", [](DWORD id) {
+    return MismaRuta(ImagenDeProceso(id), Instalado(L"Quenvaro.exe"));
+  });
+}
+
+// The installer's window while it runs from the install folder.
+HWND EsperarVentanaDelInstalador() {
+  return EsperarVentana(kActualizando, [](DWORD id) { return MismaRuta(ImagenDeProceso(id), Instalado(L"Instalador.exe")); });
+}
+
+// The catalogue of a newer launcher that also lists "virtual.dll" (at the installed version),
+// before the launcher or, as the cloud lists it, after it.
+std::wstring CatalogoConVirtual(int version, bool virtualPrimero) {
+  const std::wstring lanzador = L"{\"i\":1,\"v\":" + std::to_wstring(version) + L"}";
+  const std::wstring virtual_ = L"{\"i\":" + std::to_wstring(NubeLocal::kIdVirtual) + L",\"v\":1}";
+  return L"{\"m\":\"Nueva versión de Quenvaro\",\"c\":[" + (virtualPrimero ? virtual_ + L"," + lanzador : lanzador + L"," + virtual_) +
+         L"],\"e\":1}";
+}
+
+class EntregaQueNoVuelve : public Actualizacion {
+ protected:
+  void SetUp() override {
+    Actualizacion::SetUp();
+    // A failure or a hand-over another case left remembered would hide this one's.
+    OlvidarActualizacionFallida(1);
+  }
+  void TearDown() override {
+    SoltarAlInstalador();
+    if (retenido_ != INVALID_HANDLE_VALUE) CloseHandle(retenido_);
+    OlvidarActualizacionFallida(1);
+    Actualizacion::TearDown();
+  }
+
+  // A Quenvaro.exe of the install folder that the installer started by the sign-in waits for,
+  // so that the case acts while it waits.
+  void RetenerAlInstalador() {
+    CreateDirectoryW(Instalado(L"modulos").c_str(), nullptr);
+    copia_ = std::make_unique<CopiaDePrueba>(Instalado(L"modulos"), L"Quenvaro.exe");
+    copia_->Iniciar(L"esperar");
+  }
+  // It ends: the installer goes on.
+  void SoltarAlInstalador() {
+    if (!copia_) return;
+    copia_.reset();
+    RemoveDirectoryW(Instalado(L"modulos").c_str());
+  }
+  // Signs in through the shortcut as ana; the launcher hands over to the installer, whose window
+  // shows (it waits for the Quenvaro.exe that RetenerAlInstalador started).
+  void EntregarAlInstalador(Quenvaro& q, HWND& ventana) {
+    ASSERT_TRUE(AbrirAccesoDirecto());
+    ASSERT_TRUE(q.Adoptar(Instalacion(), kEspera)) << "the sign-in";
+    ASSERT_TRUE(q.Entrar(L"ana", L"ana123"));
+    ASSERT_TRUE(q.Termino(kEspera)) << "the launcher hands over to the installer";
+    ventana = EsperarVentanaDelInstalador();
+    ASSERT_TRUE(ventana) << "the installer's window, waiting for the launcher's end";
+  }
+  // The first start after the failure, through the shortcut: the launcher's one box (screenshot
+  // <nombre>), answered, then its dock.
+  void AvisoYDock(Quenvaro& q, const std::wstring& esperado, const std::wstring& nombre, const TrazaCapturada& traza) {
+    ASSERT_TRUE(AbrirAccesoDirecto());
+    ASSERT_TRUE(q.Adoptar(Instalacion(), kEspera)) << "the sign-in";
+    ASSERT_TRUE(q.Entrar(L"ana", L"ana123"));
+    const HWND aviso = EsperarAvisoDelLanzador();
+    ASSERT_TRUE(aviso) << "the sign-in tells it; " << Estrecho(traza.Texto());
+    EXPECT_EQ(TextoDeAviso(aviso), esperado);
+    GuardarCaptura(aviso, nombre + L"_aviso");
+    Aceptar(aviso);
+    ASSERT_TRUE(q.EsperarDock()) << "this sign-in goes on to the dock; " << Estrecho(traza.Texto());
+    CapturarDock(q, nombre + L"_dock");
+    ASSERT_NO_FATAL_FAILURE(Salir(q));
+  }
+
+  std::unique_ptr<CopiaDePrueba> copia_;
+  HANDLE retenido_ = INVALID_HANDLE_VALUE;
+};
+
+// An installer that ends at once without updating: ended in the Task Manager while it waits
+// (as a crash or a power cut would end it), it says nothing and starts nothing.
+TEST_F(EntregaQueNoVuelve, AnInstallerThatEndsWithoutAWordIsToldOnceAtTheNextSignIn) {
+  const int version = version_ + 1;
+  Servir(L"/1/l", Cuerpo(Catalogo(version)));
+  RetenerAlInstalador();
+  TrazaCapturada traza;
+  Quenvaro q;
+  HWND ventana = nullptr;
+  ASSERT_NO_FATAL_FAILURE(EntregarAlInstalador(q, ventana));
+  GuardarCaptura(ventana, L"entrega_terminada_instalador");
+  TerminarProcesoDe(ventana);
+  SoltarAlInstalador();
+
+  ASSERT_NO_FATAL_FAILURE(AvisoYDock(q, L"La actualización de Quenvaro a la versión " + std::to_wstring(version) +
+                                            L" no terminó." + kSigueInstalada,
+                                     L"entrega_terminada", traza));
+  ASSERT_NO_FATAL_FAILURE(HastaElDock(q, L"entrega_terminada_siguiente"));
+  const std::wstring t = traza.Texto();
+  EXPECT_EQ(Veces(t, L"RevisarAPP — Sin entregar al instalador: la entrega de hoy a la versión " +
+                         std::to_wstring(version) + L" no volvió"),
+            1u)
+      << "told once; " << Estrecho(t);
+  EXPECT_EQ(Veces(t, L"RevisarAPP — Sin entregar al instalador: la actualización a la versión " +
+                         std::to_wstring(version) + L" falló hoy"),
+            1u)
+      << "the next start goes on without a word; " << Estrecho(t);
+  EsperarInstalacionIntacta();
+}
+
+// A component that another program holds past the installer's wait (an antivirus that keeps
+// "virtual.dll"): the digest of the component check raises. The installer tells it once, in a
+// box in front of its own window that names the file and the error, and starts the installed
+// program, which reaches the dock; the next start of the day does too, without a hand-over.
+TEST_F(EntregaQueNoVuelve, AComponentThatCannotBeReadIsToldInOneBoxAndTheDockShows) {
+  const int version = version_ + 1;
+  TrazaCapturada traza;
+  // The installed copy brings in the host's catalogue, as it does after an install in its
+  // window: "virtual.dll" gets its row.
+  {
+    ProgramaIniciado instalador(Linea(Instalado(L"Instalador.exe")), Instalacion());
+    const HWND inicio = EsperarInicioDeSesion();
+    ASSERT_TRUE(inicio) << "the installed program started; " << Estrecho(traza.Texto());
+    EXPECT_TRUE(instalador.Termino(kEspera));
+    TerminarProcesoDe(inicio);
+  }
+  ASSERT_TRUE(Registrado(NubeLocal::kIdVirtual)) << Estrecho(traza.Texto());
+  Quenvaro q;
+  // The launcher reads a catalogue of the new launcher alone: it checks no component before
+  // handing over. The installer's lists "virtual.dll" first.
+  Servir(L"/1/l", Cuerpo(Catalogo(version)));
+  RetenerAlInstalador();
+  HWND ventana = nullptr;
+  ASSERT_NO_FATAL_FAILURE(EntregarAlInstalador(q, ventana));
+  const int catalogo = Servir(L"/1/l", Cuerpo(CatalogoConVirtual(version, true)));
+  retenido_ = CreateFileW(Instalado(L"virtual.dll").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(retenido_, INVALID_HANDLE_VALUE) << "virtual.dll is held";
+  SoltarAlInstalador();
+
+  const HWND aviso = EsperarAvisoDelInstalador();
+  ASSERT_TRUE(aviso) << "the installer tells why; " << Estrecho(traza.Texto());
+  const std::wstring texto = TextoDeAviso(aviso);
+  const std::wstring inicio = L"Error actualizando Quenvaro: error 75 (Path/File access error) en \"";
+  const std::wstring fin = L"\".\r\n\r\nQuenvaro se iniciará con la versión instalada.";
+  ASSERT_TRUE(texto.starts_with(inicio) && texto.ends_with(fin)) << Estrecho(texto);
+  EXPECT_TRUE(MismaRuta(texto.substr(inicio.size(), texto.size() - inicio.size() - fin.size()), Instalado(L"virtual.dll")))
+      << Estrecho(texto);
+  EXPECT_EQ(GetWindow(aviso, GW_OWNER), ventana) << "the box belongs to the installer's window";
+  EXPECT_EQ(GetForegroundWindow(), aviso) << "and stands in front";
+  GuardarCaptura(aviso, L"entrega_componente_retenido_aviso");
+  EXPECT_EQ(NubeLocal::VecesServida(catalogo), 1u) << "the installer read the catalogue that lists virtual.dll first";
+  CloseHandle(retenido_);
+  retenido_ = INVALID_HANDLE_VALUE;
+  Servir(L"/1/l", Cuerpo(CatalogoConVirtual(version, false)));
+  Aceptar(aviso);
+
+  ASSERT_TRUE(q.Adoptar(Instalacion(), kEspera)) << "the installed program starts";
+  ASSERT_TRUE(q.IniciarSesion(L"ana", L"ana123")) << "its sign-in reaches the dock; " << Estrecho(traza.Texto());
+  CapturarDock(q, L"entrega_componente_retenido_dock");
+  ASSERT_NO_FATAL_FAILURE(Salir(q));
+  ASSERT_NO_FATAL_FAILURE(HastaElDock(q, L"entrega_componente_retenido_siguiente"));
+  EXPECT_EQ(Veces(traza.Texto(), L"RevisarAPP — Sin entregar al instalador: la actualización a la versión " +
+                                     std::to_wstring(version) + L" falló hoy"),
+            2u)
+      << "remembered: neither start hands over; " << Estrecho(traza.Texto());
+  EsperarInstalacionIntacta();
+}
+
+// An installer copy that cannot be started: taken away, or replaced by a damaged file, as an
+// antivirus may leave it. No road of the programs leaves it so, and the prompt for
+// administrator rights that a user declines does not exist under Wine (it runs the program):
+// the case does to the file what that other program would, and puts it back at its end.
+enum class Instalador { Falta, NoEsPrograma };
+
+struct SinInstalador {
+  const char* caso;
+  Instalador estado;
+  const wchar_t* motivo;  // why the box says it could not start
+};
+
+class InstaladorQueNoInicia : public EntregaQueNoVuelve, public testing::WithParamInterface<SinInstalador> {
+ protected:
+  void SetUp() override {
+    EntregaQueNoVuelve::SetUp();
+    ASSERT_TRUE(MoveFileExW(Instalado(L"Instalador.exe").c_str(), Instalado(L"Instalador.apartado").c_str(),
+                            MOVEFILE_REPLACE_EXISTING));
+    if (GetParam().estado == Instalador::NoEsPrograma) EscribirArchivo(Instalado(L"Instalador.exe"), "no es un programa");
+  }
+  void TearDown() override {
+    DeleteFileW(Instalado(L"Instalador.exe").c_str());
+    MoveFileExW(Instalado(L"Instalador.apartado").c_str(), Instalado(L"Instalador.exe").c_str(), MOVEFILE_REPLACE_EXISTING);
+    EntregaQueNoVuelve::TearDown();
+  }
+};
+
+TEST_P(InstaladorQueNoInicia, IsToldWhyOnceAndTheSignInGoesOnToTheDock) {
+  const int version = version_ + 1;
+  Servir(L"/1/l", Cuerpo(Catalogo(version)));
+  TrazaCapturada traza;
+  Quenvaro q;
+  ASSERT_TRUE(AbrirAccesoDirecto());
+  ASSERT_TRUE(q.Adoptar(Instalacion(), kEspera)) << "the sign-in";
+  ASSERT_TRUE(q.Entrar(L"ana", L"ana123"));
+  const HWND aviso = EsperarAvisoDelLanzador();
+  ASSERT_TRUE(aviso) << "the sign-in tells why; " << Estrecho(traza.Texto());
+  const std::wstring texto = TextoDeAviso(aviso);
+  const std::wstring inicio = L"Hay una versión nueva de Quenvaro (" + std::to_wstring(version) +
+                              L"), pero no se pudo iniciar su actualizador \"";
+  const std::wstring fin = L"\": " + std::wstring(GetParam().motivo) + L"." + kSigueInstalada;
+  ASSERT_TRUE(texto.starts_with(inicio) && texto.ends_with(fin)) << Estrecho(texto);
+  EXPECT_TRUE(MismaRuta(texto.substr(inicio.size(), texto.size() - inicio.size() - fin.size()), Instalado(L"Instalador.exe")))
+      << Estrecho(texto);
+  const std::wstring caso = L"entrega_sin_instalador_" + Utf8ATexto(GetParam().caso);
+  GuardarCaptura(aviso, caso + L"_aviso");
+  Aceptar(aviso);
+  ASSERT_TRUE(q.EsperarDock()) << "this sign-in goes on to the dock; " << Estrecho(traza.Texto());
+  CapturarDock(q, caso + L"_dock");
+  ASSERT_NO_FATAL_FAILURE(Salir(q));
+
+  ASSERT_NO_FATAL_FAILURE(HastaElDock(q, caso + L"_siguiente"));
+  const std::wstring t = traza.Texto();
+  EXPECT_EQ(Veces(t, L"RevisarAPP — No se pudo iniciar el instalador"), 1u) << "told once; " << Estrecho(t);
+  EXPECT_EQ(Veces(t, L"RevisarAPP — Sin entregar al instalador: la actualización a la versión " +
+                         std::to_wstring(version) + L" falló hoy"),
+            1u)
+      << "remembered for the day; " << Estrecho(t);
+  EsperarInstalacionIntacta();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, InstaladorQueNoInicia,
+    testing::Values(SinInstalador{"falta", Instalador::Falta, L"el archivo no existe"},
+                    SinInstalador{"no_es_programa", Instalador::NoEsPrograma, L"el archivo no es un programa válido"}),
+    [](const testing::TestParamInfo<SinInstalador>& i) { return std::string(i.param.caso); });
+
 }  // namespace

@@ -274,7 +274,7 @@ TEST_P(ActualizacionFallida_, TellsWhyInABoxThenStartsTheInstalledProgramWhole) 
   EXPECT_TRUE(Actualizar());
   ASSERT_EQ(cuadros.Mostrados().size(), 1u) << "the reason is told once";
   EXPECT_EQ(cuadros.Mostrados()[0].texto, Fallo(GetParam().motivo) + L"\r\n\r\nQuenvaro se iniciará con la versión instalada.");
-  EXPECT_EQ(cuadros.Mostrados()[0].botones, vbExclamation);
+  EXPECT_EQ(cuadros.Mostrados()[0].botones, vbExclamation | vbMsgBoxSetForeground);
   EXPECT_EQ(lanzados_, std::vector<std::wstring>{Programa()}) << "then the installed program starts";
   EXPECT_EQ(CalcularSHA256(Programa()), sha);
   EXPECT_EQ(CLng(Fila(id_, L"Version")), 1);
@@ -349,7 +349,7 @@ TEST_P(SalidaSinActualizar, TellsItInOneBoxAndGoesOnWithTheInstalledProgram) {
   }
   ASSERT_EQ(cuadros.Mostrados().size(), 1u) << "told once";
   EXPECT_EQ(cuadros.Mostrados()[0].texto, esperado);
-  EXPECT_EQ(cuadros.Mostrados()[0].botones, vbExclamation);
+  EXPECT_EQ(cuadros.Mostrados()[0].botones, vbExclamation | vbMsgBoxSetForeground);
   if (caso.abierto) {
     EXPECT_TRUE(lanzados_.empty()) << "a second copy is not started";
   } else {
@@ -419,6 +419,118 @@ TEST_F(Actualizacion, ASettingsFileThatDoesNotOpenSaysSo) {
       << Estrecho(ventana_->lblMensaje.Caption());
   EXPECT_EQ(Solicitudes(NubeLocal::RutaArchivoModPrueba(id_, 1)), 0u) << "nothing is downloaded for it";
   EXPECT_TRUE(lanzados_.empty());
+}
+
+// The settings file opens but holds no row of the catalogue's program: the update goes out with
+// the install folder's "Quenvaro.exe", which is there, rather than starting nothing.
+TEST_F(Actualizacion, WithoutTheProgramsRowTheFoldersQuenvaroExeStarts) {
+  const std::wstring catalogo = L"/" + std::to_wstring(id_) + L"/l";
+  const int falla = NubeLocal::ArmarFalla(catalogo, L"\"tipo\":\"estado\",\"estado\":404");
+  EscribirArchivo(carpeta_ / L"Quenvaro.exe", "el programa instalado");
+  GuionMensajes cuadros({vbOK});
+  const bool lanzado = Actualizar();
+  NubeLocal::QuitarFalla(catalogo);
+  EXPECT_EQ(NubeLocal::VecesServida(falla), 1u);
+  EXPECT_TRUE(lanzado);
+  EXPECT_EQ(lanzados_, std::vector<std::wstring>{carpeta_ / L"Quenvaro.exe"});
+  EXPECT_EQ(argumentos_, std::vector<std::wstring>{kSinActualizar});
+  ASSERT_EQ(cuadros.Mostrados().size(), 1u) << "the failure is told once";
+  EXPECT_EQ(cuadros.Mostrados()[0].texto, L"No se pudo leer el catálogo de " + std::wstring(NubeLocal::kActualizaciones) +
+                                              L".\r\n\r\nQuenvaro se iniciará con la versión instalada.");
+}
+
+// Another window is the active one when the update fails (the launcher that handed over has
+// gone and the user works elsewhere): the box comes in front, owned by the update's window.
+class OtraVentana : public Form {
+ public:
+  OtraVentana() : Form({.nombre = L"OtraVentana", .caption = L"Otra ventana", .ancho = 200, .alto = 100}) {}
+};
+
+struct CuadroVisto {
+  HWND cuadro = nullptr;
+  HWND dueno = nullptr;
+  bool alFrente = false;
+};
+CuadroVisto Visto;
+
+BOOL CALLBACK EsCuadro(HWND ventana, LPARAM hallado) {
+  wchar_t clase[16] = {};
+  GetClassNameW(ventana, clase, 16);
+  if (!IsWindowVisible(ventana) || std::wstring(clase) != L"#32770") return TRUE;
+  *reinterpret_cast<HWND*>(hallado) = ventana;
+  return FALSE;
+}
+
+// A timer callback of the box's own loop: notes the box's owner and whether it is in front,
+// then answers it.
+void CALLBACK VerYAceptarCuadro(HWND, UINT, UINT_PTR id, DWORD) {
+  HWND cuadro = nullptr;
+  EnumThreadWindows(GetCurrentThreadId(), EsCuadro, reinterpret_cast<LPARAM>(&cuadro));
+  if (!cuadro) return;
+  KillTimer(nullptr, id);
+  Visto = {cuadro, GetWindow(cuadro, GW_OWNER), GetForegroundWindow() == cuadro};
+  GuardarCaptura(cuadro, L"instalador_aviso_al_frente");
+  PostMessageW(cuadro, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(cuadro, IDOK)));
+}
+
+TEST_F(Actualizacion, TheFailureBoxComesInFrontOwnedByTheUpdatesWindow) {
+  NubeLocal::PublicarModPrueba(id_, 1);
+  ASSERT_TRUE(Actualizar());
+  NuevaVentana();
+  const HWND propia = ventana_->hWnd();
+  OtraVentana otra;
+  otra.Show();
+  SetForegroundWindow(otra.hWnd());
+  ASSERT_EQ(GetActiveWindow(), otra.hWnd());
+  Visto = {};
+  const UINT_PTR temporizador = SetTimer(nullptr, 0, 100, VerYAceptarCuadro);
+  ventana_->SinActualizar(id_, L"Fallo de prueba");
+  KillTimer(nullptr, temporizador);
+  ASSERT_TRUE(Visto.cuadro) << "the box showed";
+  EXPECT_EQ(Visto.dueno, propia) << "owned by the update's window, not by the active one";
+  EXPECT_TRUE(Visto.alFrente);
+  EXPECT_EQ(lanzados_, std::vector<std::wstring>{Programa()});
+  otra.Unload();
+}
+
+// A component that another program holds (an antivirus scanning it) is waited for, the window
+// answering; once it is free, the update goes on with it and starts the program.
+HANDLE Retenido = INVALID_HANDLE_VALUE;
+frmPrincipal* VentanaQueEspera = nullptr;
+
+// A timer callback of the update's pumps: lets the file go once the window says it waits.
+void CALLBACK SoltarAlEsperar(HWND, UINT, UINT_PTR id, DWORD) {
+  if (!VentanaQueEspera || !VentanaQueEspera->Loaded() ||
+      !VentanaQueEspera->lblMensaje.Caption().starts_with(L"Esperando que otro programa libere ModPrueba.exe")) {
+    return;
+  }
+  KillTimer(nullptr, id);
+  GuardarCaptura(VentanaQueEspera->hWnd(), L"instalador_esperando_componente");
+  CloseHandle(Retenido);
+  Retenido = INVALID_HANDLE_VALUE;
+}
+
+TEST_F(Actualizacion, AComponentHeldByAnotherProgramIsWaitedForThenTheUpdateGoesOn) {
+  NubeLocal::PublicarModPrueba(id_, 1);
+  ASSERT_TRUE(Actualizar());
+  const size_t descargas = Solicitudes(NubeLocal::RutaArchivoModPrueba(id_, 1));
+  NuevaVentana();
+  Retenido = CreateFileW(Programa().c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(Retenido, INVALID_HANDLE_VALUE);
+  VentanaQueEspera = ventana_.get();
+  const UINT_PTR temporizador = SetTimer(nullptr, 0, 100, SoltarAlEsperar);
+  bool lanzado = false;
+  EXPECT_NO_THROW(lanzado = Actualizar());
+  KillTimer(nullptr, temporizador);
+  VentanaQueEspera = nullptr;
+  const bool soltado = Retenido == INVALID_HANDLE_VALUE;
+  if (!soltado) CloseHandle(Retenido);
+  Retenido = INVALID_HANDLE_VALUE;
+  EXPECT_TRUE(soltado) << "the update waited while the file was held";
+  EXPECT_TRUE(lanzado);
+  EXPECT_EQ(lanzados_, std::vector<std::wstring>{Programa()});
+  EXPECT_EQ(argumentos_, std::vector<std::wstring>{L""}) << "a full update";
+  EXPECT_EQ(Solicitudes(NubeLocal::RutaArchivoModPrueba(id_, 1)), descargas) << "the held file was current";
 }
 
 // A form whose timer raises a run-time error: its report unloads every window.

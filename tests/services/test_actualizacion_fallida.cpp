@@ -19,7 +19,7 @@ struct Pregunta {
   const char* caso;
   int32_t version;
   const wchar_t* dia;  // empty: today
-  bool fallida;
+  bool recordada;  // whether the memory holds for the question
 };
 
 class Recordada : public testing::TestWithParam<Pregunta> {};
@@ -27,7 +27,7 @@ class Recordada : public testing::TestWithParam<Pregunta> {};
 TEST_P(Recordada, HoldsForThatVersionOnThatDayOnly) {
   Olvidada limpia;
   RecordarActualizacionFallida(kCatalogo, 31);
-  EXPECT_EQ(ActualizacionFallida(kCatalogo, GetParam().version, GetParam().dia), GetParam().fallida);
+  EXPECT_EQ(ActualizacionFallida(kCatalogo, GetParam().version, GetParam().dia), GetParam().recordada);
 }
 
 INSTANTIATE_TEST_SUITE_P(Casos, Recordada,
@@ -44,6 +44,37 @@ TEST(ActualizacionFallida, NothingRecordedAndForgottenHoldNothing) {
   ASSERT_TRUE(ActualizacionFallida(kCatalogo, 31, DiaDeHoy()));
   EXPECT_FALSE(ActualizacionFallida(kCatalogo + 1, 31)) << "another catalogue's";
   OlvidarActualizacionFallida(kCatalogo);
+  EXPECT_FALSE(ActualizacionFallida(kCatalogo, 31));
+}
+
+// The launcher's hand-over is remembered beside the failure, the same way: for that version on
+// that day only.
+class Entregada : public testing::TestWithParam<Pregunta> {};
+
+TEST_P(Entregada, HoldsForThatVersionOnThatDayOnly) {
+  Olvidada limpia;
+  RecordarEntregaAlInstalador(kCatalogo, 31);
+  EXPECT_EQ(EntregadoAlInstalador(kCatalogo, GetParam().version, GetParam().dia), GetParam().recordada);
+  EXPECT_FALSE(ActualizacionFallida(kCatalogo, 31)) << "a hand-over is no failure";
+}
+
+INSTANTIATE_TEST_SUITE_P(Casos, Entregada,
+                         testing::Values(Pregunta{"la_misma_hoy", 31, L"", true},
+                                         Pregunta{"otra_version", 32, L"", false},
+                                         Pregunta{"otro_dia", 31, L"20000101", false}),
+                         [](const testing::TestParamInfo<Pregunta>& i) { return std::string(i.param.caso); });
+
+// The installer's answer ends the hand-over and keeps its failure; a full update forgets both.
+TEST(ActualizacionFallida, TheInstallersAnswerEndsTheHandOverAndASuccessForgetsBoth) {
+  Olvidada limpia;
+  RecordarEntregaAlInstalador(kCatalogo, 31);
+  RecordarActualizacionFallida(kCatalogo, 31);
+  OlvidarEntregaAlInstalador(kCatalogo);
+  EXPECT_FALSE(EntregadoAlInstalador(kCatalogo, 31));
+  EXPECT_TRUE(ActualizacionFallida(kCatalogo, 31));
+  RecordarEntregaAlInstalador(kCatalogo, 31);
+  OlvidarActualizacionFallida(kCatalogo);
+  EXPECT_FALSE(EntregadoAlInstalador(kCatalogo, 31));
   EXPECT_FALSE(ActualizacionFallida(kCatalogo, 31));
 }
 

@@ -185,7 +185,10 @@ bool Quenvaro::Entrar(const std::wstring& usuario, const std::wstring& clave) {
 }
 
 bool Quenvaro::IniciarSesion(const std::wstring& usuario, const std::wstring& clave) {
-  if (!Entrar(usuario, clave)) return false;
+  return Entrar(usuario, clave) && EsperarDock();
+}
+
+bool Quenvaro::EsperarDock() {
   const bool conDock = Esperar([&] {
     for (HWND v : Ventanas(Pid())) {
       RECT r;

@@ -9,6 +9,7 @@
 #include "BaseConfig.h"
 #include "NubeLocal.h"
 #include "PruebaLogin.h"
+#include "PruebaVentanas.h"
 #include "frmLanzador.h"
 #include "frmLogin.h"
 #include "modInicio.h"
@@ -103,6 +104,38 @@ TEST_F(Catalogo, AnOutdatedLauncherStartedWithTheInstallersSwitchGoesOnToTheDock
   EXPECT_TRUE(dock) << "the dock shows; " << Estrecho(traza.Texto());
   EXPECT_TRUE(traza.Incluye(L"RevisarAPP — Sin entregar al instalador: iniciado con /sinactualizar"))
       << Estrecho(traza.Texto());
+}
+
+// A hand-over to the installer earlier today that never came back (the installer could not run
+// as this user, or ended without a word): the next sign-in tells it once and goes on to the dock;
+// later sign-ins of the day go on without a word. Nothing here starts the installer.
+TEST_F(Catalogo, AHandOverOfTodayThatDidNotComeBackIsToldOnceAndTheDockShows) {
+  OlvidarActualizacionFallida(1);
+  const int32_t nueva = NubeLocal::kVersionPrograma + 1;
+  NubeLocal::ArmarFalla(L"/1/l", LR"("tipo":"cuerpo","cuerpo":"{\"m\":\"x\",\"c\":[{\"i\":1,\"v\":)" +
+                                     std::to_wstring(nueva) + LR"(}],\"e\":1}")");
+  RecordarEntregaAlInstalador(1, nueva);
+  TrazaCapturada traza;
+  {
+    PruebaVentanas::GuionMensajes cuadros({vbOK});
+    EXPECT_TRUE(EntrarComoAna()) << "the dock shows; " << Estrecho(traza.Texto());
+    ASSERT_EQ(cuadros.Mostrados().size(), 1u) << "told once";
+    EXPECT_EQ(cuadros.Mostrados()[0].titulo, L"Actualización de Quenvaro");
+    EXPECT_EQ(cuadros.Mostrados()[0].texto,
+              L"La actualización de Quenvaro a la versión " + std::to_wstring(nueva) +
+                  L" no terminó.\r\n\r\nQuenvaro seguirá con la versión instalada. Lo intentará de nuevo mañana o "
+                  L"cuando haya una versión más nueva.");
+  }
+  PruebaLogin::CerrarDock();
+  EXPECT_TRUE(ActualizacionFallida(1, nueva)) << "remembered for the day";
+  EXPECT_FALSE(EntregadoAlInstalador(1, nueva));
+  PruebaVentanas::GuionMensajes cuadros;
+  EXPECT_TRUE(EntrarComoAna()) << "the next sign-in";
+  EXPECT_TRUE(cuadros.Mostrados().empty()) << "without a word";
+  EXPECT_TRUE(traza.Incluye(L"RevisarAPP — Sin entregar al instalador: la actualización a la versión " +
+                            std::to_wstring(nueva) + L" falló hoy"))
+      << Estrecho(traza.Texto());
+  OlvidarActualizacionFallida(1);
 }
 
 // A manifest of an outdated component in each bad shape: the entry is skipped, nothing is

@@ -417,18 +417,40 @@ TEST_F(ProgramaPropio, AnOutdatedLauncherHandsOverToTheInstaller) {
   EXPECT_EQ(LCase(Utf8ATexto(std::string_view(bytes.data(), bytes.size()))), LCase(Carpeta() + L"|"));
 }
 
-TEST_F(ProgramaPropio, WithoutTheInstallerAnOutdatedLauncherSaysSoBeforeEnding) {
+// Without the installer copy (an antivirus took it) the sign-in says why it cannot update and
+// goes on to the dock with the installed version; the failure is remembered for the day, so the
+// next start reaches the dock without a word.
+TEST_F(ProgramaPropio, WithoutTheInstallerAnOutdatedLauncherSaysWhyAndGoesOnToTheDock) {
   LanzadorDesactualizado();
   size_t quenvaro = 0;
   HWND login = Abrir(quenvaro);
   ASSERT_TRUE(login);
+  const std::wstring claseForm = ClaseDe(login);
   Entrar(login, L"ana", L"ana123");
-  const HWND aviso = programa_.EsperarVentana(quenvaro, L"Error al actualizar Quenvaro", L"#32770");
-  ASSERT_TRUE(aviso) << "the launcher ended without a word";
-  EXPECT_NE(TextoDeMensaje(aviso).find(L"Instalador.exe"), std::wstring::npos);
+  const HWND aviso = programa_.EsperarVentana(quenvaro, L"Actualización de Quenvaro", L"#32770");
+  ASSERT_TRUE(aviso) << (programa_.Termino(quenvaro, 0) ? "the program ended" : "no message");
+  EXPECT_EQ(TextoDeMensaje(aviso),
+            L"Hay una versión nueva de Quenvaro (" + std::to_wstring(NubeLocal::kVersionPrograma + 1) +
+                L"), pero no se pudo iniciar su actualizador \"" + Carpeta() +
+                L"\\Instalador.exe\": el archivo no existe.\r\n\r\nQuenvaro seguirá con la versión instalada. Lo "
+                L"intentará de nuevo mañana o cuando haya una versión más nueva.");
   PruebaVentanas::GuardarCaptura(aviso, L"inicio_sin_instalador");
   Responder(aviso);
-  ASSERT_TRUE(programa_.Termino(quenvaro, kEspera));
+  std::vector<HWND> ventanas;
+  ASSERT_TRUE(Esperar([&] { return (ventanas = programa_.Ventanas(quenvaro, claseForm)).size() == 1 && !IsWindowVisible(login); }))
+      << (programa_.Termino(quenvaro, 0) ? "the program ended" : "no dock");
+  ASSERT_TRUE(Esperar([&] { return PruebaVentanas::MuestraColor(ventanas[0], RGB(0x2D, 0xA4, 0x4E)); }));
+  PruebaVentanas::GuardarCaptura(ventanas[0], L"inicio_sin_instalador_dock");
+  SalirDelDock(quenvaro, ventanas[0]);
+
+  // The next start of the day, with the user and the password remembered.
+  login = Abrir(quenvaro);
+  ASSERT_TRUE(login);
+  Clic(Aceptar(login));
+  ASSERT_TRUE(Esperar([&] { return (ventanas = programa_.Ventanas(quenvaro, claseForm)).size() == 1 && !IsWindowVisible(login); }))
+      << (programa_.Termino(quenvaro, 0) ? "the program ended" : "no dock");
+  ASSERT_TRUE(Esperar([&] { return PruebaVentanas::MuestraColor(ventanas[0], RGB(0x2D, 0xA4, 0x4E)); }));
+  SalirDelDock(quenvaro, ventanas[0]);
 }
 
 }  // namespace
