@@ -85,12 +85,13 @@ bool EsNombreSimple(const std::wstring& nombre) {
 // What the decoder prints for a name in its listing: the name in the OEM code page, each letter
 // the code page lacks written as the system's nearest one or as "_". A name outside the code page
 // (Spanish names often are) is compared in that form; what comes out is then checked by its
-// whole name.
+// whole name. Where the conversion fails (a UTF-8 code page takes no replacement letter), the
+// name is compared as it is.
 std::wstring ComoLoImprime(const std::wstring& nombre) {
   if (nombre.empty()) return nombre;
   const int largo = static_cast<int>(nombre.size());
   const int n = WideCharToMultiByte(CP_OEMCP, 0, nombre.data(), largo, nullptr, 0, "_", nullptr);
-  if (n <= 0) return L"";
+  if (n <= 0) return nombre;
   std::string bytes(static_cast<size_t>(n), '\0');
   WideCharToMultiByte(CP_OEMCP, 0, nombre.data(), largo, bytes.data(), n, "_", nullptr);
   return BytesATexto(bytes, CP_OEMCP);
