@@ -82,14 +82,84 @@ bool EsNombreSimple(const std::wstring& nombre) {
          std::none_of(nombre.begin(), nombre.end(), [](wchar_t c) { return std::iswcntrl(c); });
 }
 
-bool Listar(const Decodificador& decodificador, const std::wstring& archivo7z, std::vector<std::wstring>& entradas) {
+// What the decoder prints for a name in its listing: the name in the OEM code page, each letter
+// the code page lacks written as the system's nearest one or as "_". A name outside the code page
+// (Spanish names often are) is compared in that form; what comes out is then checked by its
+// whole name. Where the conversion fails (a UTF-8 code page takes no replacement letter), the
+// name is compared as it is.
+std::wstring ComoLoImprime(const std::wstring& nombre) {
+  if (nombre.empty()) return nombre;
+  const int largo = static_cast<int>(nombre.size());
+  const int n = WideCharToMultiByte(CP_OEMCP, 0, nombre.data(), largo, nullptr, 0, "_", nullptr);
+  if (n <= 0) return nombre;
+  std::string bytes(static_cast<size_t>(n), '\0');
+  WideCharToMultiByte(CP_OEMCP, 0, nombre.data(), largo, bytes.data(), n, "_", nullptr);
+  return BytesATexto(bytes, CP_OEMCP);
+}
+
+// A name that an ANSI program receives unchanged as its argument.
+bool CabeEnAnsi(const std::wstring& nombre) {
+  BOOL perdido = FALSE;
+  const int n = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, nombre.data(), static_cast<int>(nombre.size()),
+                                    nullptr, 0, nullptr, &perdido);
+  return n > 0 && !perdido;
+}
+
+// The decoder takes its archive's path as an ANSI argument, so it cannot open one whose path holds
+// a letter outside the ANSI code page. It runs in carpeta and gets the archive's bare name there;
+// an archive named outside the code page, or lying elsewhere, takes the name kArchivoEntregado in
+// carpeta while the decoder reads it and gets its own name back when it stays.
+class Entrega {
+ public:
+  Entrega(const std::wstring& archivo7z, const std::wstring& carpeta) : original_(archivo7z) {
+    const size_t barra = archivo7z.find_last_of(L'\\');
+    const std::wstring nombre = archivo7z.substr(barra + 1);
+    if (barra != std::wstring::npos && MismaCarpeta(archivo7z.substr(0, barra), carpeta) && CabeEnAnsi(nombre)) {
+      nombre_ = nombre;
+      ruta_ = archivo7z;
+      return;
+    }
+    ruta_ = SinBarraFinal(carpeta) + L"\\" + kArchivoEntregado;
+    if (!MoveFileExW(archivo7z.c_str(), ruta_.c_str(), MOVEFILE_REPLACE_EXISTING)) {
+      Traza({L"Descomprimir", L"No se pudo renombrar (" + std::to_wstring(GetLastError()) + L")", archivo7z});
+      ruta_.clear();
+      return;
+    }
+    nombre_ = kArchivoEntregado;
+    movido_ = true;
+  }
+  ~Entrega() {
+    if (movido_ && ExisteArchivo(ruta_)) MoveFileExW(ruta_.c_str(), original_.c_str(), MOVEFILE_REPLACE_EXISTING);
+  }
+  Entrega(const Entrega&) = delete;
+  Entrega& operator=(const Entrega&) = delete;
+
+  bool Lista() const { return !ruta_.empty(); }
+  // The archive's name in carpeta, for the decoder's command line.
+  const std::wstring& Nombre() const { return nombre_; }
+  // Where the archive lies while the decoder reads it.
+  const std::wstring& Ruta() const { return ruta_; }
+
+ private:
+  static bool MismaCarpeta(const std::wstring& a, const std::wstring& b) {
+    return IgualesSinMayusculas(SinBarraFinal(a), SinBarraFinal(b));
+  }
+
+  std::wstring original_;
+  std::wstring nombre_;
+  std::wstring ruta_;
+  bool movido_ = false;
+};
+
+bool Listar(const Decodificador& decodificador, const Entrega& entrega, const std::wstring& carpeta,
+            std::vector<std::wstring>& entradas) {
   std::string salida;
   const CorridaOculta corrida =
-      CorrerOculto(decodificador.ruta, L"l \"" + archivo7z + L"\"", L"", kLimiteDecodificadorMs, &salida);
+      CorrerOculto(decodificador.ruta, L"l \"" + entrega.Nombre() + L"\"", carpeta, kLimiteDecodificadorMs, &salida);
   // A console program writes in the OEM code page.
   const std::wstring listado = BytesATexto(salida, CP_OEMCP);
   if (corrida.fin == CorridaOculta::Fin::Termino && corrida.codigo == 0 && LeerListado(listado, entradas)) return true;
-  Traza({L"Descomprimir", L"El listado no se lee", archivo7z, listado});
+  Traza({L"Descomprimir", L"El listado no se lee", entrega.Ruta(), listado});
   return false;
 }
 
@@ -145,13 +215,15 @@ bool Descomprimir(const std::wstring& archivo7z, const std::wstring& carpeta, co
   // An archive just written may still be held by an antivirus that scans it.
   if (!EsperarArchivo(archivo7z, kEsperaArchivo, false)) return falla(L"el archivo " + archivo + L" está en uso");
 
+  const Entrega entrega(archivo7z, carpeta);
+  if (!entrega.Lista()) return falla(L"el archivo " + archivo + L" está en uso");
   std::vector<std::wstring> entradas;
-  if (!Listar(decodificador, archivo7z, entradas)) return falla(L"el archivo " + archivo + L" no se pudo leer");
+  if (!Listar(decodificador, entrega, carpeta, entradas)) return falla(L"el archivo " + archivo + L" no se pudo leer");
   if (!std::all_of(entradas.begin(), entradas.end(), EsNombreSimple)) {
     Traza({L"Descomprimir", L"Nombre no válido en el archivo", archivo7z, Join(entradas, L", ")});
     return falla(L"el archivo " + archivo + L" guarda un nombre no válido");
   }
-  if (entradas.size() != 1 || !IgualesSinMayusculas(entradas.front(), nombre)) {
+  if (entradas.size() != 1 || !IgualesSinMayusculas(entradas.front(), ComoLoImprime(nombre))) {
     Traza({L"Descomprimir", L"El archivo no contiene solo " + nombre, archivo7z, Join(entradas, L", ")});
     return falla(L"el archivo " + archivo + L" no contiene solo " + nombre);
   }
@@ -166,12 +238,18 @@ bool Descomprimir(const std::wstring& archivo7z, const std::wstring& carpeta, co
   }
   // Without stored paths: whatever the archive says, nothing is written outside carpeta.
   Traza({L"Descomprimir", L"Ejecutando 7zdec", archivo7z});
-  const CorridaOculta corrida = CorrerOculto(decodificador.ruta, L"e \"" + archivo7z + L"\"", carpeta, kLimiteDecodificadorMs);
+  const CorridaOculta corrida =
+      CorrerOculto(decodificador.ruta, L"e \"" + entrega.Nombre() + L"\"", carpeta, kLimiteDecodificadorMs);
   if (corrida.fin != CorridaOculta::Fin::Termino || corrida.codigo != 0) {
     Traza({L"Descomprimir", L"7zdec falló"});
     return falla(L"el archivo " + archivo + L" no se pudo desempacar");
   }
   Traza({L"Descomprimir", L"7zdec completado"});
+  // The listing showed the name as the code page prints it; what came out has the whole name.
+  if (!ExisteArchivo(destino)) {
+    Traza({L"Descomprimir", L"No salió " + nombre, carpeta});
+    return falla(L"el archivo " + archivo + L" no contiene solo " + nombre);
+  }
   Traza({L"Descomprimir", L"Esperando AV", destino});
   if (!EsperarArchivo(destino, kEsperaDesempacado, false)) {
     Traza({L"Descomprimir", L"Timeout AV"});
@@ -185,7 +263,10 @@ bool Descomprimir(const std::wstring& archivo7z, const std::wstring& carpeta, co
   Traza({L"Descomprimir", L"Tamaño: " + std::to_wstring(longitud) + L" bytes"});
   // Read-only, hidden or system as the archive stored it would stay on the installed file.
   SetFileAttributesW(destino.c_str(), FILE_ATTRIBUTE_NORMAL);
-  BorrarArchivoConReintento(archivo7z, nullptr);
+  // An archive someone still holds (an antivirus scanning it) stays; the file came out whole.
+  if (!BorrarArchivoConReintento(entrega.Ruta(), nullptr)) {
+    Traza({L"Descomprimir", L"No se pudo borrar el archivo", entrega.Ruta()});
+  }
   Traza({L"Descomprimir", L"Completado OK"});
   return true;
 }

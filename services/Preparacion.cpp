@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <vector>
+
 #include "Archivos.h"
 #include "SHA256.h"
 #include "Texto.h"
@@ -34,15 +36,19 @@ Preparacion::Preparacion(const std::wstring& carpeta, const std::wstring& etique
   destino_ = base + L"\\" + nombre;
   if (!ExisteCarpeta(base) && !CreateDirectoryW(base.c_str(), nullptr)) return;
   ruta_ = base + L"\\" + kPrefijoPreparacion + etiqueta;
-  BorrarArbol(ruta_);
-  CreateDirectoryW(ruta_.c_str(), nullptr);
+  // A leftover that stays would be taken for what this run unpacks.
+  if (!BorrarArbol(ruta_)) {
+    Traza({L"Preparacion", L"No se pudo borrar lo que quedó de otra vez", ruta_});
+    return;
+  }
+  lista_ = CreateDirectoryW(ruta_.c_str(), nullptr) != FALSE;
 }
 
 Preparacion::~Preparacion() {
   if (!ruta_.empty() && !BorrarArbol(ruta_)) Traza({L"Preparacion", L"No se pudo borrar", ruta_});
 }
 
-bool Preparacion::Lista() const { return !ruta_.empty() && ExisteCarpeta(ruta_); }
+bool Preparacion::Lista() const { return lista_; }
 
 bool Preparacion::EmpacadoCoincide(const std::wstring& sha, std::optional<long long> tam) const {
   return Coincide(Empacado(), sha, tam, L"shazip: ");
@@ -55,8 +61,13 @@ bool Preparacion::NuevoCoincide(const std::wstring& sha, std::optional<long long
 std::wstring Preparacion::Desempacar(const Decodificador& decodificador) const {
   std::wstring motivo;
   if (!Descomprimir(Empacado(), ruta_, decodificador, &motivo)) return motivo;
-  // The listing said so; what the decoder wrote must say so too.
-  const auto entradas = EntradasDeCarpeta(ruta_);
+  // The listing said so; what the decoder wrote must say so too. The archive it was given stays
+  // when someone still holds it: that is no second file.
+  std::vector<EntradaDeCarpeta> entradas = EntradasDeCarpeta(ruta_);
+  std::erase_if(entradas, [&](const EntradaDeCarpeta& e) {
+    return !e.carpeta &&
+           (IgualesSinMayusculas(e.nombre, nombre_ + L".7z") || IgualesSinMayusculas(e.nombre, kArchivoEntregado));
+  });
   if (entradas.size() != 1 || entradas.front().carpeta || !IgualesSinMayusculas(entradas.front().nombre, nombre_)) {
     Traza({L"Preparacion", L"El archivo dejó otra cosa que " + nombre_, ruta_});
     return L"el archivo " + nombre_ + L".7z no contiene solo " + nombre_;

@@ -22,7 +22,8 @@ class Preparacion {
   Preparacion(const Preparacion&) = delete;
   Preparacion& operator=(const Preparacion&) = delete;
 
-  // The folder could be made.
+  // The folder could be made, empty: a leftover of an earlier run that cannot be removed (someone
+  // holds a file in it) leaves it not ready.
   bool Lista() const;
   const std::wstring& Ruta() const { return ruta_; }
   // Where the file is written packed: "<folder>\<nombre>.7z".
@@ -49,4 +50,5 @@ class Preparacion {
   std::wstring nombre_;
   std::wstring ruta_;
   std::wstring destino_;
+  bool lista_ = false;
 };

@@ -67,7 +67,8 @@ int32_t IdsPropios(int cantidad);
 // tests/cloud/nube/modulos.py), empty for the module as built. Needs the fixture modpruebanube.
 void PublicarModPrueba(int32_t id, int version, const std::wstring& variante = L"");
 // The same, also giving user idUsuario the module in the dock; programa names one of the
-// copies under another file name ("ModPruebaB.exe", "ModPruebaC.exe"), empty for ModPrueba.exe.
+// copies under another file name ("ModPruebaB.exe", "ModPruebaC.exe", or "Facturación_ñ€ő.exe",
+// whose letters the OEM and ANSI code pages lack), empty for ModPrueba.exe.
 void PublicarModPruebaPara(int32_t id, int version, long idUsuario, const std::wstring& programa = L"");
 // The path of that module's archive on the update host, for faults and the request log.
 std::wstring RutaArchivoModPrueba(int32_t id, int version);

@@ -218,6 +218,126 @@ TEST(Desinstalacion, TheDelayedRemovalRunsNoPingLeftInTheTemporaryFolder) {
   DeleteFileW(marca.c_str());
 }
 
+// The uninstall keeps what its question named: the output folders as they were read for it,
+// even when the settings name others before the answer (the program's page can change them
+// meanwhile); the folders named only later go with the rest.
+TEST(Desinstalacion, KeepsWhatTheQuestionNamedWhenTheSettingsChangeBeforeTheAnswer) {
+  ASSERT_NO_FATAL_FAILURE(InstalarConDocumentos());
+  Escribir(Instalado(L"Otra\\PDF\\borrador.tmp"), "temporal");
+
+  CarpetaTemporal carpeta;
+  ProgramaIniciado desinstalar(L"\"" + Instalado(L"Instalador.exe") + L"\" /uninstall", carpeta.Ruta());
+  const HWND pregunta = EsperarCuadro(Instalado(L"Instalador.exe"));
+  ASSERT_TRUE(pregunta) << "the uninstall question";
+  const std::wstring texto = TextoDe(pregunta);
+  EXPECT_EQ(texto, L"¿Desea desinstalar Quenvaro?\n\nSus documentos no se borrarán; quedan en:\n" +
+                       Instalado(L"PDF") + L"\n" + Instalado(L"Salidas\\PDF") + L"\n" +
+                       Instalado(L"Modulos\\Carga\\XML"))
+      << Estrecho(texto);
+  ElegirCarpetasDeSalida(Instalado(L"Otra\\PDF"), Instalado(L"Otra\\XML"));
+  Pulsar(pregunta, IDYES);
+  EXPECT_EQ(desinstalar.Salida(kEspera), 0u);
+
+  std::vector<std::wstring> quedan;
+  for (const auto& documento : Documentos()) quedan.push_back(documento.first);
+  std::sort(quedan.begin(), quedan.end());
+  std::vector<std::wstring> archivos;
+  EXPECT_TRUE(BombearHasta([&] { return (archivos = ArchivosQueQuedan()) == quedan; }, kEspera))
+      << Estrecho(Join(archivos, L", "));
+}
+
+// An output folder that is the install folder itself keeps the documents of its kind there,
+// wherever they lie in it; the program's files and the rest go.
+TEST(Desinstalacion, AnOutputFolderThatIsTheInstallFolderItselfKeepsItsDocuments) {
+  ASSERT_NO_FATAL_FAILURE(InstalarConDocumentos());
+  ElegirCarpetasDeSalida(Instalacion(), Instalado(L"Modulos\\Carga\\XML"));
+  const std::vector<std::wstring> propios = {L"factura 0003.PDF", L"2026\\factura 0004.pdf"};
+  for (const std::wstring& nombre : propios) Escribir(Instalado(nombre), "%PDF-1.4 factura");
+  Escribir(Instalado(L"cache\\pagina.html"), "<html></html>");
+
+  CarpetaTemporal carpeta;
+  ProgramaIniciado desinstalar(L"\"" + Instalado(L"Instalador.exe") + L"\" /uninstall", carpeta.Ruta());
+  const HWND pregunta = EsperarCuadro(Instalado(L"Instalador.exe"));
+  ASSERT_TRUE(pregunta) << "the uninstall question";
+  const std::wstring texto = TextoDe(pregunta);
+  const std::vector<std::wstring> lineas = Split(texto, L"\n");
+  EXPECT_EQ(std::count(lineas.begin(), lineas.end(), Instalacion() + L" (archivos PDF)"), 1) << Estrecho(texto);
+  GuardarCaptura(pregunta, L"desinstalacion_salida_en_la_instalacion");
+  Pulsar(pregunta, IDYES);
+  EXPECT_EQ(desinstalar.Salida(kEspera), 0u);
+
+  std::vector<std::wstring> quedan = propios;
+  for (const auto& documento : Documentos()) quedan.push_back(documento.first);
+  std::sort(quedan.begin(), quedan.end());
+  std::vector<std::wstring> archivos;
+  EXPECT_TRUE(BombearHasta([&] { return (archivos = ArchivosQueQuedan()) == quedan; }, kEspera))
+      << Estrecho(Join(archivos, L", "));
+  EXPECT_FALSE(ExisteRuta(AccesoEscritorio()));
+  EXPECT_FALSE(HayClaveDesinstalar());
+}
+
+// A value of this process's environment, which the programs it starts inherit, for a while.
+class VariableDeEntorno {
+ public:
+  VariableDeEntorno(const std::wstring& nombre, const std::wstring& valor) : nombre_(nombre), antes_(Environ(nombre)) {
+    SetEnvironmentVariableW(nombre_.c_str(), valor.c_str());
+  }
+  ~VariableDeEntorno() { SetEnvironmentVariableW(nombre_.c_str(), antes_.c_str()); }
+  VariableDeEntorno(const VariableDeEntorno&) = delete;
+  VariableDeEntorno& operator=(const VariableDeEntorno&) = delete;
+
+ private:
+  std::wstring nombre_;
+  std::wstring antes_;
+};
+
+// The user's defaults for the command processor, for a while: delayed expansion on, extensions
+// off. (Wine's command processor reads neither; Windows' does, for every cmd started without
+// /v and /e.)
+class OpcionesDeCmd {
+ public:
+  OpcionesDeCmd() {
+    RegCreateKeyExW(HKEY_CURRENT_USER, kClave, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &clave_, nullptr);
+    Poner(L"DelayedExpansion", 1);
+    Poner(L"EnableExtensions", 0);
+  }
+  ~OpcionesDeCmd() {
+    RegDeleteValueW(clave_, L"DelayedExpansion");
+    RegDeleteValueW(clave_, L"EnableExtensions");
+    RegCloseKey(clave_);
+  }
+  OpcionesDeCmd(const OpcionesDeCmd&) = delete;
+  OpcionesDeCmd& operator=(const OpcionesDeCmd&) = delete;
+
+ private:
+  static constexpr wchar_t kClave[] = L"Software\\Microsoft\\Command Processor";
+  void Poner(const wchar_t* nombre, DWORD valor) {
+    RegSetValueExW(clave_, nombre, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&valor), sizeof valor);
+  }
+  HKEY clave_ = nullptr;
+};
+
+// The delayed removal of the installer's own files means the same whatever the folders' names
+// hold and whatever the user's defaults for the command processor: a local application data
+// folder whose name holds a variable ("%OS%"), the removal's own loop variable ("%i") and "!"
+// loses the installer's files and the install folder like any other.
+TEST(Desinstalacion, TheDelayedRemovalIsTheSameWithPercentAndExclamationInTheFolderName) {
+  EjecutarYEsperar(L"cmd.exe /c rd /s /q \"" + Instalacion() + L"\"", App::Path());
+  const std::wstring local = Environ(L"LOCALAPPDATA") + L"\\Datos %OS% 100%i !OS!";
+  ASSERT_TRUE(CreateDirectoryW(local.c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS);
+  const VariableDeEntorno variable(L"LOCALAPPDATA", local);
+  const OpcionesDeCmd opciones;
+  ASSERT_EQ(Ejecutar(Build(L"Quenvaro_Setup.exe"), L"/S"), 0);
+  ASSERT_TRUE(ExisteRuta(Instalado(L"Instalador.exe"))) << Estrecho(Instalacion());
+
+  EXPECT_EQ(Ejecutar(Instalado(L"Instalador.exe"), L"/uninstall /S"), 0);
+  EXPECT_TRUE(BombearHasta([] { return !ExisteRuta(Instalacion()); }, kEspera))
+      << "left: " << Estrecho(Join(ArchivosQueQuedan(), L", "));
+  EXPECT_EQ(ContenidoDeCarpeta(local), std::vector<std::wstring>{}) << "nothing else went or came";
+  // The removal runs in this folder until it ends.
+  EXPECT_TRUE(BombearHasta([&] { return RemoveDirectoryW(local.c_str()) != FALSE; }, kEspera));
+}
+
 // The output folders cannot be read when the install folder's engine or settings file is not
 // what the installer can open (its content replaced by contenido).
 struct SalidasIlegibles {

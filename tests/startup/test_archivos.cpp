@@ -10,6 +10,8 @@
 #include "CarpetaTemporal.h"
 #include "Descomprimir.h"
 #include "Err.h"
+#include "Manija.h"
+#include "Preparacion.h"
 #include "modApps.h"
 
 namespace {
@@ -60,6 +62,11 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         CasoDescomprimir{"Program", L"Modulo.exe.7z", false, true, L"Completado OK"},
         CasoDescomprimir{"ReplacesOlderFile", L"datos.txt.7z", true, true, L"Tamaño: 108894 bytes"},
+        // The decoder prints names in the OEM code page and takes its archive's name in the ANSI
+        // one: a Spanish name with a letter outside either still unpacks, under its whole name.
+        CasoDescomprimir{"NameOutsideTheOemCodePage", L"Facturaci\u00f3n_\u20ac.exe.7z", false, true, L"Completado OK"},
+        CasoDescomprimir{"NameOutsideTheAnsiCodePage", L"Facturaci\u00f3n_\u00f1\u20ac\u0151.exe.7z", false, true,
+                         L"Completado OK"},
         CasoDescomprimir{"EmptyFile", L"vacio.txt.7z", false, false, L"Archivo vacío"},
         // It lists another name than the one it promises: the decoder does not unpack it.
         CasoDescomprimir{"OtherName", L"ajeno.txt.7z", false, false, L"El archivo no contiene solo ajeno.txt"},
@@ -78,6 +85,44 @@ TEST(Descompresion, HeldOlderFileFailsWithoutRunningTheDecoder) {
   EXPECT_TRUE(traza.Contiene(L"Descomprimir \u2014 No se pudo eliminar \u2014 " + carpeta / L"datos.txt"));
   EXPECT_EQ(traza.Texto().find(L"Ejecutando 7zdec"), std::wstring::npos);
   EXPECT_TRUE(ExisteRuta(archivo));
+}
+
+// A file held as an antivirus scanning it holds it: read, but not deleted or renamed.
+Manija Retener(const std::wstring& ruta) {
+  return Manija(CreateFileW(ruta.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
+}
+
+// The archive stays when it cannot be deleted after the unpacking; that is no second file of the
+// archive's, and the file is ready.
+TEST(Preparacion, AnArchiveStillHeldAfterUnpackingIsNoSecondFile) {
+  CarpetaTemporal carpeta;
+  const Preparacion preparacion(carpeta.Ruta(), L"prueba", L"datos.txt");
+  ASSERT_TRUE(preparacion.Lista());
+  ASSERT_TRUE(CopyFileW((Archivos() + L"\\datos.txt.7z").c_str(), preparacion.Empacado().c_str(), FALSE));
+  const Manija retenido = Retener(preparacion.Empacado());
+  ASSERT_TRUE(retenido);
+
+  EXPECT_EQ(Estrecho(preparacion.Desempacar(DelPrograma())), "");
+  EXPECT_EQ(LeerArchivo(preparacion.Nuevo()), LeerArchivo(Archivos() + L"\\orig\\datos.txt"));
+  EXPECT_TRUE(ExisteRuta(preparacion.Empacado())) << "the held archive could not be deleted";
+}
+
+// A leftover of an earlier run that cannot be removed would be taken for what this run unpacks:
+// the folder is not ready until it goes.
+TEST(Preparacion, ALeftoverThatCannotBeRemovedLeavesTheFolderNotReady) {
+  CarpetaTemporal carpeta;
+  const std::wstring resto = carpeta / L".preparacion_prueba";
+  ASSERT_TRUE(CreateDirectoryW(resto.c_str(), nullptr));
+  EscribirArchivo(resto + L"\\datos.txt", "de otra vez");
+  {
+    const Manija retenido = Retener(resto + L"\\datos.txt");
+    ASSERT_TRUE(retenido);
+    const Preparacion preparacion(carpeta.Ruta(), L"prueba", L"datos.txt");
+    EXPECT_FALSE(preparacion.Lista());
+  }
+  const Preparacion preparacion(carpeta.Ruta(), L"prueba", L"datos.txt");
+  EXPECT_TRUE(preparacion.Lista());
+  EXPECT_TRUE(ContenidoDeCarpeta(resto).empty()) << "the leftover went";
 }
 
 struct CasoBorrar {

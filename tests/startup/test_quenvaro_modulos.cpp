@@ -1,6 +1,7 @@
 // A working day through the built Quenvaro.exe, driven from this process: sign in, open the
 // test work module from its dock item, a notification from the channel, an update order for
-// the module, and leaving through the dock's menu.
+// the module, and leaving through the dock's menu; and a module whose Spanish file name the code
+// pages lack, installed and opened from its item.
 #include <windows.h>
 #include <psapi.h>
 
@@ -83,6 +84,33 @@ TEST(QuenvaroModulos, WorkingDayWithTheTestModule) {
   ASSERT_NE(aviso, std::wstring::npos) << Estrecho(fin);
   EXPECT_LT(aviso, fin.rfind(L"RECIBIDO CLOSING|")) << "the notice first, then CLOSING|";
   EXPECT_LT(fin.rfind(L"RECIBIDO CLOSING|"), fin.rfind(L"FIN"));
+}
+
+// A module whose file name holds letters outside the OEM and ANSI code pages (a Spanish name
+// with "ñ", "€" and "ő") installs from its dock item, opens under that whole name and gets the
+// session.
+TEST(QuenvaroModulos, AModuleNamedOutsideTheCodePagesInstallsAndOpens) {
+  ComPrueba::Turno turno;
+  Quenvaro q;
+  const std::wstring usuario = NombreUnico(L"nombre");
+  const long idUsuario = NubeLocal::CrearUsuario(usuario, L"clave123", L"");
+  const int32_t id = NubeLocal::IdsPropios(2);
+  const std::wstring modulo = L"Facturaci\u00f3n_\u00f1\u20ac\u0151";
+  NubeLocal::PublicarModPruebaPara(id, 1, idUsuario, modulo + L".exe");
+  q.Preparar(usuario, L"clave123");
+
+  ASSERT_TRUE(q.Iniciar());
+  ASSERT_TRUE(q.IniciarSesion()) << "the dock appeared";
+  ASSERT_TRUE(q.EsperarTarjeta(0)) << "the dock loaded its items";
+  q.Pulsar(0);
+  const std::wstring cmd = L"RECIBIDO CMD|" + modulo + L"|0|" + std::to_wstring(idUsuario) + L"|7|2|0";
+  ASSERT_TRUE(EsperarEnLog(q.Carpeta(), cmd, kEspera, modulo)) << Estrecho(LogModPrueba(q.Carpeta(), modulo));
+  EXPECT_TRUE(ExisteRuta(q.Carpeta() + L"\\" + modulo + L".exe")) << "installed under its whole name";
+  PruebaVentanas::GuardarCaptura(q.Dock(), L"quenvaro_modulo_nombre_fuera_de_paginas");
+
+  q.Salir();
+  ASSERT_TRUE(q.Responder(IDYES, kEspera)) << "the exit question";
+  EXPECT_TRUE(q.Termino(kEspera));
 }
 
 }  // namespace

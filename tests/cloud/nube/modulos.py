@@ -14,9 +14,9 @@ a fault armed on one test's archive path touches no other test:
 "publicar" writes catalogue N ({"m", "c": [program N at version n, COM library N+1 with "r": 1],
 "e": N}), manifest N (the program) and manifest N+1 (the library); with "usuario", user U
 also gets the module in the dock (application N "Módulo de prueba", group "Pruebas"); with
-"programa" ("ModPruebaB.exe" or "ModPruebaC.exe"), the same program under that name. Variants, for the faults
-the launcher must survive: "" as built; "sin-c" (catalogue without "c"); "id-texto" (the
-program's entry id is a text); "version-texto" (the manifest's "version" is a text);
+"programa" ("ModPruebaB.exe", "ModPruebaC.exe" or "Facturación_ñ€ő.exe"), the same program
+under that name. Variants, for the faults the launcher must survive: "" as built; "sin-c"
+(catalogue without "c"); "id-texto" (the program's entry id is a text); "version-texto" (the manifest's "version" is a text);
 "sin-nombre" (the manifest lacks "nombre"); "tamzip-texto" (the archive's size is a text,
 under the installer's spelling "tamZip"); "sin-shazip" (no archive digest); "version-distinta" (the manifest's version is not the
 catalogue's); "archivo-malo" (the archive's digest differs);
