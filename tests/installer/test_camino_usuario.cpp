@@ -3,7 +3,9 @@
 // put in place or recorded by hand: the silent install, then the desktop shortcut; the window
 // install, then the program its installed copy starts. Each time the sign-in shows, ana signs
 // in and the dock appears with no error box on the way. Then ana's work day: each of her
-// modules, which the cloud publishes for the demo agency, opens from the dock.
+// modules, which the cloud publishes for the demo agency, opens from the dock. And the first
+// seconds at the dock: a click as soon as it shows is not lost, and internal staff get their
+// whole administration.
 #include <windows.h>
 #include <shellapi.h>
 
@@ -27,6 +29,7 @@
 #include "Quenvaro.h"
 #include "Settings.h"
 #include "Texto.h"
+#include "VistaOpciones.h"
 #include "modApps.h"
 
 namespace {
@@ -356,6 +359,68 @@ TEST(CaminoUsuario, AnasModulesInstallAndOpenFromTheDock) {
     const std::wstring exe = std::wstring(m.programa) + L".exe";
     EXPECT_TRUE(PruebaVentanas::BombearHasta([&] { return !ProcesoCorriendo(exe); }, kEspera)) << Estrecho(exe);
   }
+  Desinstalar();
+}
+
+// ana clicks her first module as soon as the dock shows: the click installs it (the cloud is
+// asked for its archive) and opens it. Screenshots primer_clic_dock and primer_clic (the module).
+TEST(CaminoUsuario, AClickOnAModuleAsSoonAsTheDockShowsOpensIt) {
+  ApuntarALaNubeLocal();
+  ASSERT_NO_FATAL_FAILURE(InstalarYAbrirElAcceso());
+  Quenvaro q;
+  ASSERT_TRUE(q.Adoptar(Instalacion(), kEspera)) << "the sign-in window shows";
+  const ModuloDeAna& m = kModulosDeAna[0];
+  std::wstring cuadro;
+  {
+    DescargaLenta descarga(m);
+    ASSERT_TRUE(q.Entrar(L"ana", L"ana123"));
+    ASSERT_TRUE(q.EsperarDock(kEspera)) << "the dock appeared";
+    q.Pulsar(m.item, m.grupo);
+    EXPECT_NE(PruebaVentanas::GuardarCaptura(q.Dock(), L"primer_clic_dock"), L"");
+    const std::wstring version = L"VERSION " + std::to_wstring(m.version) + L"\r\n";
+    ASSERT_TRUE(EsperarSinCuadros(q, [&] { return UltimaEjecucion(m).starts_with(version); }, cuadro))
+        << "the module runs; message box: " << Estrecho(cuadro) << "; log: " << Estrecho(Log(m));
+    EXPECT_TRUE(descarga.Servida()) << "the cloud was asked for the module's archive";
+  }
+  const std::wstring titulo = std::wstring(m.nombre) + L" — versión " + std::to_wstring(m.version);
+  HWND ventana = nullptr;
+  EXPECT_TRUE(PruebaVentanas::BombearHasta([&] {
+    ventana = FindWindowW(L"QuenvaroModPrueba", titulo.c_str());
+    return ventana && IsWindowVisible(ventana);
+  }, kEspera)) << Estrecho(titulo);
+  EXPECT_NE(PruebaVentanas::GuardarCaptura(ventana, L"primer_clic"), L"");
+  q.Salir();
+  ASSERT_TRUE(q.Responder(IDYES, kEspera)) << "the exit question";
+  EXPECT_TRUE(q.Termino(kEspera));
+  const std::wstring exe = std::wstring(m.programa) + L".exe";
+  EXPECT_TRUE(PruebaVentanas::BombearHasta([&] { return !ProcesoCorriendo(exe); }, kEspera)) << Estrecho(exe);
+  Desinstalar();
+}
+
+// soporte (internal staff) opens the administration from the dock's bottom strip as soon as
+// the dock shows, and gets all six pages. Screenshot primer_clic_soporte.
+TEST(CaminoUsuario, InternalStaffOpeningTheAdministrationAsSoonAsTheDockShowsGetAllSixPages) {
+  ApuntarALaNubeLocal();
+  ASSERT_NO_FATAL_FAILURE(InstalarYAbrirElAcceso());
+  Quenvaro q;
+  ASSERT_TRUE(q.Adoptar(Instalacion(), kEspera)) << "the sign-in window shows";
+  ASSERT_TRUE(q.Entrar(L"soporte", L"soporte123"));
+  ASSERT_TRUE(q.EsperarDock(kEspera)) << "the dock appeared";
+  q.PulsarPie();
+  const HWND opciones = q.EsperarTitulo(VistaOpciones::kTitulo, kEspera);
+  ASSERT_TRUE(opciones) << "the administration window showed";
+  std::vector<std::pair<int, int>> pestanas;
+  ASSERT_TRUE(PruebaVentanas::BombearHasta([&] {
+    const VistaOpciones vista(opciones);
+    pestanas = vista.Pestanas();
+    return vista.EnSuSitio();
+  }, kEspera)) << "the window shows in its place";
+  EXPECT_NE(PruebaVentanas::GuardarCaptura(opciones, L"primer_clic_soporte"), L"");
+  EXPECT_EQ(pestanas.size(), 6u) << "\"Contraseña\", \"Usuarios\", \"Permisos\", \"Grupos\", \"Textos\", \"Tarifas\"";
+  EXPECT_TRUE(Cuadros(q.Pid()).empty()) << "no message box";
+  q.Salir();
+  ASSERT_TRUE(q.Responder(IDYES, kEspera)) << "the exit question";
+  EXPECT_TRUE(q.Termino(kEspera));
   Desinstalar();
 }
 

@@ -186,16 +186,18 @@ bool Quenvaro::Entrar(const std::wstring& usuario, const std::wstring& clave) {
 
 bool Quenvaro::IniciarSesion(const std::wstring& usuario, const std::wstring& clave) {
   if (!Entrar(usuario, clave)) return false;
-  const bool conDock = Esperar([&] {
+  return EsperarDock(60000) && Esperar([&] { return !IsWindow(login_); }, 60000, "the end of the sign-in");
+}
+
+bool Quenvaro::EsperarDock(DWORD milisegundos) {
+  return Esperar([&] {
     for (HWND v : Ventanas(Pid())) {
       RECT r;
       GetWindowRect(v, &r);
       if (Clase(v).starts_with(L"QuenvaroVentana") && r.right - r.left < 200 && r.bottom - r.top > 300) dock_ = v;
     }
     return dock_ != nullptr;
-  }, 60000, "the dock");
-  // The dock shows before it reads the module list; the sign-in window goes once it has.
-  return conDock && Esperar([&] { return !IsWindow(login_); }, 60000, "the end of the sign-in");
+  }, milisegundos, "the dock");
 }
 
 RECT Quenvaro::RectanguloDeItem(int item, int grupo) const {

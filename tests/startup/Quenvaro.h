@@ -31,6 +31,8 @@ class Quenvaro {
   bool Entrar(const std::wstring& usuario = L"", const std::wstring& clave = L"");
   // Entrar, then waits for the end of the sign-in: the dock shown and the sign-in window gone.
   bool IniciarSesion(const std::wstring& usuario = L"", const std::wstring& clave = L"");
+  // Waits for the dock to show, and nothing more (a click may follow at once).
+  bool EsperarDock(DWORD milisegundos);
 
   const std::wstring& Carpeta() const { return adoptada_.empty() ? carpeta_.Ruta() : adoptada_; }
   HWND Dock() const { return dock_; }
