@@ -4,8 +4,8 @@
 // install, then the program its installed copy starts. Each time the sign-in shows, ana signs
 // in and the dock appears with no error box on the way. Then ana's work day: each of her
 // modules, which the cloud publishes for the demo agency, opens from the dock. And the first
-// seconds at the dock: a click as soon as it shows is not lost, and internal staff get their
-// whole administration.
+// seconds at the dock: a click as soon as it shows is not lost, internal staff get their whole
+// administration, and the first sign-in fetches nothing the setup installed.
 #include <windows.h>
 #include <shellapi.h>
 
@@ -18,6 +18,7 @@
 
 #include "Apoyo.h"
 #include "App.h"
+#include "BaseConfig.h"
 #include "CanalLocal.h"
 #include "CarpetaTemporal.h"
 #include "DockPrueba.h"
@@ -418,6 +419,70 @@ TEST(CaminoUsuario, InternalStaffOpeningTheAdministrationAsSoonAsTheDockShowsGet
   EXPECT_NE(PruebaVentanas::GuardarCaptura(opciones, L"primer_clic_soporte"), L"");
   EXPECT_EQ(pestanas.size(), 6u) << "\"Contraseña\", \"Usuarios\", \"Permisos\", \"Grupos\", \"Textos\", \"Tarifas\"";
   EXPECT_TRUE(Cuadros(q.Pid()).empty()) << "no message box";
+  q.Salir();
+  ASSERT_TRUE(q.Responder(IDYES, kEspera)) << "the exit question";
+  EXPECT_TRUE(q.Termino(kEspera));
+  Desinstalar();
+}
+
+// The launcher's catalogue as the cloud publishes it for this build, served to this run's
+// programs alone: that the sign-in read it shows that the run's requests are the ones counted.
+class CatalogoDelLanzador {
+ public:
+  CatalogoDelLanzador()
+      : falla_(NubeLocal::ArmarFalla(
+            kRuta, LR"("tipo":"cuerpo","cuerpo":"{\"m\":\"Quenvaro\",\"c\":[{\"i\":1,\"v\":)" +
+                       std::to_wstring(NubeLocal::kVersionPrograma) + LR"(},{\"i\":)" +
+                       std::to_wstring(NubeLocal::kIdVirtual) + LR"(,\"v\":)" +
+                       std::to_wstring(NubeLocal::kVersionVirtual) + LR"(}],\"e\":1}")")) {}
+  ~CatalogoDelLanzador() { NubeLocal::QuitarFalla(kRuta); }
+  CatalogoDelLanzador(const CatalogoDelLanzador&) = delete;
+  CatalogoDelLanzador& operator=(const CatalogoDelLanzador&) = delete;
+
+  bool Servido() const { return NubeLocal::VecesServida(falla_) > 0; }
+
+ private:
+  static constexpr wchar_t kRuta[] = L"/1/l";
+  int falla_;
+};
+
+// The archive of "virtual.dll" as the cloud publishes it, its requests by this run counted.
+class ArchivoVirtual {
+ public:
+  ArchivoVirtual()
+      : falla_(NubeLocal::ArmarFalla(
+            kRuta, LR"("tipo":"lento","archivo":"programas/virtual.dll.7z","pieza":1048576,"pausa":0)")) {}
+  ~ArchivoVirtual() { NubeLocal::QuitarFalla(kRuta); }
+  ArchivoVirtual(const ArchivoVirtual&) = delete;
+  ArchivoVirtual& operator=(const ArchivoVirtual&) = delete;
+
+  size_t Descargas() const { return NubeLocal::VecesServida(falla_); }
+
+ private:
+  static constexpr wchar_t kRuta[] = L"/descargas/programas/virtual.dll.7z";
+  int falla_;
+};
+
+// The setup installs "virtual.dll" and records it as the launcher's catalogue lists it: the
+// first sign-in, whose program has loaded that library, finds it current and fetches nothing.
+TEST(CaminoUsuario, TheFirstSignInAfterASilentInstallDoesNotDownloadVirtualDllAgain) {
+  ApuntarALaNubeLocal();
+  CatalogoDelLanzador catalogo;
+  ArchivoVirtual virtualDll;
+  ASSERT_NO_FATAL_FAILURE(InstalarYAbrirElAcceso());
+  Quenvaro q;
+  ASSERT_TRUE(q.Adoptar(Instalacion(), kEspera)) << "the sign-in window shows";
+  {
+    AbrirBaseConfig(Instalacion());
+    std::wstring nombre;
+    EXPECT_TRUE(AppAlDia(NubeLocal::kIdVirtual, NubeLocal::kVersionVirtual, nombre, Instalacion()))
+        << "the setup recorded virtual.dll as the catalogue lists it";
+    BaseConfig->Cerrar();
+  }
+  ASSERT_TRUE(q.IniciarSesion(L"ana", L"ana123")) << "the dock appeared";
+  EXPECT_TRUE(Cuadros(q.Pid()).empty()) << "no message box";
+  ASSERT_TRUE(catalogo.Servido()) << "the sign-in checked the launcher's catalogue";
+  EXPECT_EQ(virtualDll.Descargas(), 0u) << "virtual.dll was downloaded again";
   q.Salir();
   ASSERT_TRUE(q.Responder(IDYES, kEspera)) << "the exit question";
   EXPECT_TRUE(q.Termino(kEspera));

@@ -124,8 +124,9 @@ void Quenvaro::Preparar(const std::wstring& usuario, const std::wstring& clave) 
 }
 
 void Quenvaro::RegistrarLanzador(const std::wstring& carpeta) {
-  for (const auto& [id, nombre, version] : {std::tuple{1, L"Quenvaro.exe", NubeLocal::kVersionPrograma},
-                                           std::tuple{NubeLocal::kIdVirtual, L"virtual.dll", 1}}) {
+  for (const auto& [id, nombre, version] :
+       {std::tuple{1, L"Quenvaro.exe", NubeLocal::kVersionPrograma},
+        std::tuple{NubeLocal::kIdVirtual, L"virtual.dll", NubeLocal::kVersionVirtual}}) {
     const std::wstring archivo = carpeta + L"\\" + nombre;
     BaseConfig->EjecutarInsercion(
         L"INSERT OR REPLACE INTO Apps (ID_App,Nombre,Version,Tam,Sha) VALUES (?,?,?,?,?);",
