@@ -24,6 +24,7 @@ function(quenvaro_delay_load target)
       VERBATIM)
     list(APPEND salidas ${salida})
   endforeach()
+  set_property(TARGET ${target} APPEND PROPERTY QUENVARO_RETARDADAS ${ARGN})
   add_custom_target(${target}_retardadas DEPENDS ${salidas})
   add_dependencies(${target} ${target}_retardadas)
   target_link_directories(${target} BEFORE PRIVATE ${carpeta})
@@ -36,5 +37,29 @@ function(quenvaro_check_imports target)
   add_custom_command(TARGET ${target} POST_BUILD
     COMMAND ${PROJECT_SOURCE_DIR}/cmake/comprobar-importaciones ${CMAKE_OBJDUMP} $<TARGET_FILE:${target}> ${ARGN}
     COMMENT "Checking the libraries ${target} imports at start"
+    VERBATIM)
+endfunction()
+
+# quenvaro_check_links(<target>)
+# fails the target's build when its file (as it ships: call it after
+# quenvaro_separate_debug_info) imports an entry that the library, as Wine installs it for this
+# processor, does not export, or when a slot of a library it loads on first use would not lead to
+# the code that loads it. Nothing is run, so a machine that cannot run the file checks it too.
+if(CMAKE_SYSTEM_PROCESSOR STREQUAL "i686")
+  set(bibliotecas_wine /usr/lib/i386-linux-gnu/wine/i386-windows)
+else()
+  set(bibliotecas_wine /usr/lib/x86_64-linux-gnu/wine/x86_64-windows)
+endif()
+find_path(QUENVARO_WINE_BIBLIOTECAS kernel32.dll PATHS ${bibliotecas_wine} NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
+function(quenvaro_check_links target)
+  if(NOT QUENVARO_WINE_BIBLIOTECAS)
+    message(FATAL_ERROR "No Windows libraries of Wine for ${CMAKE_SYSTEM_PROCESSOR}: install Wine (scripts/setup)")
+  endif()
+  add_custom_command(TARGET ${target} POST_BUILD
+    COMMAND ${PROJECT_SOURCE_DIR}/cmake/comprobar-enlaces ${CMAKE_NM} ${QUENVARO_WINE_BIBLIOTECAS}
+            $<TARGET_FILE:${target}> $<TARGET_FILE:${target}>.debug
+            "$<TARGET_PROPERTY:${target},QUENVARO_RETARDADAS>"
+    COMMAND_EXPAND_LISTS
+    COMMENT "Checking that every entry $<TARGET_FILE_NAME:${target}> imports resolves"
     VERBATIM)
 endfunction()

@@ -23,6 +23,48 @@ void Bombear(DWORD ms) {
 
 void AsentarFocoX() { Bombear(300); }
 
+namespace {
+
+struct Busqueda {
+  const std::function<bool(HWND)>& cumple;
+  std::vector<HWND> halladas;
+};
+
+BOOL CALLBACK JuntarVisible(HWND ventana, LPARAM datos) {
+  auto& b = *reinterpret_cast<Busqueda*>(datos);
+  if (IsWindowVisible(ventana) && b.cumple(ventana)) b.halladas.push_back(ventana);
+  return TRUE;
+}
+
+}  // namespace
+
+std::vector<HWND> VentanasVisibles(const std::function<bool(HWND)>& cumple) {
+  Busqueda b{cumple, {}};
+  EnumWindows(&JuntarVisible, reinterpret_cast<LPARAM>(&b));
+  return b.halladas;
+}
+
+HWND EsperarVentana(const std::function<bool(HWND)>& cumple, DWORD msMaximo) {
+  HWND hallada = nullptr;
+  BombearHasta([&] {
+    const std::vector<HWND> halladas = VentanasVisibles(cumple);
+    hallada = halladas.empty() ? nullptr : halladas.front();
+    return hallada != nullptr;
+  }, msMaximo);
+  return hallada;
+}
+
+DWORD ProcesoDe(HWND ventana) {
+  DWORD id = 0;
+  GetWindowThreadProcessId(ventana, &id);
+  return id;
+}
+
+std::wstring ClaseDe(HWND ventana) {
+  wchar_t clase[256] = {};
+  return std::wstring(clase, GetClassNameW(ventana, clase, 256));
+}
+
 void Clic(HWND ventana, int x, int y) {
   // Sent, not posted: between a posted press and its release another test's window on the
   // same display could take the capture and the button would forget it was pressed.

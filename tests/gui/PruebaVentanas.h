@@ -23,6 +23,16 @@ void Bombear(DWORD ms);
 // foreground would take a late focus event for a loss and close.
 void AsentarFocoX();
 
+// The visible top-level windows of the desktop (of any process) for which `cumple` holds.
+std::vector<HWND> VentanasVisibles(const std::function<bool(HWND)>& cumple);
+// Lets messages run until a visible top-level window for which `cumple` holds shows, or
+// `msMaximo` pass; returns the first one found, or nullptr.
+HWND EsperarVentana(const std::function<bool(HWND)>& cumple, DWORD msMaximo = 5000);
+// The process that owns a window.
+DWORD ProcesoDe(HWND ventana);
+// The class name of a window.
+std::wstring ClaseDe(HWND ventana);
+
 // A left click at (x, y) of a window's client area: press and release sent to the window,
 // whose handlers run before this returns.
 void Clic(HWND ventana, int x, int y);

@@ -29,6 +29,16 @@ set_tests_properties(harness.xvfb.stop PROPERTIES FIXTURES_CLEANUP gui LABELS ha
 add_library(principalpruebas STATIC ${QUENVARO_HARNESS_DIR}/PrincipalPruebas.cpp)
 target_link_libraries(principalpruebas PUBLIC runtime GTest::gtest)
 
+# A build whose programs this machine cannot run (the 32-bit tree where no 32-bit program runs)
+# is still compiled and linked whole; its cases are then listed when CTest runs them, not right
+# after each link.
+option(QUENVARO_LISTAR_AL_PROBAR "List the tests' cases when CTest runs them, not when they are built" OFF)
+if(QUENVARO_LISTAR_AL_PROBAR)
+  set(QUENVARO_DESCUBRIMIENTO PRE_TEST)
+else()
+  set(QUENVARO_DESCUBRIMIENTO POST_BUILD)
+endif()
+
 # quenvaro_add_test(<name> SOURCES ... [LIBS ...] [GUI] [FIXTURES ...] [ENVIRONMENT ...]
 #                   [SERIAL] [LOCKS ...] [PREFIJO_PROPIO] [TIMEOUT seconds])
 # builds a GoogleTest program and registers each of its cases with CTest. SERIAL runs each case
@@ -58,7 +68,8 @@ function(quenvaro_add_test name)
   if(ARG_TIMEOUT)
     set(timeout ${ARG_TIMEOUT})
   endif()
-  gtest_discover_tests(${name} TEST_PREFIX "${name}." TEST_LIST ${name}_TESTS DISCOVERY_TIMEOUT 120)
+  gtest_discover_tests(${name} TEST_PREFIX "${name}." TEST_LIST ${name}_TESTS DISCOVERY_TIMEOUT 120
+                       DISCOVERY_MODE ${QUENVARO_DESCUBRIMIENTO})
   # Discovered tests get their properties here: gtest_discover_tests cannot pass list values.
   set(properties ${CMAKE_CURRENT_BINARY_DIR}/${name}_properties.cmake)
   file(WRITE ${properties} "if(${name}_TESTS)\n"

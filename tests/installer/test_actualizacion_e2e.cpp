@@ -55,37 +55,13 @@ bool MismaRuta(const std::wstring& a, const std::wstring& b) { return IgualesSin
 // The command line that starts a program by its path alone.
 std::wstring Linea(const std::wstring& programa) { return L"\"" + programa + L"\""; }
 
-struct Busqueda {
-  std::wstring titulo;
-  std::function<bool(DWORD)> proceso;
-  HWND hallada = nullptr;
-};
-
-BOOL CALLBACK Comparar(HWND ventana, LPARAM datos) {
-  auto& b = *reinterpret_cast<Busqueda*>(datos);
-  wchar_t texto[128] = {};
-  GetWindowTextW(ventana, texto, 128);
-  DWORD suyo = 0;
-  GetWindowThreadProcessId(ventana, &suyo);
-  if (!IsWindowVisible(ventana) || b.titulo != texto || !b.proceso(suyo)) return TRUE;
-  b.hallada = ventana;
-  return FALSE;
-}
-
 // The first visible top-level window with that caption whose process passes `proceso`.
 HWND EsperarVentana(const std::wstring& titulo, const std::function<bool(DWORD)>& proceso, DWORD ms = kEspera) {
-  Busqueda b{titulo, proceso};
-  BombearHasta([&] {
-    EnumWindows(Comparar, reinterpret_cast<LPARAM>(&b));
-    return b.hallada != nullptr;
+  return PruebaVentanas::EsperarVentana([&](HWND ventana) {
+    wchar_t texto[128] = {};
+    GetWindowTextW(ventana, texto, 128);
+    return titulo == texto && proceso(ProcesoDe(ventana));
   }, ms);
-  return b.hallada;
-}
-
-DWORD ProcesoDe(HWND ventana) {
-  DWORD id = 0;
-  GetWindowThreadProcessId(ventana, &id);
-  return id;
 }
 
 // The sign-in of a Quenvaro.exe that runs from the install folder, other than the process salvo.

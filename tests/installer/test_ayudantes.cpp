@@ -196,10 +196,7 @@ class AccionDiferida {
  public:
   AccionDiferida(DWORD ms, std::function<void()> accion) {
     Pendiente() = std::move(accion);
-    id_ = SetTimer(nullptr, 0, ms, [](HWND, UINT, UINT_PTR id, DWORD) {
-      KillTimer(nullptr, id);
-      if (auto accion = std::exchange(Pendiente(), nullptr)) accion();
-    });
+    id_ = SetTimer(nullptr, 0, ms, &AlVencer);
   }
   ~AccionDiferida() {
     KillTimer(nullptr, id_);
@@ -210,6 +207,10 @@ class AccionDiferida {
   static std::function<void()>& Pendiente() {
     static std::function<void()> pendiente;
     return pendiente;
+  }
+  static void CALLBACK AlVencer(HWND, UINT, UINT_PTR id, DWORD) {
+    KillTimer(nullptr, id);
+    if (auto accion = std::exchange(Pendiente(), nullptr)) accion();
   }
   UINT_PTR id_;
 };

@@ -51,22 +51,9 @@ void ApuntarALaNubeLocal() {
 
 // The visible message boxes of a process.
 std::vector<HWND> Cuadros(DWORD proceso) {
-  struct Busqueda {
-    DWORD proceso;
-    std::vector<HWND> cuadros;
-  } busqueda{proceso, {}};
-  EnumWindows(
-      [](HWND ventana, LPARAM datos) -> BOOL {
-        auto& b = *reinterpret_cast<Busqueda*>(datos);
-        DWORD suyo = 0;
-        GetWindowThreadProcessId(ventana, &suyo);
-        wchar_t clase[32] = {};
-        GetClassNameW(ventana, clase, 32);
-        if (suyo == b.proceso && IsWindowVisible(ventana) && std::wstring(clase) == L"#32770") b.cuadros.push_back(ventana);
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&busqueda));
-  return busqueda.cuadros;
+  return PruebaVentanas::VentanasVisibles([proceso](HWND ventana) {
+    return PruebaVentanas::ProcesoDe(ventana) == proceso && PruebaVentanas::ClaseDe(ventana) == L"#32770";
+  });
 }
 
 HWND EsperarTitulo(const wchar_t* titulo, DWORD milisegundos) {
@@ -232,20 +219,19 @@ bool MuestraListo(const Quenvaro& q, const ModuloDeAna& m) {
                                         RECT{medio - 4, fila.bottom - 8, medio + 4, fila.bottom}, kPuntoListo);
 }
 
+BOOL CALLBACK JuntarTextoEstatico(HWND hija, LPARAM datos) {
+  wchar_t clase[16] = {}, linea[512] = {};
+  GetClassNameW(hija, clase, 16);
+  if (CompareStringOrdinal(clase, -1, L"Static", -1, TRUE) == CSTR_EQUAL && GetWindowTextW(hija, linea, 512) > 0) {
+    *reinterpret_cast<std::wstring*>(datos) += std::wstring(linea) + L" ";
+  }
+  return TRUE;
+}
+
 // The texts of a message box (its static controls).
 std::wstring TextoDelCuadro(HWND cuadro) {
   std::wstring texto;
-  EnumChildWindows(
-      cuadro,
-      [](HWND hija, LPARAM datos) -> BOOL {
-        wchar_t clase[16] = {}, linea[512] = {};
-        GetClassNameW(hija, clase, 16);
-        if (CompareStringOrdinal(clase, -1, L"Static", -1, TRUE) == CSTR_EQUAL && GetWindowTextW(hija, linea, 512) > 0) {
-          *reinterpret_cast<std::wstring*>(datos) += std::wstring(linea) + L" ";
-        }
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&texto));
+  EnumChildWindows(cuadro, &JuntarTextoEstatico, reinterpret_cast<LPARAM>(&texto));
   return texto;
 }
 
@@ -292,7 +278,9 @@ void AbrirModulo(Quenvaro& q, const ModuloDeAna& m, int version, const std::wstr
     MapaBits pantalla, tarjeta;
     const bool muestra = EsperarSinCuadros(q, [&] { return MuestraDescarga(q, m, pantalla, tarjeta); }, cuadro);
     EXPECT_NE(PruebaVentanas::GuardarMapa(pantalla, captura + L"_instalando"), L"");
-    if (tarjeta) EXPECT_NE(PruebaVentanas::GuardarMapa(tarjeta, captura + L"_instalando_tarjeta"), L"");
+    if (tarjeta) {
+      EXPECT_NE(PruebaVentanas::GuardarMapa(tarjeta, captura + L"_instalando_tarjeta"), L"");
+    }
     ASSERT_TRUE(muestra) << "the item and its card show the download; message box: " << Estrecho(cuadro);
     ASSERT_TRUE(EsperarSinCuadros(q, [&] { return UltimaEjecucion(m).starts_with(L"VERSION " + v + L"\r\n"); }, cuadro))
         << "the new program runs; message box: " << Estrecho(cuadro) << "; log: " << Estrecho(Log(m));

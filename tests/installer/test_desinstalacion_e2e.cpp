@@ -87,27 +87,10 @@ std::vector<std::wstring> ArchivosQueQuedan() {
 
 // A visible message box of the process with the image ruta.
 HWND EsperarCuadro(const std::wstring& ruta, DWORD ms = kEspera) {
-  struct Busqueda {
-    std::wstring ruta;
-    HWND hallado = nullptr;
-  } b{ruta};
-  BombearHasta([&] {
-    EnumWindows(
-        [](HWND ventana, LPARAM datos) -> BOOL {
-          auto& b = *reinterpret_cast<Busqueda*>(datos);
-          wchar_t clase[16] = {};
-          GetClassNameW(ventana, clase, 16);
-          DWORD id = 0;
-          GetWindowThreadProcessId(ventana, &id);
-          if (!IsWindowVisible(ventana) || std::wstring(clase) != L"#32770") return TRUE;
-          if (!IgualesSinMayusculas(RutaLarga(ImagenDeProceso(id)), RutaLarga(b.ruta))) return TRUE;
-          b.hallado = ventana;
-          return FALSE;
-        },
-        reinterpret_cast<LPARAM>(&b));
-    return b.hallado != nullptr;
+  return PruebaVentanas::EsperarVentana([&](HWND ventana) {
+    return ClaseDe(ventana) == L"#32770" &&
+           IgualesSinMayusculas(RutaLarga(ImagenDeProceso(ProcesoDe(ventana))), RutaLarga(ruta));
   }, ms);
-  return b.hallado;
 }
 
 std::wstring TextoDe(HWND cuadro) {
