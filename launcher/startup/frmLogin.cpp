@@ -122,8 +122,8 @@ void frmLogin::tmrError_Timer() {
 
 void frmLogin::btnCancel_Click() {
   Hide();
-  // Also when a forced password change left the dock loaded but never shown: unloading only
-  // the dock would leave the program running with nothing on the screen.
+  // The dock loads only at the end of a sign-in, so nothing else of the program is on the
+  // screen: cancelling leaves it.
   CerrarAplicacion(false);
 }
 
