@@ -24,6 +24,9 @@
 namespace {
 
 constexpr wchar_t kTipoRecurso[] = L"DATA";
+// The catalogue ids of the main program and of the virtualisation layer it loads.
+constexpr int32_t kIdPrograma = 1;
+constexpr int32_t kIdVirtual = 5990;
 constexpr size_t kLargoExtension = 3;  // ".7z"
 
 bool MismoDigesto(const std::wstring& ruta, const std::wstring& sha) {
@@ -93,17 +96,22 @@ std::wstring InstalarPropios(const std::wstring& carpeta, const std::wstring& et
   return L"";
 }
 
-std::wstring RegistrarPrograma(const std::wstring& carpeta, const std::wstring& exe) {
+// The row the launcher's check of its catalogue reads for a file installed here, at the
+// catalogue's version that this build carries. A file without its row counts as missing: the
+// first sign-in would download it again, over a library the launcher has loaded.
+std::wstring RegistrarInstalado(const std::wstring& carpeta, int32_t id, const std::wstring& nombre, int32_t version) {
   AbrirBaseConfig(carpeta);
-  const Variant valores = Arreglo({Variant(1), Variant(L"Quenvaro.exe"), Variant(kVersionPrograma),
-                                   Variant(static_cast<int32_t>(LongitudArchivo(exe))), Variant(CalcularSHA256(exe))});
+  const std::wstring ruta = carpeta + nombre;
+  const Variant valores =
+      Arreglo({Variant(id), Variant(nombre), Variant(version), Variant(static_cast<int32_t>(LongitudArchivo(ruta))),
+               Variant(CalcularSHA256(ruta))});
   if (BaseConfig->Abierta() &&
       BaseConfig->EjecutarInsercion(L"INSERT OR REPLACE INTO Apps (ID_App, Nombre, Version, Tam, Sha) VALUES (?,?,?,?,?);",
                                     valores) >= 0) {
     return L"";
   }
   Traza({L"InstalarArchivos", L"Base de datos", BaseConfig->UltimoError()});
-  return L"Error al registrar Quenvaro.exe en la base de datos";
+  return L"Error al registrar " + nombre + L" en la base de datos";
 }
 
 }  // namespace
@@ -196,6 +204,9 @@ std::wstring InstalarArchivos(const std::wstring& carpeta, bool requerido) {
       !error.empty()) {
     return error;
   }
+  if (std::wstring error = RegistrarInstalado(carpeta, kIdVirtual, L"virtual.dll", kVersionVirtual); !error.empty()) {
+    return error;
+  }
   if (!TraeRecurso(L"Quenvaro.exe.7z")) {
     return requerido ? L"El instalador no trae Quenvaro.exe (recurso Quenvaro.exe.7z)" : L"";
   }
@@ -203,9 +214,8 @@ std::wstring InstalarArchivos(const std::wstring& carpeta, bool requerido) {
       !error.empty()) {
     return error;
   }
-  const std::wstring exe = carpeta + L"Quenvaro.exe";
-  if (!ExisteArchivo(exe)) return L"No quedo Quenvaro.exe";
-  return RegistrarPrograma(carpeta, exe);
+  if (!ExisteArchivo(carpeta + L"Quenvaro.exe")) return L"No quedo Quenvaro.exe";
+  return RegistrarInstalado(carpeta, kIdPrograma, L"Quenvaro.exe", kVersionPrograma);
 }
 
 std::wstring PrepararArchivosPropios(const std::wstring& carpeta) { return InstalarPropios(carpeta, L"instalador"); }

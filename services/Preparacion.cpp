@@ -58,6 +58,10 @@ bool Preparacion::NuevoCoincide(const std::wstring& sha, std::optional<long long
   return Coincide(Nuevo(), sha, tam, L"sha256: ");
 }
 
+bool Preparacion::DestinoCoincide(const std::wstring& sha, long long tam) const {
+  return ExisteArchivo(destino_) && Coincide(destino_, sha, tam, L"instalado: ");
+}
+
 std::wstring Preparacion::Desempacar(const Decodificador& decodificador) const {
   std::wstring motivo;
   if (!Descomprimir(Empacado(), ruta_, decodificador, &motivo)) return motivo;

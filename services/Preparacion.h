@@ -37,6 +37,8 @@ class Preparacion {
   // have; a difference is traced with what it has.
   bool EmpacadoCoincide(const std::wstring& sha, std::optional<long long> tam) const;
   bool NuevoCoincide(const std::wstring& sha, std::optional<long long> tam) const;
+  // The installed file is there with that SHA-256 and size.
+  bool DestinoCoincide(const std::wstring& sha, long long tam) const;
 
   // Unpacks the packed file with the decoder; "" when exactly the new file then lies in the
   // folder, else what went wrong, in Spanish.

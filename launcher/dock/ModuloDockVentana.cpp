@@ -107,9 +107,9 @@ void PosicionarAppBar() {
   // The shell may move the left edge; the width stays the dock's.
   DatosAppBar.rc.right = DatosAppBar.rc.left + DockAncho;
   SHAppBarMessage(ABM_SETPOS, &DatosAppBar);
+  // Placing never shows the dock: it shows once it holds the user's items.
   const RECT& rc = DatosAppBar.rc;
-  SetWindowPos(DatosAppBar.hWnd, HWND_TOPMOST, rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top,
-               SWP_NOACTIVATE | SWP_SHOWWINDOW);
+  SetWindowPos(DatosAppBar.hWnd, HWND_TOPMOST, rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top, SWP_NOACTIVATE);
 }
 
 void ColocarDock(HWND hWnd, int32_t ancho) {
@@ -119,7 +119,7 @@ void ColocarDock(HWND hWnd, int32_t ancho) {
   }
   const InfoMonitor& mon = MonitorElegido();
   SetWindowPos(hWnd, HWND_TOPMOST, mon.Left, mon.TrabajoTop, ancho, mon.TrabajoHeight,
-               SWP_NOACTIVATE | SWP_FRAMECHANGED | SWP_SHOWWINDOW);
+               SWP_NOACTIVATE | SWP_FRAMECHANGED);
 }
 
 void QuitarAppBar() {

@@ -12,7 +12,8 @@
 
 frmLanzador::frmLanzador()
     : Form(DisenoForm{.nombre = L"frmLanzador", .caption = L"", .ancho = 128, .alto = 558,
-                      .fuente = {L"Segoe UI", 9}, .colorFondo = 0x1A0F0F, .borde = EstiloBorde::Ninguno}) {
+                      .fuente = {L"Segoe UI", 9}, .colorFondo = 0x1A0F0F, .borde = EstiloBorde::Ninguno,
+                      .banderas = SinActivar}) {
   tmrIPCPoll.Tick.Conectar([this] { tmrIPCPoll_Timer(); });
   tmrHide.Tick.Conectar([this] { tmrHide_Timer(); });
   mnuMon.Click.Conectar([this](int i) { mnuMon_Click(i); });
@@ -42,7 +43,8 @@ void frmLanzador::Form_Load() {
   procAnterior_ = reinterpret_cast<WNDPROC>(
       SetWindowLongPtrW(h, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&ProcVentanaDock)));
   RegistrarEnMonitorElegido();
-  ShowWindow(h, SW_SHOWNOACTIVATE);
+  // Not shown here: the sign-in shows the dock once it holds the user's items, so that no
+  // click meets an empty column.
   altoCliente_ = ScaleHeight();
   indiceHover_ = -1;
   indicePresionado_ = -1;

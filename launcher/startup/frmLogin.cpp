@@ -122,8 +122,8 @@ void frmLogin::tmrError_Timer() {
 
 void frmLogin::btnCancel_Click() {
   Hide();
-  // Also when a forced password change left the dock loaded but never shown: unloading only
-  // the dock would leave the program running with nothing on the screen.
+  // The dock loads only at the end of a sign-in, so nothing else of the program is on the
+  // screen: cancelling leaves it.
   CerrarAplicacion(false);
 }
 
@@ -173,7 +173,6 @@ void frmLogin::IniciarSesion() {
 
   pnlCargando.Visible(true);
   pnlCargando.ZOrder(0);
-  Instancia<frmLanzador>().Load();
   MostrarProgreso(0, L"");
 
   NombreEmpresa = sesion.empresa;
@@ -182,6 +181,7 @@ void frmLogin::IniciarSesion() {
   IdUsuario = sesion.idUsuario;
   EsAdmin = static_cast<int16_t>(sesion.admin);
   TipoUsuario = static_cast<int16_t>(sesion.tipo);
+  UsuarioInterno = IdUsuario < 10;
   GuardarConfig(kIdUsuario, usuario);
   GuardarClaveRecordada(chkPass.Value() == 1 ? clave : std::wstring());
   GuardarConfig(kIdRecordar, chkPass.Value());
@@ -198,19 +198,21 @@ void frmLogin::IniciarSesion() {
   DoEvents();
   RevisarAPP();
 
-  UsuarioInterno = IdUsuario < 10;
   ClienteEmpresa = std::make_shared<cInternet>();
   ClienteEmpresa->Iniciar(HostsNube::Pasarela(), CStr(IdEmpresa));
+  MostrarDock();
+}
 
+// The dock loads hidden and shows once it holds the user's items and the sign-in has ended: a
+// click on it meets the column the user sees, and every window it opens a whole session.
+void frmLogin::MostrarDock() {
   Hide();
   auto& dock = Instancia<frmLanzador>();
+  dock.Load();
+  dock.CargarModulos();
+  Unload();
   dock.Show();
   dock.Refresh();
-  DoEvents();
-  dock.CargarModulos();
-  dock.Refresh();
-  DoEvents();
-  Unload();
 }
 
 void frmLogin::CambioDeClaveObligatorio(const std::wstring& clave) {

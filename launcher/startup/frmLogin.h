@@ -69,6 +69,7 @@ class frmLogin : public Form {
   void btnCancel_Click();
   void btnLogin_Click();
   void IniciarSesion();
+  void MostrarDock();
   void RevisarAPP();
   void ActualizarComponentes(const Catalogo& catalogo);
   bool ConfigAbierta();

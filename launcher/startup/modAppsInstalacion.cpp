@@ -26,6 +26,25 @@ bool Entero(const Variant& valor, long long& numero) {
   return true;
 }
 
+// The new file is downloaded, unpacked and verified in a folder of its own; only a verified
+// file replaces the installed one, so a failed update leaves the old module working.
+bool Traer(const Preparacion& preparacion, const DatosManifiesto& datos, const std::wstring& nombre,
+           ClienteModulos& cliente) {
+  if (!cliente.DescargarArchivo(UnirURL(datos.url, nombre), preparacion.Empacado())) return false;
+  if (!EsperarArchivo(preparacion.Empacado(), kEsperaDescarga, false) ||
+      !preparacion.EmpacadoCoincide(datos.shazip, datos.tamzip)) {
+    Traza({L"InstalarApp", L"Archivo no coincide con el manifiesto", nombre});
+    return false;
+  }
+  if (const std::wstring error = preparacion.Desempacar(Decodificador(UnirRuta(App::Path(), L"7zdec.dll")));
+      !error.empty() || !preparacion.NuevoCoincide(datos.sha256, datos.tambytes)) {
+    Traza({L"InstalarApp", L"Archivo desempacado no verificado", nombre, error});
+    return false;
+  }
+  // A running older copy cannot be replaced; it stays, with its row.
+  return preparacion.Reemplazar();
+}
+
 }  // namespace
 
 bool AppAlDia(int32_t id, int32_t version, std::wstring& nombre, const std::wstring& carpeta) {
@@ -63,22 +82,16 @@ bool InstalarApp(int32_t id, ClienteModulos& cliente, const std::wstring& carpet
   const std::wstring nombre = *texto;
   const std::wstring instalado = nombre.substr(0, nombre.size() - kLargoExtension);
 
-  // The new file is downloaded, unpacked and verified in a folder of its own; only a verified
-  // file replaces the installed one, so a failed update leaves the old module working.
   const Preparacion preparacion(carpeta, std::to_wstring(id), instalado);
-  if (!preparacion.Lista() || !cliente.DescargarArchivo(UnirURL(datos.url, nombre), preparacion.Empacado())) return false;
-  if (!EsperarArchivo(preparacion.Empacado(), kEsperaDescarga, false) ||
-      !preparacion.EmpacadoCoincide(datos.shazip, datos.tamzip)) {
-    Traza({L"InstalarApp", L"Archivo no coincide con el manifiesto", nombre});
+  if (!preparacion.Lista()) return false;
+  // An installed file that is already the manifest's only lacks its row (an older setup wrote
+  // none): fetching it again would replace a file that may be in use, such as a library the
+  // launcher has loaded, which Windows refuses.
+  if (preparacion.DestinoCoincide(datos.sha256, datos.tambytes)) {
+    Traza({L"InstalarApp", L"Ya instalado; se registra sin descargar", instalado});
+  } else if (!Traer(preparacion, datos, nombre, cliente)) {
     return false;
   }
-  if (const std::wstring error = preparacion.Desempacar(Decodificador(UnirRuta(App::Path(), L"7zdec.dll")));
-      !error.empty() || !preparacion.NuevoCoincide(datos.sha256, datos.tambytes)) {
-    Traza({L"InstalarApp", L"Archivo desempacado no verificado", nombre, error});
-    return false;
-  }
-  // A running older copy cannot be replaced; it stays, with its row.
-  if (!preparacion.Reemplazar()) return false;
 
   // Without its row the file counts as not installed: every open would download it again.
   // The row is judged by the rows written: its row id is the catalogue's id, which may be

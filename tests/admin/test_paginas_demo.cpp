@@ -13,20 +13,17 @@
 #include "ApoyoPaginas.h"
 #include "PruebaVentanas.h"
 #include "Quenvaro.h"
+#include "VistaOpciones.h"
 
 using namespace PruebaVentanas;
 
 namespace {
 
 constexpr DWORD kEspera = 30000;
-constexpr wchar_t kTitulo[] = L"Configuracion de Quenvaro";
-
-// The window's tab strip and pages, in its client coordinates.
-constexpr POINT kTira{7, 4};
-constexpr int kAnchoTira = 877;
-// A row of the strip below the tabs' captions and icons, inside every tab's body.
-constexpr int kFilaCuerpo = 33;
-constexpr POINT kPaginas{7, 40};
+constexpr const wchar_t* kTitulo = VistaOpciones::kTitulo;
+constexpr POINT kTira = VistaOpciones::kTira;
+constexpr int kFilaCuerpo = VistaOpciones::kFilaCuerpo;
+constexpr POINT kPaginas = VistaOpciones::kPaginas;
 constexpr POINT kAgregarUsuario{12, 510};
 
 enum class Camino { Dock, CambioObligatorio };
@@ -65,58 +62,6 @@ bool Muestra(HWND opciones, long pagina) {
   return true;
 }
 
-constexpr COLORREF kAzul = RGB(11, 83, 148);
-
-bool EsColorDePestana(COLORREF c) { return c == kAzul || c == RGB(67, 122, 252) || c == RGB(138, 138, 138); }
-
-// The window's client area as the screen shows it, a row of pixels at a time.
-class Pixeles {
- public:
-  explicit Pixeles(HWND ventana) {
-    MapaBits mapa = Captura(ventana);
-    BITMAP bm{};
-    GetObjectW(mapa.get(), sizeof bm, &bm);
-    ancho_ = bm.bmWidth;
-    pixeles_.resize(static_cast<size_t>(bm.bmWidth) * bm.bmHeight);
-    BITMAPINFO bi = InfoMapaBits32(bm.bmWidth, bm.bmHeight);
-    HDC dc = CreateCompatibleDC(nullptr);
-    GetDIBits(dc, mapa.get(), 0, bm.bmHeight, pixeles_.data(), &bi, DIB_RGB_COLORS);
-    DeleteDC(dc);
-  }
-  COLORREF En(int x, int y) const {
-    const size_t i = static_cast<size_t>(y) * ancho_ + x;
-    if (x < 0 || x >= ancho_ || i >= pixeles_.size()) return CLR_INVALID;
-    const RGBQUAD& p = pixeles_[i];
-    return RGB(p.rgbRed, p.rgbGreen, p.rgbBlue);
-  }
-
- private:
-  int ancho_ = 0;
-  std::vector<RGBQUAD> pixeles_;
-};
-
-// Whether the screen shows the window in its place: the blue band across the top of the page
-// shown runs the page's whole width (Wine moves a window just shown on the X screen a moment
-// after it reports the place).
-bool EnSuSitio(const Pixeles& p) {
-  for (int x = kPaginas.x; x < kPaginas.x + kAnchoTira; ++x)
-    if (p.En(x, kPaginas.y + 1) != kAzul) return false;
-  return true;
-}
-
-// The tabs of the strip as the screen shows them: each tab's horizontal extent, left to right.
-std::vector<std::pair<int, int>> Pestanas(const Pixeles& p) {
-  std::vector<std::pair<int, int>> pestanas;
-  bool dentro = false;
-  for (int x = 0; x < kAnchoTira; ++x) {
-    const bool es = EsColorDePestana(p.En(kTira.x + x, kTira.y + kFilaCuerpo));
-    if (es && !dentro) pestanas.emplace_back(x, x);
-    if (es) pestanas.back().second = x;
-    dentro = es;
-  }
-  return pestanas;
-}
-
 // Picks the tab spanning [izquierda, derecha] of the strip with a click in its middle.
 void ElegirPestana(HWND opciones, const std::pair<int, int>& pestana) {
   const HWND tira = Quenvaro::HijoEn(opciones, kTira.x, kTira.y);
@@ -126,8 +71,7 @@ void ElegirPestana(HWND opciones, const std::pair<int, int>& pestana) {
 }
 
 // The administration window of the signed-in user, opened the user's way: the forced change
-// after the sign-in's message, or the dock's bottom strip (clicked until the window shows: the
-// dock takes clicks once it has loaded its items).
+// after the sign-in's message, or the dock's bottom strip (the dock shows once it takes clicks).
 HWND AbrirOpciones(Quenvaro& q, Camino camino) {
   if (camino == Camino::CambioObligatorio) {
     if (!q.Entrar()) return nullptr;
@@ -135,13 +79,8 @@ HWND AbrirOpciones(Quenvaro& q, Camino camino) {
     return q.EsperarTitulo(kTitulo, kEspera);
   }
   if (!q.IniciarSesion()) return nullptr;
-  HWND opciones = nullptr;
-  BombearHasta([&] {
-    q.PulsarPie();
-    opciones = q.EsperarTitulo(kTitulo, 2000);
-    return opciones != nullptr;
-  }, kEspera);
-  return opciones;
+  q.PulsarPie();
+  return q.EsperarTitulo(kTitulo, kEspera);
 }
 
 struct UsuarioDemo {
@@ -162,9 +101,9 @@ void RevisarPaginas(const UsuarioDemo& u) {
   ASSERT_TRUE(BombearHasta([&] { return Muestra(opciones, 0); }, kEspera)) << "it opens on the password page";
   std::vector<std::pair<int, int>> pestanas;
   ASSERT_TRUE(BombearHasta([&] {
-    const Pixeles p(opciones);
-    pestanas = Pestanas(p);
-    return EnSuSitio(p);
+    const VistaOpciones vista(opciones);
+    pestanas = vista.Pestanas();
+    return vista.EnSuSitio();
   }, kEspera)) << "the window shows in its place";
   const std::wstring captura = std::wstring(L"paginas_demo_") + u.usuario + L"_";
   GuardarCaptura(opciones, captura + kPaginasOpciones[0].nombre);

@@ -23,10 +23,11 @@ inline constexpr wchar_t kProxy[] = L"127.88.0.1:3128";
 inline constexpr wchar_t kPac[] = L"http://pac.quenvaro.test:8080/proxy.pac";
 inline constexpr wchar_t kPacDirecto[] = L"http://pac.quenvaro.test:8080/directo.pac";
 
-// The catalogue of app 1 lists the build's launcher at the installer's version and
-// "virtual.dll" as component kIdVirtual at version 1 (tests/cloud/nube/programas.py).
+// The catalogue of app 1 lists the build's launcher and "virtual.dll" (component kIdVirtual) at
+// the versions the installer records for them (tests/cloud/nube/programas.py).
 inline constexpr int32_t kVersionPrograma = QUENVARO_VERSION_PROGRAMA;
 inline constexpr int32_t kIdVirtual = 5990;
+inline constexpr int32_t kVersionVirtual = QUENVARO_VERSION_VIRTUAL;
 
 // The owner of this test's run, which the harness names (QUENVARO_DUENO, "<process id>-<start
 // time>", see tests/harness/ejecucion): what the cloud does for a test reaches only the programs

@@ -188,7 +188,7 @@ TEST(ObtenerJson, ReadsTheCatalogueOfThisBuild) {
   ASSERT_EQ(entradas->Count(), 2);
   const struct {
     long id, version;
-  } esperadas[] = {{1, NubeLocal::kVersionPrograma}, {NubeLocal::kIdVirtual, 1}};
+  } esperadas[] = {{1, NubeLocal::kVersionPrograma}, {NubeLocal::kIdVirtual, NubeLocal::kVersionVirtual}};
   for (long i = 1; i <= 2; ++i) {
     auto entrada = entradas->Item(i).Como<Dictionary>();
     ASSERT_TRUE(entrada);

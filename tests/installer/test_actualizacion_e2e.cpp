@@ -944,7 +944,7 @@ class EntregaQueNoVuelve : public Actualizacion {
     EXPECT_EQ(TextoDeAviso(aviso), esperado);
     GuardarCaptura(aviso, nombre + L"_aviso");
     Aceptar(aviso);
-    ASSERT_TRUE(q.EsperarDock()) << "this sign-in goes on to the dock; " << Estrecho(traza.Texto());
+    ASSERT_TRUE(q.EsperarFinDelInicio()) << "this sign-in goes on to the dock; " << Estrecho(traza.Texto());
     CapturarDock(q, nombre + L"_dock");
     ASSERT_NO_FATAL_FAILURE(Salir(q));
   }
@@ -1088,7 +1088,7 @@ TEST_P(InstaladorQueNoInicia, IsToldWhyOnceAndTheSignInGoesOnToTheDock) {
   const std::wstring caso = L"entrega_sin_instalador_" + Utf8ATexto(GetParam().caso);
   GuardarCaptura(aviso, caso + L"_aviso");
   Aceptar(aviso);
-  ASSERT_TRUE(q.EsperarDock()) << "this sign-in goes on to the dock; " << Estrecho(traza.Texto());
+  ASSERT_TRUE(q.EsperarFinDelInicio()) << "this sign-in goes on to the dock; " << Estrecho(traza.Texto());
   CapturarDock(q, caso + L"_dock");
   ASSERT_NO_FATAL_FAILURE(Salir(q));
 

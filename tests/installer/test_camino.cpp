@@ -134,14 +134,15 @@ TEST(Camino, FromTheInstallerWindowToAWorkingModuleAndBack) {
   ASSERT_EQ(WaitForSingleObject(setup.hProcess, kEspera), WAIT_OBJECT_0) << "the setup ends once the copy runs";
   CloseHandle(setup.hProcess);
 
-  // The installed copy in update mode brings virtual.dll and starts the main program.
+  // The setup installed virtual.dll with its row: the installed copy in update mode finds it
+  // current, downloads nothing and starts the main program.
   const HWND actualizando = EsperarTitulo(L"Actualizando Quenvaro", kEspera);
   if (actualizando) GuardarCaptura(actualizando, L"camino_instalador_actualizando");
   Quenvaro q;
   ASSERT_TRUE(q.Adoptar(Instalacion(), kEspera)) << "Quenvaro.exe started by Instalador.exe";
   EXPECT_TRUE(ExisteArchivo(Instalacion() + L"\\virtual.dll"));
-  EXPECT_EQ(Descargas(L"virtual.dll.7z"), 1u);
-  EXPECT_TRUE(AlDia(kVirtual, 1));
+  EXPECT_EQ(Descargas(L"virtual.dll.7z"), 0u);
+  EXPECT_TRUE(AlDia(kVirtual, NubeLocal::kVersionVirtual));
   EXPECT_TRUE(documentos.CatalogoActualServido());
   EXPECT_TRUE(ExisteArchivo(Environ(L"USERPROFILE") + L"\\Desktop\\Quenvaro.lnk"));
 
@@ -190,7 +191,7 @@ TEST(Camino, FromTheInstallerWindowToAWorkingModuleAndBack) {
   ASSERT_TRUE(Iniciar(Instalacion() + L"\\Instalador.exe"));
   ASSERT_TRUE(q.Adoptar(Instalacion(), kEspera)) << "the installer started the launcher at once";
   EXPECT_EQ(Descargas(L"Quenvaro.exe.7z"), 1u);
-  EXPECT_EQ(Descargas(L"virtual.dll.7z"), 1u);
+  EXPECT_EQ(Descargas(L"virtual.dll.7z"), 0u);
   PostMessageW(FindWindowW(nullptr, L"Iniciar sesión en Quenvaro"), WM_KEYDOWN, VK_ESCAPE, 0);
   ASSERT_TRUE(q.Termino(kEspera));
 

@@ -3,7 +3,9 @@
 // put in place or recorded by hand: the silent install, then the desktop shortcut; the window
 // install, then the program its installed copy starts. Each time the sign-in shows, ana signs
 // in and the dock appears with no error box on the way. Then ana's work day: each of her
-// modules, which the cloud publishes for the demo agency, opens from the dock.
+// modules, which the cloud publishes for the demo agency, opens from the dock. And the first
+// seconds at the dock: a click as soon as it shows is not lost, internal staff get their whole
+// administration, and the first sign-in fetches nothing the setup installed.
 #include <windows.h>
 #include <shellapi.h>
 
@@ -16,6 +18,7 @@
 
 #include "Apoyo.h"
 #include "App.h"
+#include "BaseConfig.h"
 #include "CanalLocal.h"
 #include "CarpetaTemporal.h"
 #include "DockPrueba.h"
@@ -27,6 +30,7 @@
 #include "Quenvaro.h"
 #include "Settings.h"
 #include "Texto.h"
+#include "VistaOpciones.h"
 #include "modApps.h"
 
 namespace {
@@ -344,6 +348,132 @@ TEST(CaminoUsuario, AnasModulesInstallAndOpenFromTheDock) {
     const std::wstring exe = std::wstring(m.programa) + L".exe";
     EXPECT_TRUE(PruebaVentanas::BombearHasta([&] { return !ProcesoCorriendo(exe); }, kEspera)) << Estrecho(exe);
   }
+  Desinstalar();
+}
+
+// ana clicks her first module as soon as the dock shows: the click installs it (the cloud is
+// asked for its archive) and opens it. Screenshots primer_clic_dock and primer_clic (the module).
+TEST(CaminoUsuario, AClickOnAModuleAsSoonAsTheDockShowsOpensIt) {
+  ApuntarALaNubeLocal();
+  ASSERT_NO_FATAL_FAILURE(InstalarYAbrirElAcceso());
+  Quenvaro q;
+  ASSERT_TRUE(q.Adoptar(Instalacion(), kEspera)) << "the sign-in window shows";
+  const ModuloDeAna& m = kModulosDeAna[0];
+  std::wstring cuadro;
+  {
+    DescargaLenta descarga(m);
+    ASSERT_TRUE(q.Entrar(L"ana", L"ana123"));
+    ASSERT_TRUE(q.EsperarDock(kEspera)) << "the dock appeared";
+    q.Pulsar(m.item, m.grupo);
+    EXPECT_NE(PruebaVentanas::GuardarCaptura(q.Dock(), L"primer_clic_dock"), L"");
+    const std::wstring version = L"VERSION " + std::to_wstring(m.version) + L"\r\n";
+    ASSERT_TRUE(EsperarSinCuadros(q, [&] { return UltimaEjecucion(m).starts_with(version); }, cuadro))
+        << "the module runs; message box: " << Estrecho(cuadro) << "; log: " << Estrecho(Log(m));
+    EXPECT_TRUE(descarga.Servida()) << "the cloud was asked for the module's archive";
+  }
+  const std::wstring titulo = std::wstring(m.nombre) + L" — versión " + std::to_wstring(m.version);
+  HWND ventana = nullptr;
+  EXPECT_TRUE(PruebaVentanas::BombearHasta([&] {
+    ventana = FindWindowW(L"QuenvaroModPrueba", titulo.c_str());
+    return ventana && IsWindowVisible(ventana);
+  }, kEspera)) << Estrecho(titulo);
+  EXPECT_NE(PruebaVentanas::GuardarCaptura(ventana, L"primer_clic"), L"");
+  q.Salir();
+  ASSERT_TRUE(q.Responder(IDYES, kEspera)) << "the exit question";
+  EXPECT_TRUE(q.Termino(kEspera));
+  const std::wstring exe = std::wstring(m.programa) + L".exe";
+  EXPECT_TRUE(PruebaVentanas::BombearHasta([&] { return !ProcesoCorriendo(exe); }, kEspera)) << Estrecho(exe);
+  Desinstalar();
+}
+
+// soporte (internal staff) opens the administration from the dock's bottom strip as soon as
+// the dock shows, and gets all six pages. Screenshot primer_clic_soporte.
+TEST(CaminoUsuario, InternalStaffOpeningTheAdministrationAsSoonAsTheDockShowsGetAllSixPages) {
+  ApuntarALaNubeLocal();
+  ASSERT_NO_FATAL_FAILURE(InstalarYAbrirElAcceso());
+  Quenvaro q;
+  ASSERT_TRUE(q.Adoptar(Instalacion(), kEspera)) << "the sign-in window shows";
+  ASSERT_TRUE(q.Entrar(L"soporte", L"soporte123"));
+  ASSERT_TRUE(q.EsperarDock(kEspera)) << "the dock appeared";
+  q.PulsarPie();
+  const HWND opciones = q.EsperarTitulo(VistaOpciones::kTitulo, kEspera);
+  ASSERT_TRUE(opciones) << "the administration window showed";
+  std::vector<std::pair<int, int>> pestanas;
+  ASSERT_TRUE(PruebaVentanas::BombearHasta([&] {
+    const VistaOpciones vista(opciones);
+    pestanas = vista.Pestanas();
+    return vista.EnSuSitio();
+  }, kEspera)) << "the window shows in its place";
+  EXPECT_NE(PruebaVentanas::GuardarCaptura(opciones, L"primer_clic_soporte"), L"");
+  EXPECT_EQ(pestanas.size(), 6u) << "\"Contraseña\", \"Usuarios\", \"Permisos\", \"Grupos\", \"Textos\", \"Tarifas\"";
+  EXPECT_TRUE(Cuadros(q.Pid()).empty()) << "no message box";
+  q.Salir();
+  ASSERT_TRUE(q.Responder(IDYES, kEspera)) << "the exit question";
+  EXPECT_TRUE(q.Termino(kEspera));
+  Desinstalar();
+}
+
+// The launcher's catalogue as the cloud publishes it for this build, served to this run's
+// programs alone: that the sign-in read it shows that the run's requests are the ones counted.
+class CatalogoDelLanzador {
+ public:
+  CatalogoDelLanzador()
+      : falla_(NubeLocal::ArmarFalla(
+            kRuta, LR"("tipo":"cuerpo","cuerpo":"{\"m\":\"Quenvaro\",\"c\":[{\"i\":1,\"v\":)" +
+                       std::to_wstring(NubeLocal::kVersionPrograma) + LR"(},{\"i\":)" +
+                       std::to_wstring(NubeLocal::kIdVirtual) + LR"(,\"v\":)" +
+                       std::to_wstring(NubeLocal::kVersionVirtual) + LR"(}],\"e\":1}")")) {}
+  ~CatalogoDelLanzador() { NubeLocal::QuitarFalla(kRuta); }
+  CatalogoDelLanzador(const CatalogoDelLanzador&) = delete;
+  CatalogoDelLanzador& operator=(const CatalogoDelLanzador&) = delete;
+
+  bool Servido() const { return NubeLocal::VecesServida(falla_) > 0; }
+
+ private:
+  static constexpr wchar_t kRuta[] = L"/1/l";
+  int falla_;
+};
+
+// The archive of "virtual.dll" as the cloud publishes it, its requests by this run counted.
+class ArchivoVirtual {
+ public:
+  ArchivoVirtual()
+      : falla_(NubeLocal::ArmarFalla(
+            kRuta, LR"("tipo":"lento","archivo":"programas/virtual.dll.7z","pieza":1048576,"pausa":0)")) {}
+  ~ArchivoVirtual() { NubeLocal::QuitarFalla(kRuta); }
+  ArchivoVirtual(const ArchivoVirtual&) = delete;
+  ArchivoVirtual& operator=(const ArchivoVirtual&) = delete;
+
+  size_t Descargas() const { return NubeLocal::VecesServida(falla_); }
+
+ private:
+  static constexpr wchar_t kRuta[] = L"/descargas/programas/virtual.dll.7z";
+  int falla_;
+};
+
+// The setup installs "virtual.dll" and records it as the launcher's catalogue lists it: the
+// first sign-in, whose program has loaded that library, finds it current and fetches nothing.
+TEST(CaminoUsuario, TheFirstSignInAfterASilentInstallDoesNotDownloadVirtualDllAgain) {
+  ApuntarALaNubeLocal();
+  CatalogoDelLanzador catalogo;
+  ArchivoVirtual virtualDll;
+  ASSERT_NO_FATAL_FAILURE(InstalarYAbrirElAcceso());
+  Quenvaro q;
+  ASSERT_TRUE(q.Adoptar(Instalacion(), kEspera)) << "the sign-in window shows";
+  {
+    AbrirBaseConfig(Instalacion());
+    std::wstring nombre;
+    EXPECT_TRUE(AppAlDia(NubeLocal::kIdVirtual, NubeLocal::kVersionVirtual, nombre, Instalacion()))
+        << "the setup recorded virtual.dll as the catalogue lists it";
+    BaseConfig->Cerrar();
+  }
+  ASSERT_TRUE(q.IniciarSesion(L"ana", L"ana123")) << "the dock appeared";
+  EXPECT_TRUE(Cuadros(q.Pid()).empty()) << "no message box";
+  ASSERT_TRUE(catalogo.Servido()) << "the sign-in checked the launcher's catalogue";
+  EXPECT_EQ(virtualDll.Descargas(), 0u) << "virtual.dll was downloaded again";
+  q.Salir();
+  ASSERT_TRUE(q.Responder(IDYES, kEspera)) << "the exit question";
+  EXPECT_TRUE(q.Termino(kEspera));
   Desinstalar();
 }
 

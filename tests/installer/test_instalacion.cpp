@@ -1,5 +1,5 @@
 // The installation steps on real files: the installer's copy, the payload written, verified
-// and unpacked, and the main program recorded in the settings database. The install folder
+// and unpacked, and the main program and "virtual.dll" recorded in the settings database. The install folder
 // lies under a local application data folder of the test's own.
 #include <windows.h>
 
@@ -58,16 +58,18 @@ class InstalacionPrueba : public testing::Test {
     Silencioso = false;
   }
 
-  // The Apps row of app 1 as the main program reads it.
-  std::wstring FilaApp1() {
+  // The Apps row of an app as the main program reads it.
+  std::wstring FilaApp(int32_t id) {
     cSQLite principal;
     if (!principal.AbrirConClave(carpeta_ + kArchivoConfig, ClaveBaseConfig())) return L"no abre";
     return principal.EscalarTexto(
-        L"SELECT ID_App || '|' || Nombre || '|' || Version || '|' || Tam || '|' || Sha FROM Apps WHERE ID_App = 1;");
+        L"SELECT ID_App || '|' || Nombre || '|' || Version || '|' || Tam || '|' || Sha FROM Apps WHERE ID_App = " +
+        std::to_wstring(id) + L";");
   }
-  std::wstring FilaEsperada() {
-    return L"1|Quenvaro.exe|29|" + std::to_wstring(LeerArchivo(Build(L"Quenvaro.exe")).size()) + L"|" +
-           CalcularSHA256(Build(L"Quenvaro.exe"));
+  // The row of a built file at the catalogue version the installer carries for it.
+  static std::wstring FilaEsperada(int32_t id, const std::wstring& nombre, int32_t version) {
+    return std::to_wstring(id) + L"|" + nombre + L"|" + std::to_wstring(version) + L"|" +
+           std::to_wstring(LeerArchivo(Build(nombre)).size()) + L"|" + CalcularSHA256(Build(nombre));
   }
 
   CarpetaTemporal local_;
@@ -94,7 +96,9 @@ TEST_F(InstalacionPrueba, AFileInPlaceOfTheFolderStopsTheCopyAndStays) {
   EXPECT_EQ(std::string(LeerArchivo(archivo).data(), LeerArchivo(archivo).size()), "no soy una carpeta");
 }
 
-TEST_F(InstalacionPrueba, InstallsThePayloadAndRecordsTheMainProgram) {
+// Both files the launcher's catalogue lists are recorded: a file without its row would be
+// downloaded again at the first sign-in, over the library the launcher has loaded.
+TEST_F(InstalacionPrueba, InstallsThePayloadAndRecordsTheMainProgramAndVirtualDll) {
   ASSERT_EQ(InstalarArchivos(carpeta_, true), L"");
   for (const wchar_t* archivo : {L"7zdec.dll", L"base.dll", L"virtual.dll", L"Quenvaro.exe"}) {
     EXPECT_EQ(CalcularSHA256(carpeta_ + archivo), CalcularSHA256(Build(archivo))) << Estrecho(archivo);
@@ -103,7 +107,8 @@ TEST_F(InstalacionPrueba, InstallsThePayloadAndRecordsTheMainProgram) {
             (std::vector<std::wstring>{L"7zdec.dll", L"Quenvaro.exe", L"base.dll", L"quenvaro.ini", L"virtual.dll"}))
       << "the archives are deleted after unpacking";
   CerrarBase();
-  EXPECT_EQ(FilaApp1(), FilaEsperada());
+  EXPECT_EQ(FilaApp(1), FilaEsperada(1, L"Quenvaro.exe", 29));
+  EXPECT_EQ(FilaApp(5990), FilaEsperada(5990, L"virtual.dll", kVersionVirtual));
 }
 
 TEST_F(InstalacionPrueba, TheEngineIsLoadedFromTheInstallFolder) {
@@ -129,7 +134,7 @@ TEST_F(InstalacionPrueba, ASecondInstallKeepsTheVerifiedFilesAndReplacesTheRow) 
   EXPECT_TRUE(MismaHora(base, Escrito(carpeta_ + L"base.dll")));
   EXPECT_TRUE(MismaHora(virtualizacion, Escrito(carpeta_ + L"virtual.dll")));
   CerrarBase();
-  EXPECT_EQ(FilaApp1(), FilaEsperada());
+  EXPECT_EQ(FilaApp(1), FilaEsperada(1, L"Quenvaro.exe", 29));
 }
 
 TEST_F(InstalacionPrueba, AWrongBaseDllIsUnpackedAgain) {
@@ -148,7 +153,8 @@ TEST_F(InstalacionPrueba, ADatabaseThatCannotBeWrittenIsAFailure) {
     ASSERT_TRUE(principal.AbrirSinClave(carpeta_ + kArchivoConfig)) << "a plain file the installer cannot open";
     ASSERT_TRUE(principal.Ejecutar(kTablaApps));
   }
-  EXPECT_EQ(InstalarArchivos(carpeta_, true), L"Error al registrar Quenvaro.exe en la base de datos");
+  EXPECT_EQ(InstalarArchivos(carpeta_, true), L"Error al registrar virtual.dll en la base de datos")
+      << "the first row written";
 }
 
 TEST_F(InstalacionPrueba, AMissingResourceIsShownUnlessSilent) {

@@ -42,7 +42,7 @@ void RegistrarApp(int32_t id, const std::wstring& nombre, int32_t version, const
 
 void RegistrarLanzador(const std::wstring& carpeta) {
   RegistrarApp(1, L"Quenvaro.exe", NubeLocal::kVersionPrograma, carpeta);
-  RegistrarApp(NubeLocal::kIdVirtual, L"virtual.dll", 1, carpeta);
+  RegistrarApp(NubeLocal::kIdVirtual, L"virtual.dll", NubeLocal::kVersionVirtual, carpeta);
 }
 
 void CerrarDock() {

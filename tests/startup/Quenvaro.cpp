@@ -124,8 +124,9 @@ void Quenvaro::Preparar(const std::wstring& usuario, const std::wstring& clave) 
 }
 
 void Quenvaro::RegistrarLanzador(const std::wstring& carpeta) {
-  for (const auto& [id, nombre, version] : {std::tuple{1, L"Quenvaro.exe", NubeLocal::kVersionPrograma},
-                                           std::tuple{NubeLocal::kIdVirtual, L"virtual.dll", 1}}) {
+  for (const auto& [id, nombre, version] :
+       {std::tuple{1, L"Quenvaro.exe", NubeLocal::kVersionPrograma},
+        std::tuple{NubeLocal::kIdVirtual, L"virtual.dll", NubeLocal::kVersionVirtual}}) {
     const std::wstring archivo = carpeta + L"\\" + nombre;
     BaseConfig->EjecutarInsercion(
         L"INSERT OR REPLACE INTO Apps (ID_App,Nombre,Version,Tam,Sha) VALUES (?,?,?,?,?);",
@@ -185,20 +186,22 @@ bool Quenvaro::Entrar(const std::wstring& usuario, const std::wstring& clave) {
 }
 
 bool Quenvaro::IniciarSesion(const std::wstring& usuario, const std::wstring& clave) {
-  return Entrar(usuario, clave) && EsperarDock();
+  return Entrar(usuario, clave) && EsperarFinDelInicio();
 }
 
-bool Quenvaro::EsperarDock() {
-  const bool conDock = Esperar([&] {
+bool Quenvaro::EsperarFinDelInicio() {
+  return EsperarDock(60000) && Esperar([&] { return !IsWindow(login_); }, 60000, "the end of the sign-in");
+}
+
+bool Quenvaro::EsperarDock(DWORD milisegundos) {
+  return Esperar([&] {
     for (HWND v : Ventanas(Pid())) {
       RECT r;
       GetWindowRect(v, &r);
       if (Clase(v).starts_with(L"QuenvaroVentana") && r.right - r.left < 200 && r.bottom - r.top > 300) dock_ = v;
     }
     return dock_ != nullptr;
-  }, 60000, "the dock");
-  // The dock shows before it reads the module list; the sign-in window goes once it has.
-  return conDock && Esperar([&] { return !IsWindow(login_); }, 60000, "the end of the sign-in");
+  }, milisegundos, "the dock");
 }
 
 RECT Quenvaro::RectanguloDeItem(int item, int grupo) const {

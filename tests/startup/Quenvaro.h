@@ -32,7 +32,9 @@ class Quenvaro {
   // Entrar, then waits for the end of the sign-in: the dock shown and the sign-in window gone.
   bool IniciarSesion(const std::wstring& usuario = L"", const std::wstring& clave = L"");
   // After Entrar, waits for the end of the sign-in (once a message box it showed is answered).
-  bool EsperarDock();
+  bool EsperarFinDelInicio();
+  // Waits for the dock to show, and nothing more (a click may follow at once).
+  bool EsperarDock(DWORD milisegundos);
 
   const std::wstring& Carpeta() const { return adoptada_.empty() ? carpeta_.Ruta() : adoptada_; }
   HWND Dock() const { return dock_; }

@@ -14,6 +14,7 @@
 #include "BaseConfig.h"
 #include "CarpetaTemporal.h"
 #include "ClienteModulos.h"
+#include "Manija.h"
 #include "NubeLocal.h"
 #include "cInternet.h"
 #include "modApps.h"
@@ -146,6 +147,26 @@ TEST_F(Instalacion, NewVersionReplacesTheInstalledFileAndRow) {
   EXPECT_EQ(CLng(BaseConfig->Escalar(L"SELECT count(*) FROM Apps;")), 1);
 }
 
+// The file is there as the manifest describes it but has no row (an older setup installed it
+// without one), and it is held as Windows holds a library a program has loaded (Wine lets a
+// loaded one be replaced): it is recorded as it is, not downloaded to replace it.
+TEST_F(Instalacion, AnInstalledFileThatIsTheManifestsGetsItsRowWithoutBeingReplaced) {
+  const std::wstring instalado = carpeta_ / L"ComPrueba.dll";
+  ASSERT_TRUE(CopyFileW((App::Path() + L"\\ComPrueba.dll").c_str(), instalado.c_str(), FALSE));
+  const Manija cargado(
+      CreateFileW(instalado.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
+  ASSERT_TRUE(cargado);
+  std::wstring nombre;
+  ASSERT_FALSE(AppAlDia(303, 1, nombre, carpeta_.Ruta()));
+
+  ASSERT_TRUE(InstalarApp(303, cliente_, carpeta_.Ruta()));
+
+  EXPECT_TRUE(AppAlDia(303, 1, nombre, carpeta_.Ruta()));
+  EXPECT_EQ(nombre, L"ComPrueba.dll");
+  EXPECT_EQ(LeerArchivo(instalado), LeerArchivo(App::Path() + L"\\ComPrueba.dll"));
+  EXPECT_EQ(Lista(ContenidoDeCarpeta(carpeta_.Ruta())), Lista({L"ComPrueba.dll", L"quenvaro.ini"}));
+}
+
 TEST_F(Instalacion, WrongFileDigestRemovesTheUnverifiedFileButKeepsOtherModules) {
   EscribirArchivo(carpeta_ / L"Otro.exe", "otro módulo");
   EXPECT_FALSE(InstalarApp(306, cliente_, carpeta_.Ruta()));
@@ -158,6 +179,10 @@ namespace {
 
 TEST_F(Instalacion, RunningOlderCopyStaysAndNothingIsRecorded) {
   CopiaDePrueba anterior(carpeta_.Ruta(), L"ModuloPrueba.exe");
+  // Older than the published one: the same program with bytes after its image.
+  std::vector<char> programa = LeerArchivo(anterior.Ruta());
+  programa.insert(programa.end(), 512, '\0');
+  EscribirArchivo(anterior.Ruta(), std::string(programa.begin(), programa.end()));
   anterior.Iniciar(L"esperar");
   const std::vector<char> antes = LeerArchivo(anterior.Ruta());
 
