@@ -5,9 +5,13 @@
 
 #include "App.h"
 #include "MsgBox.h"
+#include "Texto.h"
 
 ErrorVB::ErrorVB(long numero, std::wstring origen, std::wstring descripcion)
-    : numero_(numero), origen_(std::move(origen)), descripcion_(std::move(descripcion)) {}
+    : numero_(numero),
+      origen_(std::move(origen)),
+      descripcion_(std::move(descripcion)),
+      mensaje_("ErrorVB " + std::to_string(numero_) + " (" + TextoAUtf8(origen_) + "): " + TextoAUtf8(descripcion_)) {}
 
 namespace Err {
 

@@ -13,12 +13,14 @@ class ErrorVB : public std::exception {
   long Number() const { return numero_; }
   const std::wstring& Source() const { return origen_; }
   const std::wstring& Description() const { return descripcion_; }
-  const char* what() const noexcept override { return "ErrorVB"; }
+  // Number, source and description, so that an error nobody handled says which it was.
+  const char* what() const noexcept override { return mensaje_.c_str(); }
 
  private:
   long numero_;
   std::wstring origen_;
   std::wstring descripcion_;
+  std::string mensaje_;
 };
 
 namespace Err {

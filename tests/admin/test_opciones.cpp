@@ -87,7 +87,7 @@ TEST_F(FrameTest, SeDescargaCuandoPerfilFallaONoEsAdministrador) {
     int32_t usuario;
     std::wstring falla;
     size_t mensajes;
-    std::wstring aviso;  // the one message's text, when it is the window's own
+    std::wstring aviso = L"";  // the one message's text, when it is the window's own
   } casos[] = {
       {"nivel cero", 43, L"", 0},
       {"usuario sin fila", 999, L"", 0},
@@ -111,7 +111,9 @@ TEST_F(FrameTest, SeDescargaCuandoPerfilFallaONoEsAdministrador) {
     EXPECT_FALSE(Instancia<frmOptions>().Loaded());
     ASSERT_EQ(guion.Mostrados().size(), c.mensajes);
     for (const MensajeMostrado& m : guion.Mostrados()) EXPECT_EQ(m.texto.find(L"Run-time error"), std::wstring::npos);
-    if (!c.aviso.empty()) EXPECT_EQ(guion.Mostrados()[0].texto, c.aviso);
+    if (!c.aviso.empty()) {
+      EXPECT_EQ(guion.Mostrados()[0].texto, c.aviso);
+    }
     NubeLocal::QuitarFalla(L"/" + ruta);
     CerrarOpciones();
   }

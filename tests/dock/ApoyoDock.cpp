@@ -40,7 +40,8 @@ std::wstring Comillas(const std::wstring& t) {
 }  // namespace
 
 void UsarMonitores(const std::vector<RECT>& adicionales) {
-  MONITORINFO mi{sizeof(mi)};
+  MONITORINFO mi{};
+  mi.cbSize = sizeof(mi);
   GetMonitorInfoW(MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY), &mi);
   Monitores.assign(1, Registro(0, mi.rcMonitor, mi.rcWork, true));
   for (const RECT& r : adicionales) Monitores.push_back(Registro(static_cast<int16_t>(Monitores.size()), r, r, false));

@@ -87,7 +87,9 @@ TEST_F(Dock, SeRegistraComoBarraEnElBordeIzquierdoDelMonitorElegido) {
   frmLanzador& dock = Cargar();
   const InfoMonitor& mon = Monitores[0];
   EXPECT_TRUE(AppBarActiva());
-  APPBARDATA otra{sizeof(otra), dock.hWnd()};
+  APPBARDATA otra{};
+  otra.cbSize = sizeof(otra);
+  otra.hWnd = dock.hWnd();
   EXPECT_FALSE(SHAppBarMessage(ABM_NEW, &otra)) << "the shell holds the dock as a bar already";
   RECT barra{}, ventana{};
   RectanguloAppBar(barra);

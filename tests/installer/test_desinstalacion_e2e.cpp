@@ -113,6 +113,25 @@ const std::vector<std::pair<std::wstring, std::string>>& Documentos() {
   return documentos;
 }
 
+// Waits until the install folder holds only the documents and the files named: the installer's
+// own files go once it has ended, by the command it left behind.
+void EsperarQueQuedenLosDocumentosY(std::vector<std::wstring> quedan = {}) {
+  for (const auto& documento : Documentos()) quedan.push_back(documento.first);
+  std::sort(quedan.begin(), quedan.end());
+  std::vector<std::wstring> archivos;
+  EXPECT_TRUE(BombearHasta([&] { return (archivos = ArchivosQueQuedan()) == quedan; }, kEspera))
+      << archivos.size() << " files left, first: "
+      << Estrecho(Join(std::vector<std::wstring>(archivos.begin(), archivos.begin() + std::min<size_t>(archivos.size(), 10)),
+                       L", "));
+}
+
+// The uninstall started with its window, as its entry starts it, and its question.
+struct DesinstalacionConVentana {
+  CarpetaTemporal carpeta;
+  ProgramaIniciado programa{L"\"" + Instalado(L"Instalador.exe") + L"\" /uninstall", carpeta.Ruta()};
+  HWND pregunta = EsperarCuadro(Instalado(L"Instalador.exe"));
+};
+
 // The output folders chosen inside the install folder keep their documents as "PDF" does; the
 // rest goes, however many files the work modules left (more than one command line holds).
 TEST(Desinstalacion, KeepsTheChosenOutputFoldersAndRemovesHundredsOfModuleFiles) {
@@ -126,15 +145,7 @@ TEST(Desinstalacion, KeepsTheChosenOutputFoldersAndRemovesHundredsOfModuleFiles)
   Escribir(Instalado(L"Salidas\\otro.tmp"), "temporal");
 
   EXPECT_EQ(Ejecutar(Instalado(L"Instalador.exe"), L"/uninstall /S"), 0);
-  std::vector<std::wstring> quedan;
-  for (const auto& documento : Documentos()) quedan.push_back(documento.first);
-  std::sort(quedan.begin(), quedan.end());
-  // The installer itself goes once it has ended, by the command it left behind.
-  std::vector<std::wstring> archivos;
-  EXPECT_TRUE(BombearHasta([&] { return (archivos = ArchivosQueQuedan()) == quedan; }, kEspera))
-      << archivos.size() << " files left, first: "
-      << Estrecho(Join(std::vector<std::wstring>(archivos.begin(), archivos.begin() + std::min<size_t>(archivos.size(), 10)),
-                       L", "));
+  EsperarQueQuedenLosDocumentosY();
   for (const auto& [nombre, texto] : Documentos()) {
     const std::vector<char> bytes = LeerArchivo(Instalado(nombre));
     EXPECT_EQ(std::string(bytes.begin(), bytes.end()), texto) << Estrecho(nombre);
@@ -158,9 +169,8 @@ TEST(Desinstalacion, AFileThatCannotBeRemovedIsToldAndTheEntryStays) {
   EXPECT_TRUE(HayClaveDesinstalar());
   EXPECT_TRUE(ExisteRuta(retenido));
 
-  CarpetaTemporal carpeta;
-  ProgramaIniciado desinstalar(L"\"" + Instalado(L"Instalador.exe") + L"\" /uninstall", carpeta.Ruta());
-  const HWND pregunta = EsperarCuadro(Instalado(L"Instalador.exe"));
+  DesinstalacionConVentana desinstalar;
+  const HWND pregunta = desinstalar.pregunta;
   ASSERT_TRUE(pregunta) << "the uninstall question";
   Pulsar(pregunta, IDYES);
   HWND aviso = nullptr;
@@ -172,7 +182,7 @@ TEST(Desinstalacion, AFileThatCannotBeRemovedIsToldAndTheEntryStays) {
                                 L"\n\nCierre los programas que los usan y vuelva a desinstalar Quenvaro.");
   GuardarCaptura(aviso, L"desinstalacion_archivo_retenido");
   Pulsar(aviso, IDOK);
-  EXPECT_EQ(desinstalar.Salida(kEspera), 1u);
+  EXPECT_EQ(desinstalar.programa.Salida(kEspera), 1u);
   EXPECT_TRUE(ExisteRuta(AccesoEscritorio()));
   EXPECT_TRUE(HayClaveDesinstalar());
 
@@ -225,9 +235,8 @@ TEST(Desinstalacion, KeepsWhatTheQuestionNamedWhenTheSettingsChangeBeforeTheAnsw
   ASSERT_NO_FATAL_FAILURE(InstalarConDocumentos());
   Escribir(Instalado(L"Otra\\PDF\\borrador.tmp"), "temporal");
 
-  CarpetaTemporal carpeta;
-  ProgramaIniciado desinstalar(L"\"" + Instalado(L"Instalador.exe") + L"\" /uninstall", carpeta.Ruta());
-  const HWND pregunta = EsperarCuadro(Instalado(L"Instalador.exe"));
+  DesinstalacionConVentana desinstalar;
+  const HWND pregunta = desinstalar.pregunta;
   ASSERT_TRUE(pregunta) << "the uninstall question";
   const std::wstring texto = TextoDe(pregunta);
   EXPECT_EQ(texto, L"¿Desea desinstalar Quenvaro?\n\nSus documentos no se borrarán; quedan en:\n" +
@@ -236,14 +245,9 @@ TEST(Desinstalacion, KeepsWhatTheQuestionNamedWhenTheSettingsChangeBeforeTheAnsw
       << Estrecho(texto);
   ElegirCarpetasDeSalida(Instalado(L"Otra\\PDF"), Instalado(L"Otra\\XML"));
   Pulsar(pregunta, IDYES);
-  EXPECT_EQ(desinstalar.Salida(kEspera), 0u);
+  EXPECT_EQ(desinstalar.programa.Salida(kEspera), 0u);
 
-  std::vector<std::wstring> quedan;
-  for (const auto& documento : Documentos()) quedan.push_back(documento.first);
-  std::sort(quedan.begin(), quedan.end());
-  std::vector<std::wstring> archivos;
-  EXPECT_TRUE(BombearHasta([&] { return (archivos = ArchivosQueQuedan()) == quedan; }, kEspera))
-      << Estrecho(Join(archivos, L", "));
+  EsperarQueQuedenLosDocumentosY();
 }
 
 // An output folder that is the install folder itself keeps the documents of its kind there,
@@ -255,23 +259,17 @@ TEST(Desinstalacion, AnOutputFolderThatIsTheInstallFolderItselfKeepsItsDocuments
   for (const std::wstring& nombre : propios) Escribir(Instalado(nombre), "%PDF-1.4 factura");
   Escribir(Instalado(L"cache\\pagina.html"), "<html></html>");
 
-  CarpetaTemporal carpeta;
-  ProgramaIniciado desinstalar(L"\"" + Instalado(L"Instalador.exe") + L"\" /uninstall", carpeta.Ruta());
-  const HWND pregunta = EsperarCuadro(Instalado(L"Instalador.exe"));
+  DesinstalacionConVentana desinstalar;
+  const HWND pregunta = desinstalar.pregunta;
   ASSERT_TRUE(pregunta) << "the uninstall question";
   const std::wstring texto = TextoDe(pregunta);
   const std::vector<std::wstring> lineas = Split(texto, L"\n");
   EXPECT_EQ(std::count(lineas.begin(), lineas.end(), Instalacion() + L" (archivos PDF)"), 1) << Estrecho(texto);
   GuardarCaptura(pregunta, L"desinstalacion_salida_en_la_instalacion");
   Pulsar(pregunta, IDYES);
-  EXPECT_EQ(desinstalar.Salida(kEspera), 0u);
+  EXPECT_EQ(desinstalar.programa.Salida(kEspera), 0u);
 
-  std::vector<std::wstring> quedan = propios;
-  for (const auto& documento : Documentos()) quedan.push_back(documento.first);
-  std::sort(quedan.begin(), quedan.end());
-  std::vector<std::wstring> archivos;
-  EXPECT_TRUE(BombearHasta([&] { return (archivos = ArchivosQueQuedan()) == quedan; }, kEspera))
-      << Estrecho(Join(archivos, L", "));
+  EsperarQueQuedenLosDocumentosY(propios);
   EXPECT_FALSE(ExisteRuta(AccesoEscritorio()));
   EXPECT_FALSE(HayClaveDesinstalar());
 }
@@ -358,9 +356,8 @@ TEST_P(SalidasQueNoSeLeen, KeepEveryFolderThatHoldsFilesAndTheQuestionSaysWhy) {
   EscribirArchivo(Instalado(caso.archivo), caso.contenido);
   const std::wstring motivo = caso.motivo + (caso.conRuta ? Instalado(caso.archivo) : L"");
 
-  CarpetaTemporal carpeta;
-  ProgramaIniciado desinstalar(L"\"" + Instalado(L"Instalador.exe") + L"\" /uninstall", carpeta.Ruta());
-  const HWND pregunta = EsperarCuadro(Instalado(L"Instalador.exe"));
+  DesinstalacionConVentana desinstalar;
+  const HWND pregunta = desinstalar.pregunta;
   ASSERT_TRUE(pregunta) << "the uninstall question";
   const std::wstring texto = TextoDe(pregunta);
   EXPECT_TRUE(texto.starts_with(L"¿Desea desinstalar Quenvaro?\n\nNo se pudieron leer las carpetas de salida elegidas en "
@@ -372,16 +369,11 @@ TEST_P(SalidasQueNoSeLeen, KeepEveryFolderThatHoldsFilesAndTheQuestionSaysWhy) {
   }
   GuardarCaptura(pregunta, L"desinstalacion_salidas_ilegibles_" + Utf8ATexto(caso.caso));
   Pulsar(pregunta, IDNO);
-  EXPECT_EQ(desinstalar.Salida(kEspera), 0u);
+  EXPECT_EQ(desinstalar.programa.Salida(kEspera), 0u);
   EXPECT_TRUE(ExisteRuta(Instalado(L"ModuloDeAduana.dll"))) << "No changes nothing";
 
   EXPECT_EQ(Ejecutar(Instalado(L"Instalador.exe"), L"/uninstall /S"), 0);
-  std::vector<std::wstring> quedan = {L"Modulos\\Carga\\recurso.dat"};
-  for (const auto& documento : Documentos()) quedan.push_back(documento.first);
-  std::sort(quedan.begin(), quedan.end());
-  std::vector<std::wstring> archivos;
-  EXPECT_TRUE(BombearHasta([&] { return (archivos = ArchivosQueQuedan()) == quedan; }, kEspera))
-      << Estrecho(Join(archivos, L", "));
+  EsperarQueQuedenLosDocumentosY({L"Modulos\\Carga\\recurso.dat"});
   EXPECT_FALSE(ExisteRuta(AccesoEscritorio()));
   EXPECT_FALSE(HayClaveDesinstalar());
 }

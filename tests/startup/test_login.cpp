@@ -164,7 +164,9 @@ TEST_F(Login, AnExpiryThatHasComeForcesAPasswordChange) {
       EXPECT_EQ(cambio_.veces, 0);
       EXPECT_EQ(PruebaLogin::Contar(traza.Texto(), L"RevisarAPP — Entrada 2 de 2 —  100%"), 2)
           << "with an expiry the self-check runs twice";
-      if (c.expira == L"pronto") EXPECT_TRUE(traza.Contiene(L"frmLogin — Fecha de expiración no válida — pronto"));
+      if (c.expira == L"pronto") {
+        EXPECT_TRUE(traza.Contiene(L"frmLogin — Fecha de expiración no válida — pronto"));
+      }
       PruebaLogin::CerrarDock();
       continue;
     }
