@@ -92,7 +92,8 @@ class Actualizacion : public testing::Test {
     NuevaVentana();
   }
   void TearDown() override {
-    if (ventana_->Loaded()) ventana_->Unload();
+    // A set-up that failed before the window was made leaves none.
+    if (ventana_ && ventana_->Loaded()) ventana_->Unload();
     ventana_.reset();
     ClienteActualizacion.reset();
     CerrarBase();

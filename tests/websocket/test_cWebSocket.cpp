@@ -47,10 +47,11 @@ void Vaciar() {
 }
 
 // Takes the channel's notices off the queue without handing them to the window, as a
-// user-interface thread that has fallen behind leaves them waiting, until N are held.
+// user-interface thread that has fallen behind leaves them waiting, until N are held. The bound
+// is wide: each notice is one request to the cloud, which a loaded machine serves slowly.
 std::vector<MSG> Retener(HWND hwnd, size_t n) {
   std::vector<MSG> retenidos;
-  const ULONGLONG fin = GetTickCount64() + 15000;
+  const ULONGLONG fin = GetTickCount64() + 90000;
   while (retenidos.size() < n && GetTickCount64() < fin) {
     MSG m;
     if (PeekMessageW(&m, hwnd, WM_WS_MENSAJE, WM_WS_CERRADO, PM_REMOVE)) {
