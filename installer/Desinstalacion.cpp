@@ -7,6 +7,7 @@
 
 #include "App.h"
 #include "ArchivoConfig.h"
+#include "Archivos.h"
 #include "BaseConfig.h"
 #include "CarpetasShell.h"
 #include "Err.h"
@@ -232,8 +233,6 @@ bool SinExpansion(const std::wstring& texto) {
          std::none_of(texto.begin(), texto.end(), [](wchar_t c) { return c < L' '; });
 }
 
-std::wstring NombreEn(const std::wstring& ruta) { return ruta.substr(ruta.find_last_of(L'\\') + 1); }
-
 // The folder that holds ruta, with its backslash when it is a drive's root.
 std::wstring CarpetaDe(const std::wstring& ruta) {
   std::wstring carpeta = ruta.substr(0, ruta.find_last_of(L'\\'));
@@ -258,16 +257,16 @@ void BorrarPropiosAlTerminar(const std::wstring& carpeta, const std::vector<std:
   if (largo == 0 || largo >= MAX_PATH) return;
   const std::wstring sistema(ruta, largo);
   const std::wstring cmd = sistema + L"\\cmd.exe";
-  const std::wstring instalacion = NombreEn(carpeta);
+  const std::wstring instalacion = NombreEnRuta(carpeta);
   std::vector<std::wstring> nombres = {sistema, instalacion};
-  for (const std::wstring& propio : propios) nombres.push_back(NombreEn(propio));
+  for (const std::wstring& propio : propios) nombres.push_back(NombreEnRuta(propio));
   if (!std::all_of(nombres.begin(), nombres.end(), SinExpansion)) {
     Traza({L"Desinstalar", L"Un nombre no se puede escribir en la línea de cmd", Join(nombres, L", ")});
     return;
   }
   std::wstring archivos;
-  for (const std::wstring& propio : propios) archivos += L" \"" + instalacion + L"\\" + NombreEn(propio) + L"\"";
-  const std::wstring instalador = L"\"" + instalacion + L"\\" + NombreEn(propios.front()) + L"\"";
+  for (const std::wstring& propio : propios) archivos += L" \"" + instalacion + L"\\" + NombreEnRuta(propio) + L"\"";
+  const std::wstring instalador = L"\"" + instalacion + L"\\" + NombreEnRuta(propios.front()) + L"\"";
   const std::wstring borrar = L"del /f /q /a" + archivos + L" 2>nul";
   // One echo request a second is the pause.
   std::wstring linea = L"\"" + cmd + L"\" /d /e:on /v:off /c (for /l %i in (1,1," + std::to_wstring(kRondasDeBorrado) +

@@ -99,7 +99,7 @@ bool frmPrincipal::EsperarComponente(const std::wstring& ruta) {
   for (int16_t segundo = 0; segundo < kEsperaComponente; ++segundo) {
     if (EsperarArchivo(ruta, 1, false)) return true;
     if (segundo == 0) {
-      lblMensaje.Caption(L"Esperando que otro programa libere " + ruta.substr(ruta.find_last_of(L'\\') + 1) + L"...");
+      lblMensaje.Caption(L"Esperando que otro programa libere " + NombreEnRuta(ruta) + L"...");
     }
     if (!Repintar()) return false;
   }
@@ -347,7 +347,7 @@ bool frmPrincipal::InstalarApp(int32_t ID, std::optional<long long> version) {
 
 bool frmPrincipal::Registrar(int32_t ID, const Preparacion& preparacion, const DatosManifiesto& datos) {
   const std::wstring& destino = preparacion.Destino();
-  const std::wstring instalado = destino.substr(destino.find_last_of(L'\\') + 1);
+  const std::wstring instalado = NombreEnRuta(destino);
   const auto noEscrita = [&] {
     Traza({L"InstalarApp", L"No se pudo registrar ID=" + std::to_wstring(ID), BaseConfig ? BaseConfig->UltimoError() : L""});
     return Falla(L"no se pudo escribir en " + ArchivoDeConfiguracion(BaseConfig ? BaseConfig->Ruta() : L""));

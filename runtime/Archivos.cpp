@@ -86,6 +86,8 @@ std::wstring SinBarraFinal(std::wstring ruta) {
   return ruta;
 }
 
+std::wstring NombreEnRuta(const std::wstring& ruta) { return ruta.substr(ruta.find_last_of(L'\\') + 1); }
+
 std::vector<EntradaDeCarpeta> EntradasDeCarpeta(const std::wstring& carpeta) {
   std::vector<EntradaDeCarpeta> entradas;
   WIN32_FIND_DATAW datos;

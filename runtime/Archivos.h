@@ -33,6 +33,9 @@ bool ProbarEscritura(const std::wstring& carpeta);
 // The path without the backslashes it ends in; a drive's root ("C:\\") keeps its own.
 std::wstring SinBarraFinal(std::wstring ruta);
 
+// The last part of a path: the name of the file or folder it leads to.
+std::wstring NombreEnRuta(const std::wstring& ruta);
+
 // One entry of a folder.
 struct EntradaDeCarpeta {
   std::wstring nombre;

@@ -189,7 +189,7 @@ bool LeerListado(const std::wstring& listado, std::vector<std::wstring>& entrada
 
 bool Descomprimir(const std::wstring& archivo7z, const std::wstring& carpeta, const Decodificador& decodificador,
                   std::wstring* motivo) {
-  const std::wstring archivo = archivo7z.substr(archivo7z.find_last_of(L'\\') + 1);
+  const std::wstring archivo = NombreEnRuta(archivo7z);
   const auto falla = [&](const std::wstring& texto) {
     if (motivo) *motivo = texto;
     return false;

@@ -92,6 +92,11 @@ void QuitarFalla(const std::wstring& ruta, const std::wstring& host) {
   Control(L"DELETE", L"/falla?ruta=" + ruta + (host.empty() ? L"" : L"&host=" + host) + L"&dueno=" + DuenoDeLaPrueba(), L"");
 }
 
+FallaArmada::FallaArmada(std::wstring ruta, const std::wstring& miembros)
+    : ruta_(std::move(ruta)), numero_(ArmarFalla(ruta_, miembros)) {}
+
+FallaArmada::~FallaArmada() { QuitarFalla(ruta_); }
+
 size_t VecesServida(int falla) {
   cInternet c;
   c.Iniciar(kControl, L"");

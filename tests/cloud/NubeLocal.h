@@ -47,6 +47,22 @@ void QuitarFalla(const std::wstring& ruta, const std::wstring& host = L"");
 // without its fault shows this way that the fault reached its program.
 size_t VecesServida(int falla);
 
+// A fault on Ruta (any host) armed while this lives, as ArmarFalla arms it.
+class FallaArmada {
+ public:
+  FallaArmada(std::wstring ruta, const std::wstring& miembros);
+  ~FallaArmada();
+  FallaArmada(const FallaArmada&) = delete;
+  FallaArmada& operator=(const FallaArmada&) = delete;
+
+  // How many requests it answered.
+  size_t Veces() const { return VecesServida(numero_); }
+
+ private:
+  std::wstring ruta_;
+  int numero_;
+};
+
 // Makes a user of agency 7 for the gateway's "Login": expira "" never expires. Returns its id,
 // the next free test id. The cloud refuses a user name that exists (throws): tests running beside
 // each other never share a user, so give each a name of its own (NombreUnico).

@@ -80,12 +80,13 @@ void TerminarProcesoDe(HWND ventana) {
   CloseHandle(proceso);
 }
 
-// The installer's message box of a failed update, once it shows.
-HWND EsperarAvisoDelInstalador() {
-  return EsperarVentana(L"Actualización de Quenvaro", [](DWORD id) {
-    return MismaRuta(ImagenDeProceso(id), Instalado(L"Instalador.exe"));
-  });
+// The first visible top-level window with that caption of the install folder's programa.
+HWND EsperarVentanaDe(const std::wstring& titulo, const std::wstring& programa) {
+  return EsperarVentana(titulo, [&](DWORD id) { return MismaRuta(ImagenDeProceso(id), Instalado(programa)); });
 }
+
+// The installer's message box of a failed update, once it shows.
+HWND EsperarAvisoDelInstalador() { return EsperarVentanaDe(L"Actualización de Quenvaro", L"Instalador.exe"); }
 
 std::wstring TextoDeAviso(HWND cuadro) {
   wchar_t texto[1024] = {};
@@ -140,15 +141,18 @@ bool Retenido(DWORD proceso) {
   return alguno && !corre;
 }
 
-// The main program's Apps row as one text, and its version.
-std::wstring FilaDelPrograma() {
+// The Apps row of catalogue id as one text, "" when there is none.
+std::wstring FilaDe(int32_t id) {
   cSQLite bd;
   if (!bd.AbrirConClave(Instalado(kArchivoConfig), ClaveBaseConfig())) return L"";
-  const std::wstring fila =
-      bd.EscalarTexto(L"SELECT Nombre || '|' || Version || '|' || Tam || '|' || Sha FROM Apps WHERE ID_App = 1;");
+  const std::wstring fila = bd.EscalarTexto(
+      L"SELECT Nombre || '|' || Version || '|' || Tam || '|' || Sha FROM Apps WHERE ID_App = ?;", Variant(id));
   bd.Cerrar();
   return fila;
 }
+
+// The main program's Apps row, and its version.
+std::wstring FilaDelPrograma() { return FilaDe(1); }
 
 int VersionInstalada() {
   const std::wstring fila = FilaDelPrograma();
@@ -866,26 +870,11 @@ constexpr wchar_t kSigueInstalada[] =
     L"\r\n\r\nQuenvaro seguirá con la versión instalada. Lo intentará de nuevo mañana o cuando haya una versión más "
     L"nueva.";
 
-// Whether the settings file has a row of catalogue id.
-bool Registrado(int32_t id) {
-  cSQLite bd;
-  if (!bd.AbrirConClave(Instalado(kArchivoConfig), ClaveBaseConfig())) return false;
-  const std::wstring nombre = bd.EscalarTexto(L"SELECT Nombre FROM Apps WHERE ID_App = ?;", Variant(id));
-  bd.Cerrar();
-  return !nombre.empty();
-}
-
 // The launcher's own box about its update, once it shows.
-HWND EsperarAvisoDelLanzador() {
-  return EsperarVentana(L"Actualización de Quenvaro", [](DWORD id) {
-    return MismaRuta(ImagenDeProceso(id), Instalado(L"Quenvaro.exe"));
-  });
-}
+HWND EsperarAvisoDelLanzador() { return EsperarVentanaDe(L"Actualización de Quenvaro", L"Quenvaro.exe"); }
 
 // The installer's window while it runs from the install folder.
-HWND EsperarVentanaDelInstalador() {
-  return EsperarVentana(kActualizando, [](DWORD id) { return MismaRuta(ImagenDeProceso(id), Instalado(L"Instalador.exe")); });
-}
+HWND EsperarVentanaDelInstalador() { return EsperarVentanaDe(kActualizando, L"Instalador.exe"); }
 
 // The catalogue of a newer launcher that also lists "virtual.dll" (at the installed version),
 // before the launcher or, as the cloud lists it, after it.
@@ -999,7 +988,7 @@ TEST_F(EntregaQueNoVuelve, AComponentThatCannotBeReadIsToldInOneBoxAndTheDockSho
     EXPECT_TRUE(instalador.Termino(kEspera));
     TerminarProcesoDe(inicio);
   }
-  ASSERT_TRUE(Registrado(NubeLocal::kIdVirtual)) << Estrecho(traza.Texto());
+  ASSERT_TRUE(!FilaDe(NubeLocal::kIdVirtual).empty()) << Estrecho(traza.Texto());
   Quenvaro q;
   // The launcher reads a catalogue of the new launcher alone: it checks no component before
   // handing over. The installer's lists "virtual.dll" first.

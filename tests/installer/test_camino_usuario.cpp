@@ -65,6 +65,13 @@ HWND EsperarTitulo(const wchar_t* titulo, DWORD milisegundos) {
   return ventana;
 }
 
+// The user leaves through the dock's menu and answers its question; the program ends.
+void SalirDelDock(Quenvaro& q) {
+  q.Salir();
+  ASSERT_TRUE(q.Responder(IDYES, kEspera)) << "the exit question";
+  EXPECT_TRUE(q.Termino(kEspera));
+}
+
 // The installed program, once its sign-in shows, signs in as ana and reaches the dock; then
 // the user leaves. A box would stop the sign-in where it stands, so the dock shows only when
 // none came. Screenshots <nombre>_inicio_de_sesion and <nombre>_dock.
@@ -77,9 +84,7 @@ void EntrarHastaElDock(const std::wstring& nombre) {
   ASSERT_TRUE(q.IniciarSesion(L"ana", L"ana123")) << "the dock appeared";
   EXPECT_TRUE(Cuadros(q.Pid()).empty()) << "no error box";
   EXPECT_NE(PruebaVentanas::GuardarCaptura(q.Dock(), nombre + L"_dock"), L"");
-  q.Salir();
-  ASSERT_TRUE(q.Responder(IDYES, kEspera)) << "the exit question";
-  EXPECT_TRUE(q.Termino(kEspera));
+  ASSERT_NO_FATAL_FAILURE(SalirDelDock(q));
 }
 
 // The silent install, then the desktop shortcut as a double click opens it.
@@ -159,22 +164,14 @@ std::wstring Archivo(const ModuloDeAna& m) { return std::wstring(m.programa) + L
 
 // The module's archive comes slowly (a fault on this module's path, served once), so that the
 // dock shows the download long enough to be seen.
-class DescargaLenta {
+class DescargaLenta : public NubeLocal::FallaArmada {
  public:
   explicit DescargaLenta(const ModuloDeAna& m)
-      : ruta_(L"/descargas/demo/" + Archivo(m)),
-        falla_(NubeLocal::ArmarFalla(ruta_, L"\"tipo\":\"lento\",\"archivo\":\"demo/" + Archivo(m) +
-                                                L"\",\"pieza\":16384,\"pausa\":100,\"veces\":1")) {}
-  ~DescargaLenta() { NubeLocal::QuitarFalla(ruta_); }
-  DescargaLenta(const DescargaLenta&) = delete;
-  DescargaLenta& operator=(const DescargaLenta&) = delete;
+      : FallaArmada(L"/descargas/demo/" + Archivo(m), L"\"tipo\":\"lento\",\"archivo\":\"demo/" + Archivo(m) +
+                                                         L"\",\"pieza\":16384,\"pausa\":100,\"veces\":1") {}
 
   // Whether the download came through this fault: a fast one may show the same bar.
-  bool Servida() const { return NubeLocal::VecesServida(falla_) == 1; }
-
- private:
-  std::wstring ruta_;
-  int falla_;
+  bool Servida() const { return Veces() == 1; }
 };
 
 // A module published anew goes back to the version the cloud started with.
@@ -341,9 +338,7 @@ TEST(CaminoUsuario, AnasModulesInstallAndOpenFromTheDock) {
   ASSERT_NO_FATAL_FAILURE(AbrirModulo(q, declaraciones, declaraciones.version + 1, L"modulo_demo_actualizado"));
 
   // The modules run until the dock closes.
-  q.Salir();
-  ASSERT_TRUE(q.Responder(IDYES, kEspera)) << "the exit question";
-  EXPECT_TRUE(q.Termino(kEspera));
+  ASSERT_NO_FATAL_FAILURE(SalirDelDock(q));
   for (const ModuloDeAna& m : kModulosDeAna) {
     const std::wstring exe = std::wstring(m.programa) + L".exe";
     EXPECT_TRUE(PruebaVentanas::BombearHasta([&] { return !ProcesoCorriendo(exe); }, kEspera)) << Estrecho(exe);
@@ -378,9 +373,7 @@ TEST(CaminoUsuario, AClickOnAModuleAsSoonAsTheDockShowsOpensIt) {
     return ventana && IsWindowVisible(ventana);
   }, kEspera)) << Estrecho(titulo);
   EXPECT_NE(PruebaVentanas::GuardarCaptura(ventana, L"primer_clic"), L"");
-  q.Salir();
-  ASSERT_TRUE(q.Responder(IDYES, kEspera)) << "the exit question";
-  EXPECT_TRUE(q.Termino(kEspera));
+  ASSERT_NO_FATAL_FAILURE(SalirDelDock(q));
   const std::wstring exe = std::wstring(m.programa) + L".exe";
   EXPECT_TRUE(PruebaVentanas::BombearHasta([&] { return !ProcesoCorriendo(exe); }, kEspera)) << Estrecho(exe);
   Desinstalar();
@@ -407,48 +400,31 @@ TEST(CaminoUsuario, InternalStaffOpeningTheAdministrationAsSoonAsTheDockShowsGet
   EXPECT_NE(PruebaVentanas::GuardarCaptura(opciones, L"primer_clic_soporte"), L"");
   EXPECT_EQ(pestanas.size(), 6u) << "\"Contraseña\", \"Usuarios\", \"Permisos\", \"Grupos\", \"Textos\", \"Tarifas\"";
   EXPECT_TRUE(Cuadros(q.Pid()).empty()) << "no message box";
-  q.Salir();
-  ASSERT_TRUE(q.Responder(IDYES, kEspera)) << "the exit question";
-  EXPECT_TRUE(q.Termino(kEspera));
+  ASSERT_NO_FATAL_FAILURE(SalirDelDock(q));
   Desinstalar();
 }
 
 // The launcher's catalogue as the cloud publishes it for this build, served to this run's
 // programs alone: that the sign-in read it shows that the run's requests are the ones counted.
-class CatalogoDelLanzador {
+class CatalogoDelLanzador : public NubeLocal::FallaArmada {
  public:
   CatalogoDelLanzador()
-      : falla_(NubeLocal::ArmarFalla(
-            kRuta, LR"("tipo":"cuerpo","cuerpo":"{\"m\":\"Quenvaro\",\"c\":[{\"i\":1,\"v\":)" +
-                       std::to_wstring(NubeLocal::kVersionPrograma) + LR"(},{\"i\":)" +
-                       std::to_wstring(NubeLocal::kIdVirtual) + LR"(,\"v\":)" +
-                       std::to_wstring(NubeLocal::kVersionVirtual) + LR"(}],\"e\":1}")")) {}
-  ~CatalogoDelLanzador() { NubeLocal::QuitarFalla(kRuta); }
-  CatalogoDelLanzador(const CatalogoDelLanzador&) = delete;
-  CatalogoDelLanzador& operator=(const CatalogoDelLanzador&) = delete;
+      : FallaArmada(L"/1/l", LR"("tipo":"cuerpo","cuerpo":"{\"m\":\"Quenvaro\",\"c\":[{\"i\":1,\"v\":)" +
+                                 std::to_wstring(NubeLocal::kVersionPrograma) + LR"(},{\"i\":)" +
+                                 std::to_wstring(NubeLocal::kIdVirtual) + LR"(,\"v\":)" +
+                                 std::to_wstring(NubeLocal::kVersionVirtual) + LR"(}],\"e\":1}")") {}
 
-  bool Servido() const { return NubeLocal::VecesServida(falla_) > 0; }
-
- private:
-  static constexpr wchar_t kRuta[] = L"/1/l";
-  int falla_;
+  bool Servido() const { return Veces() > 0; }
 };
 
 // The archive of "virtual.dll" as the cloud publishes it, its requests by this run counted.
-class ArchivoVirtual {
+class ArchivoVirtual : public NubeLocal::FallaArmada {
  public:
   ArchivoVirtual()
-      : falla_(NubeLocal::ArmarFalla(
-            kRuta, LR"("tipo":"lento","archivo":"programas/virtual.dll.7z","pieza":1048576,"pausa":0)")) {}
-  ~ArchivoVirtual() { NubeLocal::QuitarFalla(kRuta); }
-  ArchivoVirtual(const ArchivoVirtual&) = delete;
-  ArchivoVirtual& operator=(const ArchivoVirtual&) = delete;
+      : FallaArmada(L"/descargas/programas/virtual.dll.7z",
+                    LR"("tipo":"lento","archivo":"programas/virtual.dll.7z","pieza":1048576,"pausa":0)") {}
 
-  size_t Descargas() const { return NubeLocal::VecesServida(falla_); }
-
- private:
-  static constexpr wchar_t kRuta[] = L"/descargas/programas/virtual.dll.7z";
-  int falla_;
+  size_t Descargas() const { return Veces(); }
 };
 
 // The setup installs "virtual.dll" and records it as the launcher's catalogue lists it: the
@@ -471,9 +447,7 @@ TEST(CaminoUsuario, TheFirstSignInAfterASilentInstallDoesNotDownloadVirtualDllAg
   EXPECT_TRUE(Cuadros(q.Pid()).empty()) << "no message box";
   ASSERT_TRUE(catalogo.Servido()) << "the sign-in checked the launcher's catalogue";
   EXPECT_EQ(virtualDll.Descargas(), 0u) << "virtual.dll was downloaded again";
-  q.Salir();
-  ASSERT_TRUE(q.Responder(IDYES, kEspera)) << "the exit question";
-  EXPECT_TRUE(q.Termino(kEspera));
+  ASSERT_NO_FATAL_FAILURE(SalirDelDock(q));
   Desinstalar();
 }
 

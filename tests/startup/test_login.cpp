@@ -268,12 +268,9 @@ TEST_F(Login, EnterInTheUserBoxSignsIn) {
 namespace {
 
 // A fault of the local cloud on the gateway's "/qnv", armed while it lives.
-class FallaPasarela {
+class FallaPasarela : public NubeLocal::FallaArmada {
  public:
-  explicit FallaPasarela(const std::wstring& miembros) { NubeLocal::ArmarFalla(L"/qnv", miembros); }
-  ~FallaPasarela() { NubeLocal::QuitarFalla(L"/qnv"); }
-  FallaPasarela(const FallaPasarela&) = delete;
-  FallaPasarela& operator=(const FallaPasarela&) = delete;
+  explicit FallaPasarela(const std::wstring& miembros) : FallaArmada(L"/qnv", miembros) {}
 };
 
 constexpr wchar_t kColumnasLogin[] =
