@@ -19,6 +19,8 @@ inline constexpr wchar_t kControl[] = L"control.quenvaro.test";
 inline constexpr wchar_t kPortal[] = L"portal.quenvaro.test";
 // Signed by an authority that nobody trusts.
 inline constexpr wchar_t kAjeno[] = L"ajeno.quenvaro.test";
+// Accepts connections and never answers (tests/cloud/mudo).
+inline constexpr wchar_t kMudo[] = L"mudo.quenvaro.test";
 inline constexpr wchar_t kProxy[] = L"127.88.0.1:3128";
 inline constexpr wchar_t kPac[] = L"http://pac.quenvaro.test:8080/proxy.pac";
 inline constexpr wchar_t kPacDirecto[] = L"http://pac.quenvaro.test:8080/directo.pac";

@@ -24,6 +24,8 @@ def argumentos():
     a.add_argument("--estado", required=True, help="folder for the database, archives and log")
     a.add_argument("--certificados", required=True, help="folder made by tests/cloud/autoridad")
     a.add_argument("--direccion", default="127.88.0.1")
+    a.add_argument("--mudo", default=os.path.join(os.path.dirname(__file__), "..", "mudo"),
+                   help="file naming the silent host's address")
     a.add_argument("--puerto", type=int, default=443)
     a.add_argument("--puerto-pac", type=int, default=8080)
     a.add_argument("--proxy", default="127.88.0.1:3128", help="what the PAC script answers")
@@ -46,6 +48,22 @@ def contexto_tls(certificados):
 
     principal.sni_callback = elegir
     return principal
+
+
+def direccion_muda(archivo):
+    with open(archivo) as f:
+        return next(linea.split()[0] for linea in f if linea.strip() and not linea.startswith("#"))
+
+
+async def callar(lector, escritor):
+    """Holds a connection without a byte in answer, whatever comes, until the peer goes."""
+    try:
+        while await lector.read(65536):
+            pass
+    except ConnectionError:
+        pass
+    finally:
+        escritor.close()
 
 
 def aplicacion(bd, carpeta_archivos):
@@ -79,6 +97,7 @@ async def servir(args, bd, carpeta_archivos):
         await corredor.setup()
         await web.TCPSite(corredor, args.direccion, puerto, ssl_context=tls, reuse_address=True).start()
         corredores.append(corredor)
+    mudo = await asyncio.start_server(callar, direccion_muda(args.mudo), args.puerto, reuse_address=True)
 
     with open(os.path.join(args.estado, "listo"), "w") as f:
         f.write(str(os.getpid()))
@@ -89,6 +108,7 @@ async def servir(args, bd, carpeta_archivos):
     # A run that never reaches its clean-up must not hold the machine's lock for ever.
     bucle.call_later(args.vida, fin.set)
     await fin.wait()
+    mudo.close()
     for corredor in corredores:
         await corredor.cleanup()
 
