@@ -85,7 +85,8 @@ class frmPrincipal : public Form {
                           .alto = 89, .texto = L"Actualizando", .fuente = {L"Arial", 14}, .banderas = Centrado}};
   ProgressBar Progreso{this, {.nombre = L"Progreso", .contenedor = &pnlActualizar, .x = 87, .y = 194, .ancho = 291,
                               .alto = 41}};
-  Boton btnCancel{this, {.nombre = L"btnCancel", .x = 431, .y = 301, .ancho = 117, .alto = 31,
+  // The cancel button: it also answers while the window waits on the network.
+  Boton btnCancel{this, {.nombre = L"btnCancel", .x = 431, .y = 301, .ancho = 117, .alto = 31, .banderas = Cancelar,
                          .propiedades = {{L"Caption", std::wstring(L"Cancelar")}, {L"FontName", std::wstring(L"Arial")}}}};
   Timer tmrActualizar{this, {.nombre = L"tmrActualizar", .banderas = Deshabilitado, .intervalo = 1}};
 

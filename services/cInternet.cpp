@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Err.h"
+#include "Intercambio.h"
 #include "MsgBox.h"
 #include "SesionProxy.h"
 #include "Texto.h"
@@ -15,7 +16,6 @@
 namespace {
 
 constexpr wchar_t kAgente[] = L"dunek-AWS/1.0";
-constexpr DWORD kTamLectura = 65536;
 constexpr long kErrorSesion = static_cast<long>(0x80040001);
 constexpr long kErrorConexion = static_cast<long>(0x80040002);
 
@@ -93,6 +93,10 @@ void cInternet::Terminar() {
   hSesion_.reset();
 }
 
+std::wstring cInternet::Direccion(const std::wstring& ruta) const {
+  return L"https://" + host_ + (ruta.starts_with(L"/") ? L"" : L"/") + ruta;
+}
+
 cInternet::Manejador cInternet::AbrirSesion() {
   return Manejador(AbrirSesionSegunProxy(kAgente, L"https://" + host_, L"cInternet"));
 }
@@ -100,6 +104,7 @@ cInternet::Manejador cInternet::AbrirSesion() {
 std::wstring cInternet::EnviarSolicitud(const std::wstring& metodo, const std::wstring& ruta,
                                         const std::wstring& cuerpo, const std::wstring& cabecerasExtra,
                                         long& estado) {
+  sinRespuesta_ = false;
   Manejador solicitud(WinHttpOpenRequest(hConexion_.get(), metodo.c_str(), ruta.c_str(), nullptr,
                                          WINHTTP_NO_REFERER, WINHTTP_DEFAULT_ACCEPT_TYPES, WINHTTP_FLAG_SECURE));
   if (!solicitud) return L"ERROR: WinHttpOpenRequest falló";
@@ -107,21 +112,10 @@ std::wstring cInternet::EnviarSolicitud(const std::wstring& metodo, const std::w
   const std::wstring cabeceras = ArmarCabeceras(cuerpo, cabecerasExtra);
   WinHttpAddRequestHeaders(solicitud.get(), cabeceras.c_str(), static_cast<DWORD>(-1L), WINHTTP_ADDREQ_FLAG_ADD);
 
-  std::string bytes = TextoAUtf8(cuerpo);
-  const DWORD n = static_cast<DWORD>(bytes.size());
-  if (!WinHttpSendRequest(solicitud.get(), WINHTTP_NO_ADDITIONAL_HEADERS, 0, n ? bytes.data() : nullptr, n, n, 0)) {
-    return L"ERROR: WinHttpSendRequest falló (" + std::to_wstring(GetLastError()) + L")";
-  }
-  if (!WinHttpReceiveResponse(solicitud.get(), nullptr)) return L"ERROR: WinHttpReceiveResponse falló";
-
-  DWORD codigo = 0;
-  DWORD tam = sizeof(codigo);
-  if (!WinHttpQueryHeaders(solicitud.get(), WINHTTP_QUERY_STATUS_CODE | WINHTTP_QUERY_FLAG_NUMBER,
-                           WINHTTP_HEADER_NAME_BY_INDEX, &codigo, &tam, WINHTTP_NO_HEADER_INDEX)) {
-    codigo = 0;
-  }
-  estado = static_cast<long>(codigo);
-  return LeerRespuesta(solicitud.get());
+  Intercambio intercambio(solicitud.release(), TextoAUtf8(cuerpo), metodo + L" " + Direccion(ruta));
+  const std::wstring respuesta = LeerRespuesta(intercambio, estado);
+  sinRespuesta_ = intercambio.SinRespuesta();
+  return respuesta;
 }
 
 std::wstring cInternet::ArmarCabeceras(const std::wstring& cuerpo, const std::wstring& cabecerasExtra) const {
@@ -139,23 +133,25 @@ std::wstring cInternet::ArmarCabeceras(const std::wstring& cuerpo, const std::ws
   return c;
 }
 
-std::wstring cInternet::LeerRespuesta(HINTERNET solicitud) {
-  std::vector<char> lectura(kTamLectura);
-  std::vector<char> acumulado(kTamLectura);
-  size_t total = 0;
-  for (;;) {
-    DWORD leidos = 0;
-    if (!WinHttpReadData(solicitud, lectura.data(), kTamLectura, &leidos) || leidos < 1) break;
-    if (total + leidos > acumulado.size()) {
-      size_t capacidad = acumulado.size();
-      while (capacidad < total + leidos) capacidad *= 2;
-      acumulado.resize(capacidad);
+// The status and the whole body as text. A body that stops coming before its end is a failed
+// request, not a shorter answer.
+std::wstring cInternet::LeerRespuesta(Intercambio& intercambio, long& estado) {
+  if (!intercambio.Respuesta()) {
+    if (intercambio.FalloEn() == Intercambio::Paso::Envio) {
+      return L"ERROR: WinHttpSendRequest falló (" + std::to_wstring(intercambio.Codigo()) + L")";
     }
-    std::copy_n(lectura.data(), leidos, acumulado.data() + total);
-    total += leidos;
+    return L"ERROR: WinHttpReceiveResponse falló";
   }
-  if (total < 1) return L"";
-  return DesescaparTexto(Utf8ATexto(acumulado.data(), static_cast<long>(total)));
+  estado = static_cast<long>(intercambio.Estado());
+  std::vector<char> acumulado;
+  std::vector<char> pieza;
+  while (intercambio.Leer(pieza) && !pieza.empty()) acumulado.insert(acumulado.end(), pieza.begin(), pieza.end());
+  if (intercambio.SinRespuesta()) {
+    estado = 0;
+    return L"ERROR: lectura sin respuesta (" + std::to_wstring(intercambio.Codigo()) + L")";
+  }
+  if (acumulado.empty()) return L"";
+  return DesescaparTexto(Utf8ATexto(acumulado.data(), static_cast<long>(acumulado.size())));
 }
 
 std::wstring cInternet::Utf8ATexto(const char* bytes, long largo) {

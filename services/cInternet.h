@@ -13,9 +13,13 @@
 #include "Evento.h"
 #include "Variant.h"
 
+class Intercambio;
+
 // The HTTPS client of both programs: one instance is bound to one host (port 443, TLS) and
-// one request path. Requests are synchronous on the calling thread. Failures come back as
-// results ("ERROR: ..." texts, false, empty values); only Conectar raises.
+// one request path. Each request returns when it has ended, and its blocking work runs on a
+// thread of its own meanwhile, so the caller's windows keep answering (see Intercambio); one
+// that goes kPlazoRedMs without a sign of life fails as a WinHTTP time-out does. Failures come
+// back as results ("ERROR: ..." texts, false, empty values); only Conectar raises.
 class cInternet {
  public:
   cInternet() = default;
@@ -55,6 +59,10 @@ class cInternet {
   // True when the JSON reader reads Texto without an error into an object or array.
   static bool EsJsonValido(const std::wstring& texto);
 
+  // True when the last request or download failed because the host stopped answering (its
+  // deadline passed), rather than with an answer or an error of its own.
+  bool SinRespuesta() const { return sinRespuesta_; }
+
   const std::wstring& Host() const { return host_; }
   const std::wstring& Ruta() const { return ruta_; }
 
@@ -74,14 +82,17 @@ class cInternet {
   Manejador AbrirSesion();
   std::wstring EnviarSolicitud(const std::wstring& metodo, const std::wstring& ruta, const std::wstring& cuerpo,
                                const std::wstring& cabecerasExtra, long& estado);
+  // Ruta's whole address, for the trace.
+  std::wstring Direccion(const std::wstring& ruta) const;
   std::wstring ArmarCabeceras(const std::wstring& cuerpo, const std::wstring& cabecerasExtra) const;
-  static std::wstring LeerRespuesta(HINTERNET solicitud);
+  static std::wstring LeerRespuesta(Intercambio& intercambio, long& estado);
   static std::wstring Utf8ATexto(const char* bytes, long largo);
 
   Manejador hSesion_;
   Manejador hConexion_;
   std::wstring host_;
   std::wstring ruta_;
+  bool sinRespuesta_ = false;
 };
 
 // Where cInternet meets the program: the dock shows a module's download progress, and the

@@ -2,22 +2,20 @@
 #include <climits>
 #include <cmath>
 #include <cstdint>
-#include <cwchar>
 #include <vector>
 
+#include "Intercambio.h"
 #include "cInternet.h"
 
 namespace {
-
-constexpr DWORD kTamPieza = 65536;
 
 struct CerrarArchivo {
   void operator()(HANDLE h) const { CloseHandle(h); }
 };
 using Archivo = std::unique_ptr<void, CerrarArchivo>;
 
-std::wstring ConCodigo(const std::wstring& texto) {
-  return texto + L" (" + std::to_wstring(GetLastError()) + L")";
+std::wstring ConCodigo(const std::wstring& texto, DWORD codigo = GetLastError()) {
+  return texto + L" (" + std::to_wstring(codigo) + L")";
 }
 
 // Percentage of a download, halves to even, at most 100; computed in floating point so that
@@ -28,19 +26,6 @@ short Porcentaje(int64_t bytes, int64_t total) {
   return static_cast<short>(p > 100 ? 100 : p);
 }
 
-// The announced Content-Length in 64 bits (a file above 2 or 4 GB); -1 when there is none.
-int64_t LargoAnunciado(HINTERNET solicitud) {
-  wchar_t texto[32] = {};
-  DWORD tam = sizeof(texto) - sizeof(wchar_t);
-  if (!WinHttpQueryHeaders(solicitud, WINHTTP_QUERY_CONTENT_LENGTH, WINHTTP_HEADER_NAME_BY_INDEX, texto, &tam,
-                           WINHTTP_NO_HEADER_INDEX)) {
-    return -1;
-  }
-  wchar_t* fin = nullptr;
-  const long long largo = std::wcstoll(texto, &fin, 10);
-  return fin == texto || largo < 0 ? -1 : largo;
-}
-
 // The events keep their 32-bit counts: a count beyond them reports as the largest one.
 long ParaEvento(int64_t n) { return n > LONG_MAX ? LONG_MAX : static_cast<long>(n); }
 
@@ -48,6 +33,7 @@ long ParaEvento(int64_t n) { return n > LONG_MAX ? LONG_MAX : static_cast<long>(
 
 bool cInternet::DescargarArchivo(const std::wstring& ruta, const std::wstring& destino,
                                  const std::wstring& cabeceras, short indiceModulo) {
+  sinRespuesta_ = false;
   std::wstring mensaje;
   bool exito = false;
   [&] {
@@ -61,23 +47,19 @@ bool cInternet::DescargarArchivo(const std::wstring& ruta, const std::wstring& d
     if (!cabeceras.empty()) lineas += cabeceras + L"\r\n";
     WinHttpAddRequestHeaders(solicitud.get(), lineas.c_str(), static_cast<DWORD>(-1L), WINHTTP_ADDREQ_FLAG_ADD);
 
-    if (!WinHttpSendRequest(solicitud.get(), WINHTTP_NO_ADDITIONAL_HEADERS, 0, nullptr, 0, 0, 0)) {
-      mensaje = ConCodigo(L"WinHttpSendRequest falló");
+    Intercambio intercambio(solicitud.release(), std::string(), L"GET " + Direccion(ruta));
+    if (!intercambio.Respuesta()) {
+      sinRespuesta_ = intercambio.SinRespuesta();
+      mensaje = ConCodigo(intercambio.FalloEn() == Intercambio::Paso::Envio ? L"WinHttpSendRequest falló"
+                                                                             : L"WinHttpReceiveResponse falló",
+                          intercambio.Codigo());
       return;
     }
-    if (!WinHttpReceiveResponse(solicitud.get(), nullptr)) {
-      mensaje = ConCodigo(L"WinHttpReceiveResponse falló");
+    if (intercambio.Estado() != HTTP_STATUS_OK) {
+      mensaje = L"HTTP " + std::to_wstring(intercambio.Estado());
       return;
     }
-    DWORD valor = 0;
-    DWORD tam = sizeof(valor);
-    WinHttpQueryHeaders(solicitud.get(), WINHTTP_QUERY_STATUS_CODE | WINHTTP_QUERY_FLAG_NUMBER,
-                        WINHTTP_HEADER_NAME_BY_INDEX, &valor, &tam, WINHTTP_NO_HEADER_INDEX);
-    if (valor != HTTP_STATUS_OK) {
-      mensaje = L"HTTP " + std::to_wstring(valor);
-      return;
-    }
-    const int64_t total = LargoAnunciado(solicitud.get());
+    const int64_t total = intercambio.Largo();
 
     // The body goes to a file beside the target that replaces it only once complete, so a
     // failed download never leaves a partial file where a good one was.
@@ -90,21 +72,22 @@ bool cInternet::DescargarArchivo(const std::wstring& ruta, const std::wstring& d
       return;
     }
 
-    std::vector<char> pieza(kTamPieza);
+    std::vector<char> pieza;
     int64_t bytes = 0;
     for (;;) {
-      DWORD leidos = 0;
-      if (!WinHttpReadData(solicitud.get(), pieza.data(), kTamPieza, &leidos)) {
-        mensaje = ConCodigo(L"Error leyendo datos");
+      if (!intercambio.Leer(pieza)) {
+        sinRespuesta_ = intercambio.SinRespuesta();
+        mensaje = ConCodigo(L"Error leyendo datos", intercambio.Codigo());
         break;
       }
+      const DWORD leidos = static_cast<DWORD>(pieza.size());
       if (leidos == 0) {
         exito = true;
         break;
       }
       DWORD escritos = 0;
       if (!WriteFile(archivo.get(), pieza.data(), leidos, &escritos, nullptr) || escritos != leidos) {
-        mensaje = ConCodigo(L"Error escribiendo archivo");
+        mensaje = ConCodigo(L"Error escribiendo archivo", GetLastError());
         break;
       }
       bytes += leidos;

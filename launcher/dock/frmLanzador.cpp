@@ -13,7 +13,7 @@
 frmLanzador::frmLanzador()
     : Form(DisenoForm{.nombre = L"frmLanzador", .caption = L"", .ancho = 128, .alto = 558,
                       .fuente = {L"Segoe UI", 9}, .colorFondo = 0x1A0F0F, .borde = EstiloBorde::Ninguno,
-                      .banderas = SinActivar}) {
+                      .banderas = SinActivar | EntradaEnEspera}) {
   tmrIPCPoll.Tick.Conectar([this] { tmrIPCPoll_Timer(); });
   tmrHide.Tick.Conectar([this] { tmrHide_Timer(); });
   mnuMon.Click.Conectar([this](int i) { mnuMon_Click(i); });

@@ -11,6 +11,7 @@
 #include "EntregaAlInstalador.h"
 #include "HostsNube.h"
 #include "MsgBox.h"
+#include "PlazoRed.h"
 #include "Texto.h"
 #include "Traza.h"
 #include "Virtualizacion.h"
@@ -62,6 +63,12 @@ bool LeerSesion(const Collection& fila, Sesion& sesion) {
 constexpr wchar_t kSinRespuesta[] = L"No se pudo iniciar sesión: el servidor no está disponible";
 constexpr wchar_t kRespuestaNoValida[] = L"No se pudo iniciar sesión: respuesta no válida del servidor";
 constexpr wchar_t kRechazado[] = L"El servidor rechazó el inicio de sesión";
+
+void AvisarSinRespuesta() {
+  MsgBox(L"El servidor de Quenvaro no respondió en " + std::to_wstring(kPlazoRedMs / 1000) +
+             L" segundos.\r\nRevise su conexión a Internet, o el firewall o proxy de su red, e intente de nuevo.",
+         vbExclamation, L"Servidor sin respuesta");
+}
 
 }  // namespace
 
@@ -140,9 +147,16 @@ void frmLogin::IniciarSesion() {
     MostrarError(L"No ha digitado información");
     return;
   }
+  catalogoSinRespuesta_ = false;
   std::shared_ptr<Collection> filas;
   if (!ClienteNube->Consultar(L"Login", filas, {usuario, clave})) {
-    MostrarError(kSinRespuesta);
+    // Closed while it waited: the program is ending.
+    if (!Loaded()) return;
+    if (ClienteNube->SinRespuesta()) {
+      AvisarSinRespuesta();
+    } else {
+      MostrarError(kSinRespuesta);
+    }
     return;
   }
   const auto fila = PrimeraFila(filas);
@@ -197,21 +211,27 @@ void frmLogin::IniciarSesion() {
   Refresh();
   DoEvents();
   RevisarAPP();
+  if (!Loaded()) return;
 
   ClienteEmpresa = std::make_shared<cInternet>();
   ClienteEmpresa->Iniciar(HostsNube::Pasarela(), CStr(IdEmpresa));
   MostrarDock();
 }
 
-// The dock loads hidden and shows once it holds the user's items and the sign-in has ended: a
-// click on it meets the column the user sees, and every window it opens a whole session.
+// The dock loads hidden and shows once it holds the user's items, while the sign-in stays on the
+// screen; the sign-in goes right after, before another message runs: a click on the dock meets
+// the column the user sees, and every window it opens a whole session.
 void frmLogin::MostrarDock() {
-  Hide();
   auto& dock = Instancia<frmLanzador>();
   dock.Load();
   dock.CargarModulos();
-  Unload();
+  // The sign-in was closed while the list was read: the program ends instead.
+  if (!Loaded()) {
+    dock.Unload();
+    return;
+  }
   dock.Show();
+  Unload();
   dock.Refresh();
 }
 
@@ -225,7 +245,7 @@ void frmLogin::CambioDeClaveObligatorio(const std::wstring& clave) {
 }
 
 void frmLogin::RevisarAPP() {
-  if (!ConfigAbierta()) return;
+  if (!ConfigAbierta() || catalogoSinRespuesta_) return;
   ClienteDescargas = std::make_shared<cInternet>();
   ClienteDescargas->Iniciar(HostsNube::Actualizaciones(), L"");
   progresoDescargas_ = ClienteDescargas->Progreso.Conectar(
@@ -234,6 +254,7 @@ void frmLogin::RevisarAPP() {
       });
   long estado = 0;
   const auto documento = ClienteDescargas->ObtenerJson(L"/1/l", estado);
+  catalogoSinRespuesta_ = ClienteDescargas->SinRespuesta();
   DoEvents();
   Catalogo catalogo;
   // A catalogue that does not read (a missing host, an error page) skips the check.

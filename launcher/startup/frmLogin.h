@@ -84,6 +84,8 @@ class frmLogin : public Form {
   std::shared_ptr<cInternet> ClienteDescargas;
   ConexionConAmbito progresoDescargas_;
   bool avisoConfig_ = false;
+  // The update host did not answer in this sign-in: its second check is not waited for again.
+  bool catalogoSinRespuesta_ = false;
 };
 
 // The forced password change: the administration window with only its password page, shown

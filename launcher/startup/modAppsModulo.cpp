@@ -314,6 +314,9 @@ bool AbrirModulo(DockModulos& dock, int16_t indice) {
   const int16_t k = dock.IndiceModuloDeId(indice);
   if (ListoEn(dock, k)) {
     AlFrente(dock, k);
+  } else if (!revisiones.empty()) {
+    // The dock answers while a check waits on the network; a click starts no second one.
+    Traza({L"RevisarAPP", L"Otra revisión en curso, se ignora el clic: " + std::to_wstring(indice)});
   } else {
     RevisarAPP(dock, indice);
   }

@@ -11,7 +11,8 @@ class DockModulos;
 // catalogue, and the dock's texts to modules (WM_COPYDATA, dwData 1, UTF-16 with its NUL).
 
 // Brings the module of dock item indice forward when its window has announced itself, and
-// checks it (RevisarAPP) otherwise. False when indice is not a module item.
+// checks it (RevisarAPP) otherwise, unless another module's check is running (a user's click
+// starts one check at a time). False when indice is not a module item.
 bool AbrirModulo(DockModulos& dock, int16_t indice);
 
 // Checks the module of dock item indice against its catalogue "/<id>/l" on the update host,

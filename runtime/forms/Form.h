@@ -25,6 +25,7 @@ enum BanderaForm : unsigned {
   SinBarraTareas = 1u << 2,     // no task-bar button
   SinCuadroControl = 1u << 3,   // no system menu and close box
   SinActivar = 1u << 4,         // never takes the activation (WS_EX_NOACTIVATE)
+  EntradaEnEspera = 1u << 5,    // keeps its clicks and keys while it waits (it guards its own re-entry)
 };
 
 // The design of a form: its own row before the table of controls. The size is the client
@@ -52,6 +53,7 @@ class Form : public Ventana {
   ~Form() override;
 
   const std::wstring& Name() const { return d_.nombre; }
+  bool Tiene(BanderaForm bandera) const { return (d_.banderas & bandera) != 0; }
 
   void Load();
   void Show(int modal = vbModeless, Form* propietario = nullptr);

@@ -5,6 +5,7 @@
 
 #include "Bombeo.h"
 #include "Err.h"
+#include "EsperaOcupada.h"
 
 namespace {
 
@@ -97,6 +98,7 @@ void VaciarCementerio() {
 }
 
 void Despachar(MSG& m) {
+  if (EntradaDeVentanaOcupada(m)) return;
   HWND raiz = m.hwnd ? GetAncestor(m.hwnd, GA_ROOT) : nullptr;
   if (auto* f = dynamic_cast<Form*>(Ventana::DeManija(raiz))) {
     if (f->PretraducirTecla(m)) return;
@@ -144,8 +146,10 @@ int DoEvents() {
 
 namespace {
 
-// Code below the forms layer pumps through DoEvents once this layer is linked in.
-const bool bombeoEstablecido = (EstablecerBombeo(&DoEvents), true);
+// Code below the forms layer pumps through DoEvents, and waits with the windows answering,
+// once this layer is linked in.
+const bool bombeoEstablecido =
+    (EstablecerBombeo(&DoEvents), EstablecerEsperaBombeada(&Formularios::EsperarOcupado), true);
 
 }  // namespace
 

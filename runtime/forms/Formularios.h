@@ -42,7 +42,7 @@ int Ejecutar();
 int EjecutarPrograma(const std::function<void()>& inicio);
 
 // Gives one message its way: keys through the form's preview, then TranslateMessage and
-// DispatchMessage.
+// DispatchMessage; drops a click or key meant for a window busy waiting (EsperarOcupado).
 void Despachar(MSG& m);
 
 }  // namespace Formularios

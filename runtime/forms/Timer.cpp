@@ -43,6 +43,8 @@ HWND Timer::VentanaTemporizadores() {
 void Timer::Disparar(UINT_PTR id) {
   auto it = Temporizadores().find(id);
   if (it == Temporizadores().end() || !it->second->activo_) return;
+  // A tick is its form's handler: a wait it starts keeps that form busy.
+  const Ventana::EnManejo en(it->second->Parent().hWnd());
   it->second->Tick();
 }
 

@@ -16,12 +16,10 @@ std::unordered_map<HWND, Ventana*>& Mapa() {
   return mapa;
 }
 
-int profundidad = 0;
-
-struct EnManejador {
-  EnManejador() { ++profundidad; }
-  ~EnManejador() { --profundidad; }
-};
+std::vector<HWND>& Raices() {
+  static std::vector<HWND> raices;
+  return raices;
+}
 
 void RegistrarClases(WNDPROC proc) {
   static bool hecho = false;
@@ -51,7 +49,13 @@ Ventana* Ventana::DeManija(HWND hwnd) {
   return it == Mapa().end() ? nullptr : it->second;
 }
 
-int Ventana::Profundidad() { return profundidad; }
+int Ventana::Profundidad() { return static_cast<int>(Raices().size()); }
+
+const std::vector<HWND>& Ventana::RaicesEnManejo() { return Raices(); }
+
+Ventana::EnManejo::EnManejo(HWND hwnd) { Raices().push_back(GetAncestor(hwnd, GA_ROOT)); }
+
+Ventana::EnManejo::~EnManejo() { Raices().pop_back(); }
 
 bool Ventana::Crear(const ArgsVentana& a) {
   RegistrarClases(&ProcPropia);
@@ -92,7 +96,7 @@ LRESULT Ventana::ProcPredeterminado(UINT msg, WPARAM wp, LPARAM lp) {
 bool Ventana::Reflejado(UINT, WPARAM, LPARAM, LRESULT&) { return false; }
 
 LRESULT Ventana::Despachar(UINT msg, WPARAM wp, LPARAM lp) {
-  EnManejador en;
+  EnManejo en(hwnd_);
   // A run-time error that no handler caught ends here, where the system called us: it must
   // not unwind through the system's frames.
   try {

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 // Creation arguments of a window: a call site reads like a row of a design table.
 struct ArgsVentana {
@@ -37,6 +38,18 @@ class Ventana {
 
   // How many of our message handlers are running now (0 when the message loop is idle).
   static int Profundidad();
+  // The top-level windows whose messages are being handled now, outermost first.
+  static const std::vector<HWND>& RaicesEnManejo();
+
+  // A message of Hwnd handled for this scope: for a window procedure of another layer that
+  // handles a message without passing it on to ours.
+  class EnManejo {
+   public:
+    explicit EnManejo(HWND hwnd);
+    ~EnManejo();
+    EnManejo(const EnManejo&) = delete;
+    EnManejo& operator=(const EnManejo&) = delete;
+  };
 
  protected:
   bool Crear(const ArgsVentana& args);

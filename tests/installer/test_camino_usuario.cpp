@@ -19,7 +19,7 @@
 #include "Apoyo.h"
 #include "App.h"
 #include "BaseConfig.h"
-#include "CanalLocal.h"
+#include "CaminoInstalado.h"
 #include "CarpetaTemporal.h"
 #include "DockPrueba.h"
 #include "Entorno.h"
@@ -35,26 +35,7 @@
 
 namespace {
 
-constexpr DWORD kEspera = 90000;
-
-std::wstring Build(const std::wstring& nombre) { return App::Path() + L"\\" + nombre; }
-std::wstring Instalacion() { return Environ(L"LOCALAPPDATA") + L"\\Quenvaro"; }
-std::wstring AccesoEscritorio() { return Environ(L"USERPROFILE") + L"\\Desktop\\Quenvaro.lnk"; }
-
-// The program's cloud host settings point at the local cloud (they have defaults of their own).
-void ApuntarALaNubeLocal() {
-  for (const HostsNube::Host& host : HostsNube::kTodos) {
-    SaveSetting(HostsNube::kAplicacion, HostsNube::kSeccion, host.clave, LCase(host.clave) + L".quenvaro.test");
-  }
-  CanalLocal::ApuntarHost();
-}
-
-// The visible message boxes of a process.
-std::vector<HWND> Cuadros(DWORD proceso) {
-  return PruebaVentanas::VentanasVisibles([proceso](HWND ventana) {
-    return PruebaVentanas::ProcesoDe(ventana) == proceso && PruebaVentanas::ClaseDe(ventana) == L"#32770";
-  });
-}
+using namespace CaminoInstalado;
 
 HWND EsperarTitulo(const wchar_t* titulo, DWORD milisegundos) {
   HWND ventana = nullptr;
@@ -85,13 +66,6 @@ void EntrarHastaElDock(const std::wstring& nombre) {
   EXPECT_TRUE(Cuadros(q.Pid()).empty()) << "no error box";
   EXPECT_NE(PruebaVentanas::GuardarCaptura(q.Dock(), nombre + L"_dock"), L"");
   ASSERT_NO_FATAL_FAILURE(SalirDelDock(q));
-}
-
-// The silent install, then the desktop shortcut as a double click opens it.
-void InstalarYAbrirElAcceso() {
-  ASSERT_EQ(EjecutarYEsperar(L"\"" + Build(L"Quenvaro_Setup.exe") + L"\" /S", App::Path(), kEspera), 0);
-  const HINSTANCE abierto = ShellExecuteW(nullptr, L"open", AccesoEscritorio().c_str(), nullptr, nullptr, SW_SHOWNORMAL);
-  ASSERT_GT(reinterpret_cast<INT_PTR>(abierto), 32) << "the desktop shortcut opens";
 }
 
 void Desinstalar() {
@@ -214,22 +188,6 @@ bool MuestraListo(const Quenvaro& q, const ModuloDeAna& m) {
   const LONG medio = fila.right / 2;
   return PruebaVentanas::MuestraColorEn(PruebaVentanas::Captura(q.Dock()),
                                         RECT{medio - 4, fila.bottom - 8, medio + 4, fila.bottom}, kPuntoListo);
-}
-
-BOOL CALLBACK JuntarTextoEstatico(HWND hija, LPARAM datos) {
-  wchar_t clase[16] = {}, linea[512] = {};
-  GetClassNameW(hija, clase, 16);
-  if (CompareStringOrdinal(clase, -1, L"Static", -1, TRUE) == CSTR_EQUAL && GetWindowTextW(hija, linea, 512) > 0) {
-    *reinterpret_cast<std::wstring*>(datos) += std::wstring(linea) + L" ";
-  }
-  return TRUE;
-}
-
-// The texts of a message box (its static controls).
-std::wstring TextoDelCuadro(HWND cuadro) {
-  std::wstring texto;
-  EnumChildWindows(cuadro, &JuntarTextoEstatico, reinterpret_cast<LPARAM>(&texto));
-  return texto;
 }
 
 // Lets messages run until condicion holds (true); a message box of the program ends the wait

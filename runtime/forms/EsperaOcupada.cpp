@@ -1,0 +1,105 @@
+#include "EsperaOcupada.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "Formularios.h"
+
+namespace {
+
+// The busy top-level windows, once for each wait that holds them.
+std::vector<HWND> ocupadas;
+
+class Ocupadas {
+ public:
+  Ocupadas() : base_(ocupadas.size()) {
+    const std::vector<HWND>& raices = Ventana::RaicesEnManejo();
+    ocupadas.insert(ocupadas.end(), raices.begin(), raices.end());
+  }
+  ~Ocupadas() { ocupadas.resize(base_); }
+  Ocupadas(const Ocupadas&) = delete;
+  Ocupadas& operator=(const Ocupadas&) = delete;
+
+ private:
+  size_t base_;
+};
+
+bool EsEntrada(UINT msg) {
+  switch (msg) {
+    case WM_KEYDOWN:
+    case WM_KEYUP:
+    case WM_CHAR:
+    case WM_DEADCHAR:
+    case WM_SYSCHAR:
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONUP:
+    case WM_LBUTTONDBLCLK:
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONUP:
+    case WM_RBUTTONDBLCLK:
+    case WM_MBUTTONDOWN:
+    case WM_MBUTTONUP:
+    case WM_MBUTTONDBLCLK:
+    case WM_XBUTTONDOWN:
+    case WM_XBUTTONUP:
+    case WM_XBUTTONDBLCLK:
+    case WM_MOUSEWHEEL:
+    case WM_MOUSEHWHEEL:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// Esc reaches the form, which gives it to its cancel button; so does a click on that button. A
+// form that guards its own re-entry takes all of its input.
+bool PasaDuranteLaEspera(const MSG& m, HWND raiz) {
+  if ((m.message == WM_KEYDOWN || m.message == WM_KEYUP) && m.wParam == VK_ESCAPE) return true;
+  const auto* forma = dynamic_cast<Form*>(Ventana::DeManija(raiz));
+  if (!forma) return false;
+  if (forma->Tiene(EntradaEnEspera)) return true;
+  return forma->BotonCancelar && forma->BotonCancelar->hWnd() == m.hwnd;
+}
+
+// Runs the queued messages but busy windows' input; false once the program is ending.
+bool DespacharSalvoOcupadas() {
+  MSG m;
+  while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) {
+    if (m.message == WM_QUIT) {
+      PostQuitMessage(static_cast<int>(m.wParam));
+      return false;
+    }
+    Formularios::Despachar(m);
+  }
+  Formularios::VaciarCementerio();
+  return true;
+}
+
+}  // namespace
+
+namespace Formularios {
+
+bool EntradaDeVentanaOcupada(const MSG& m) {
+  if (ocupadas.empty() || !m.hwnd || !EsEntrada(m.message)) return false;
+  const HWND raiz = GetAncestor(m.hwnd, GA_ROOT);
+  if (std::find(ocupadas.begin(), ocupadas.end(), raiz) == ocupadas.end()) return false;
+  return !PasaDuranteLaEspera(m, raiz);
+}
+
+DWORD EsperarOcupado(HANDLE objeto, DWORD ms) {
+  const Ocupadas ocupadasAqui;
+  const bool conVentanas = !Cargados().empty();
+  const ULONGLONG fin = GetTickCount64() + ms;
+  for (;;) {
+    if (WaitForSingleObject(objeto, 0) == WAIT_OBJECT_0) return WAIT_OBJECT_0;
+    const ULONGLONG ahora = GetTickCount64();
+    if (ahora >= fin) return WAIT_TIMEOUT;
+    const DWORD r = MsgWaitForMultipleObjectsEx(1, &objeto, static_cast<DWORD>(fin - ahora), QS_ALLINPUT,
+                                                MWMO_INPUTAVAILABLE);
+    if (r == WAIT_OBJECT_0) return r;
+    if (r != WAIT_OBJECT_0 + 1) continue;
+    if (!DespacharSalvoOcupadas() || (conVentanas && Cargados().empty())) return WAIT_ABANDONED;
+  }
+}
+
+}  // namespace Formularios

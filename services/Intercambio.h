@@ -1,0 +1,56 @@
+#pragma once
+
+#include <windows.h>
+#include <winhttp.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+// One HTTP exchange whose blocking WinHTTP calls run on a thread of their own, while the
+// calling (window) thread waits with its windows answering. The caller keeps the deadline
+// itself: an exchange that goes kPlazoRedMs without a sign of life (the request sent, the
+// answer's headers, a piece of the body) fails as a WinHTTP time-out does (code 12002). A
+// thread given up on ends on its own later; it touches only the state it shares with the
+// exchange, never the caller's objects, and that state lives until both have let it go.
+class Intercambio {
+ public:
+  // Where an exchange failed, for the caller's message: the same steps as WinHTTP's calls.
+  enum class Paso { Envio, Respuesta, Lectura };
+
+  // Takes the opened request (its headers added) and sends it with Cuerpo. Etiqueta names the
+  // exchange in the trace when it runs out of time.
+  Intercambio(HINTERNET solicitud, std::string cuerpo, std::wstring etiqueta);
+  ~Intercambio();
+  Intercambio(const Intercambio&) = delete;
+  Intercambio& operator=(const Intercambio&) = delete;
+
+  // Waits for the answer's headers; false when the exchange failed (see FalloEn, Codigo).
+  bool Respuesta();
+  DWORD Estado() const;
+  // The announced Content-Length; -1 when there is none.
+  int64_t Largo() const;
+  // Waits for the next piece of the body: true with the piece, or with Pieza empty once the
+  // body has ended; false when the exchange failed.
+  bool Leer(std::vector<char>& pieza);
+
+  Paso FalloEn() const;
+  // The failure's WinHTTP or system error code.
+  DWORD Codigo() const;
+  // True when it failed because the deadline passed (or the program ended meanwhile).
+  bool SinRespuesta() const { return sinRespuesta_; }
+
+ private:
+  struct Compartido;
+
+  static DWORD WINAPI Hilo(void* datos);
+  // Waits until Listo holds for the shared state or the deadline passes; false on the latter.
+  template <class Condicion>
+  bool EsperarHasta(Condicion listo);
+  void Vencer();
+
+  std::shared_ptr<Compartido> c_;
+  std::wstring etiqueta_;
+  bool sinRespuesta_ = false;
+};
