@@ -9,6 +9,9 @@ namespace {
 
 // The busy top-level windows, once for each wait that holds them.
 std::vector<HWND> ocupadas;
+// Keys meant for them, held back until the last wait ends: typing ahead is kept, as it would be
+// for a window that is simply busy.
+std::vector<MSG> retenidas;
 
 class Ocupadas {
  public:
@@ -16,7 +19,12 @@ class Ocupadas {
     const std::vector<HWND>& raices = Ventana::RaicesEnManejo();
     ocupadas.insert(ocupadas.end(), raices.begin(), raices.end());
   }
-  ~Ocupadas() { ocupadas.resize(base_); }
+  ~Ocupadas() {
+    ocupadas.resize(base_);
+    if (!ocupadas.empty()) return;
+    for (const MSG& m : retenidas) PostMessageW(m.hwnd, m.message, m.wParam, m.lParam);
+    retenidas.clear();
+  }
   Ocupadas(const Ocupadas&) = delete;
   Ocupadas& operator=(const Ocupadas&) = delete;
 
@@ -24,13 +32,21 @@ class Ocupadas {
   size_t base_;
 };
 
-bool EsEntrada(UINT msg) {
+bool EsTecla(UINT msg) {
   switch (msg) {
     case WM_KEYDOWN:
     case WM_KEYUP:
     case WM_CHAR:
     case WM_DEADCHAR:
     case WM_SYSCHAR:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool EsClic(UINT msg) {
+  switch (msg) {
     case WM_LBUTTONDOWN:
     case WM_LBUTTONUP:
     case WM_LBUTTONDBLCLK:
@@ -80,10 +96,13 @@ bool DespacharSalvoOcupadas() {
 namespace Formularios {
 
 bool EntradaDeVentanaOcupada(const MSG& m) {
-  if (ocupadas.empty() || !m.hwnd || !EsEntrada(m.message)) return false;
+  const bool tecla = EsTecla(m.message);
+  if (ocupadas.empty() || !m.hwnd || !(tecla || EsClic(m.message))) return false;
   const HWND raiz = GetAncestor(m.hwnd, GA_ROOT);
   if (std::find(ocupadas.begin(), ocupadas.end(), raiz) == ocupadas.end()) return false;
-  return !PasaDuranteLaEspera(m, raiz);
+  if (PasaDuranteLaEspera(m, raiz)) return false;
+  if (tecla) retenidas.push_back(m);
+  return true;
 }
 
 DWORD EsperarOcupado(HANDLE objeto, DWORD ms) {

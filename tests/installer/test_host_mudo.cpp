@@ -131,6 +131,11 @@ HWND EsperarAvisoSinRespuesta(const Quenvaro& q, DWORD ms) {
   return cuadro;
 }
 
+// The user answers the program's box, which goes.
+bool Aceptar(Quenvaro& q) {
+  return q.Responder(IDOK, kEspera) && PruebaVentanas::BombearHasta([&] { return Cuadros(q.Pid()).empty(); }, kEspera);
+}
+
 // The gateway is silent: a box says so within 60 s, and once it is answered the sign-in takes
 // another try, which the same box ends again.
 void PasarelaMuda(Quenvaro& q, Vigia& vigia, ULONGLONG& ms) {
@@ -143,12 +148,12 @@ void PasarelaMuda(Quenvaro& q, Vigia& vigia, ULONGLONG& ms) {
   EXPECT_NE(PruebaVentanas::GuardarCaptura(cuadro, L"host_mudo_pasarela"), L"");
   const HWND login = FindWindowW(nullptr, L"Iniciar sesión en Quenvaro");
   bool respondido = false;
-  vigia.SinVigilar(login, [&] { respondido = q.Responder(IDOK, kEspera); });
+  vigia.SinVigilar(login, [&] { respondido = Aceptar(q); });
   ASSERT_TRUE(respondido);
   ASSERT_TRUE(IsWindowVisible(login)) << "the sign-in is back";
   ASSERT_TRUE(q.Entrar());
   EXPECT_TRUE(EsperarAvisoSinRespuesta(q, 60000)) << "a second try meets the same silence";
-  vigia.SinVigilar(login, [&] { respondido = q.Responder(IDOK, kEspera); });
+  vigia.SinVigilar(login, [&] { respondido = Aceptar(q); });
   EXPECT_TRUE(respondido);
 }
 
