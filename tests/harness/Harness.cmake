@@ -84,6 +84,36 @@ function(quenvaro_add_test name)
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${properties})
 endfunction()
 
+# quenvaro_add_e2e_test(<name> [PARTES n] [FIXTURES ...] [TIMEOUT seconds] [COST seconds])
+# runs the GoogleTest program <name>, whose cases run in order in one process, in a Wine prefix,
+# user profile and display of its own (prefijo-nuevo), passing only on its own report of every
+# case. With PARTES its cases are dealt out to n CTest entries ("<name>.parte<i>", GoogleTest's
+# shards) that run side by side, each in a prefix of its own and judged by its own part's cases.
+# COST gives each entry's usual seconds, so a run without timing data starts the longest first.
+function(quenvaro_add_e2e_test name)
+  cmake_parse_arguments(ARG "" "PARTES;TIMEOUT;COST" "FIXTURES" ${ARGN})
+  set(partes 1)
+  if(ARG_PARTES)
+    set(partes ${ARG_PARTES})
+  endif()
+  foreach(parte RANGE 1 ${partes})
+    set(entrada ${name})
+    set(entorno QUENVARO_PANTALLA_PROPIA=1)
+    if(partes GREATER 1)
+      set(entrada ${name}.parte${parte})
+      math(EXPR indice "${parte} - 1")
+      list(APPEND entorno GTEST_TOTAL_SHARDS=${partes} GTEST_SHARD_INDEX=${indice})
+    endif()
+    add_test(NAME ${entrada}
+      COMMAND ${QUENVARO_PREFIJO_NUEVO} ${QUENVARO_WINE_STATE} $<TARGET_FILE:${name}> --gtest_filter=*)
+    set_tests_properties(${entrada} PROPERTIES FIXTURES_REQUIRED "wine;gui;${ARG_FIXTURES}" LABELS gui
+                         TIMEOUT ${ARG_TIMEOUT} ENVIRONMENT "${entorno}")
+    if(ARG_COST)
+      set_tests_properties(${entrada} PROPERTIES COST ${ARG_COST})
+    endif()
+  endforeach()
+endfunction()
+
 # quenvaro_case_properties(<file> <case>... PROPERTIES <name> <value>...) sets single-valued
 # properties of single discovered cases; <file> names the list CTest reads once it knows them.
 function(quenvaro_case_properties file)
