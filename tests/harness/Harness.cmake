@@ -29,9 +29,8 @@ set_tests_properties(harness.xvfb.stop PROPERTIES FIXTURES_CLEANUP gui LABELS ha
 add_library(principalpruebas STATIC ${QUENVARO_HARNESS_DIR}/PrincipalPruebas.cpp)
 target_link_libraries(principalpruebas PUBLIC runtime GTest::gtest)
 
-# A build whose programs this machine cannot run (the 32-bit tree where no 32-bit program runs)
-# is still compiled and linked whole; its cases are then listed when CTest runs them, not right
-# after each link.
+# The tree a machine does not test (scripts/build) is still compiled and linked whole; its test
+# programs are not started after each link, and their cases are listed only if CTest runs them.
 option(QUENVARO_LISTAR_AL_PROBAR "List the tests' cases when CTest runs them, not when they are built" OFF)
 if(QUENVARO_LISTAR_AL_PROBAR)
   set(QUENVARO_DESCUBRIMIENTO PRE_TEST)
