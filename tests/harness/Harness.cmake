@@ -91,6 +91,7 @@ endfunction()
 # COST gives each entry's usual seconds, so a run without timing data starts the longest first.
 function(quenvaro_add_e2e_test name)
   cmake_parse_arguments(ARG "" "PARTES;TIMEOUT;COST" "FIXTURES" ${ARGN})
+  set(fixtures wine gui ${ARG_FIXTURES})
   set(partes 1)
   if(ARG_PARTES)
     set(partes ${ARG_PARTES})
@@ -105,8 +106,8 @@ function(quenvaro_add_e2e_test name)
     endif()
     add_test(NAME ${entrada}
       COMMAND ${QUENVARO_PREFIJO_NUEVO} ${QUENVARO_WINE_STATE} $<TARGET_FILE:${name}> --gtest_filter=*)
-    set_tests_properties(${entrada} PROPERTIES FIXTURES_REQUIRED "wine;gui;${ARG_FIXTURES}" LABELS gui
-                         TIMEOUT ${ARG_TIMEOUT} ENVIRONMENT "${entorno}")
+    set_tests_properties(${entrada} PROPERTIES FIXTURES_REQUIRED "${fixtures}" LABELS gui TIMEOUT ${ARG_TIMEOUT}
+                         ENVIRONMENT "${entorno}")
     if(ARG_COST)
       set_tests_properties(${entrada} PROPERTIES COST ${ARG_COST})
     endif()
