@@ -4,8 +4,8 @@
 # delay-load helper, after its start-up has restricted where libraries come from, instead of
 # when it starts, when Windows would look for it in the program's folder first. They shadow the
 # toolchain's import libraries of the same name for that target only.
+find_program(QUENVARO_DLLTOOL ${CMAKE_SYSTEM_PROCESSOR}-w64-mingw32-dlltool REQUIRED)
 function(quenvaro_delay_load target)
-  find_program(QUENVARO_DLLTOOL ${CMAKE_SYSTEM_PROCESSOR}-w64-mingw32-dlltool REQUIRED)
   set(carpeta ${CMAKE_BINARY_DIR}/retardadas/${target})
   set(salidas)
   foreach(biblioteca IN LISTS ARGN)
@@ -51,15 +51,27 @@ else()
   set(bibliotecas_wine /usr/lib/x86_64-linux-gnu/wine/x86_64-windows)
 endif()
 find_path(QUENVARO_WINE_BIBLIOTECAS kernel32.dll PATHS ${bibliotecas_wine} NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
+if(NOT QUENVARO_WINE_BIBLIOTECAS)
+  message(FATAL_ERROR "No Windows libraries of Wine for ${CMAKE_SYSTEM_PROCESSOR}: install Wine (scripts/setup)")
+endif()
+set(QUENVARO_COMPROBAR_ENLACES ${PROJECT_SOURCE_DIR}/cmake/comprobar-enlaces ${CMAKE_NM} ${QUENVARO_WINE_BIBLIOTECAS})
 function(quenvaro_check_links target)
-  if(NOT QUENVARO_WINE_BIBLIOTECAS)
-    message(FATAL_ERROR "No Windows libraries of Wine for ${CMAKE_SYSTEM_PROCESSOR}: install Wine (scripts/setup)")
-  endif()
   add_custom_command(TARGET ${target} POST_BUILD
-    COMMAND ${PROJECT_SOURCE_DIR}/cmake/comprobar-enlaces ${CMAKE_NM} ${QUENVARO_WINE_BIBLIOTECAS}
-            $<TARGET_FILE:${target}> $<TARGET_FILE:${target}>.debug
+    COMMAND ${QUENVARO_COMPROBAR_ENLACES} $<TARGET_FILE:${target}> $<TARGET_FILE:${target}>.debug
             "$<TARGET_PROPERTY:${target},QUENVARO_RETARDADAS>"
     COMMAND_EXPAND_LISTS
     COMMENT "Checking that every entry $<TARGET_FILE_NAME:${target}> imports resolves"
     VERBATIM)
+endfunction()
+
+# quenvaro_check_file_links(<file>...)
+# the same check, at once, of files the build takes in as they are (what deps/build makes): each
+# is stripped, so it is its own symbols file, and loads no library on first use.
+function(quenvaro_check_file_links)
+  foreach(archivo IN LISTS ARGN)
+    execute_process(COMMAND ${QUENVARO_COMPROBAR_ENLACES} ${archivo} ${archivo} RESULT_VARIABLE resultado)
+    if(NOT resultado EQUAL 0)
+      message(FATAL_ERROR "${archivo} does not pass the link check (above)")
+    endif()
+  endforeach()
 endfunction()

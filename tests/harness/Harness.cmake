@@ -29,9 +29,8 @@ set_tests_properties(harness.xvfb.stop PROPERTIES FIXTURES_CLEANUP gui LABELS ha
 add_library(principalpruebas STATIC ${QUENVARO_HARNESS_DIR}/PrincipalPruebas.cpp)
 target_link_libraries(principalpruebas PUBLIC runtime GTest::gtest)
 
-# A build whose programs this machine cannot run (the 32-bit tree where no 32-bit program runs)
-# is still compiled and linked whole; its cases are then listed when CTest runs them, not right
-# after each link.
+# The tree a machine does not test (scripts/build) is still compiled and linked whole; its test
+# programs are not started after each link, and their cases are listed only if CTest runs them.
 option(QUENVARO_LISTAR_AL_PROBAR "List the tests' cases when CTest runs them, not when they are built" OFF)
 if(QUENVARO_LISTAR_AL_PROBAR)
   set(QUENVARO_DESCUBRIMIENTO PRE_TEST)
@@ -82,6 +81,37 @@ function(quenvaro_add_test name)
     "    TIMEOUT ${timeout})\n"
     "endif()\n")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${properties})
+endfunction()
+
+# quenvaro_add_e2e_test(<name> [PARTES n] [FIXTURES ...] [TIMEOUT seconds] [COST seconds])
+# runs the GoogleTest program <name>, whose cases run in order in one process, in a Wine prefix,
+# user profile and display of its own (prefijo-nuevo), passing only on its own report of every
+# case. With PARTES its cases are dealt out to n CTest entries ("<name>.parte<i>", GoogleTest's
+# shards) that run side by side, each in a prefix of its own and judged by its own part's cases.
+# COST gives each entry's usual seconds, so a run without timing data starts the longest first.
+function(quenvaro_add_e2e_test name)
+  cmake_parse_arguments(ARG "" "PARTES;TIMEOUT;COST" "FIXTURES" ${ARGN})
+  set(fixtures wine gui ${ARG_FIXTURES})
+  set(partes 1)
+  if(ARG_PARTES)
+    set(partes ${ARG_PARTES})
+  endif()
+  foreach(parte RANGE 1 ${partes})
+    set(entrada ${name})
+    set(entorno QUENVARO_PANTALLA_PROPIA=1)
+    if(partes GREATER 1)
+      set(entrada ${name}.parte${parte})
+      math(EXPR indice "${parte} - 1")
+      list(APPEND entorno GTEST_TOTAL_SHARDS=${partes} GTEST_SHARD_INDEX=${indice})
+    endif()
+    add_test(NAME ${entrada}
+      COMMAND ${QUENVARO_PREFIJO_NUEVO} ${QUENVARO_WINE_STATE} $<TARGET_FILE:${name}> --gtest_filter=*)
+    set_tests_properties(${entrada} PROPERTIES FIXTURES_REQUIRED "${fixtures}" LABELS gui TIMEOUT ${ARG_TIMEOUT}
+                         ENVIRONMENT "${entorno}")
+    if(ARG_COST)
+      set_tests_properties(${entrada} PROPERTIES COST ${ARG_COST})
+    endif()
+  endforeach()
 endfunction()
 
 # quenvaro_case_properties(<file> <case>... PROPERTIES <name> <value>...) sets single-valued

@@ -2,8 +2,8 @@
 // "Quenvaro_Setup.exe /S" installs, then the installed "Instalador.exe" runs as the main program
 // starts it, driven from this process. Its update host is "almacen.quenvaro.test", whose
 // catalogue, manifest and archive of app 1 this test serves through faults armed for that host
-// only, so no other test's sign-in ever sees them. The cases build on the one install and run
-// in order in one process.
+// and this run only, so no other test's sign-in ever sees them. The cases of one process build on
+// the one install and run in order; CTest deals them out to parts, each a process of its own.
 #include <windows.h>
 #include <shellapi.h>
 #include <tlhelp32.h>
