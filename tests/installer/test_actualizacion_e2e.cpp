@@ -43,8 +43,9 @@ namespace {
 constexpr DWORD kEspera = 60000;
 constexpr wchar_t kInicioDeSesion[] = L"Iniciar sesión en Quenvaro";
 constexpr wchar_t kActualizando[] = L"Actualizando Quenvaro";
-// Nothing listens there: the update host cannot be reached.
-constexpr wchar_t kHostInalcanzable[] = L"127.88.0.2";
+// Nothing listens there (the local cloud holds 127.88.0.1 and its silent host 127.88.0.2): the
+// update host cannot be reached.
+constexpr wchar_t kHostInalcanzable[] = L"127.88.0.9";
 
 std::wstring Build(const std::wstring& nombre) { return App::Path() + L"\\" + nombre; }
 std::wstring Instalacion() { return Environ(L"LOCALAPPDATA") + L"\\Quenvaro"; }
