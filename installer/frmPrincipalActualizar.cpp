@@ -243,11 +243,8 @@ void frmPrincipal::SinActualizarPorError(int32_t ID, const ErrorVB& error) {
 }
 
 void frmPrincipal::Avisar(const std::wstring& texto) {
-  // The launcher that handed over has ended and another program may be in front: the box comes
-  // to the front over this window, which owns it.
-  SetForegroundWindow(hWnd());
-  SetActiveWindow(hWnd());
-  MsgBox(texto, vbExclamation | vbMsgBoxSetForeground, kTituloFallo);
+  // The launcher that handed over has ended and another program may be in front.
+  MsgBoxAlFrente(texto, vbExclamation, kTituloFallo);
 }
 
 void frmPrincipal::Iniciar(const std::wstring& ejecutable, const std::wstring& argumentos) {
