@@ -173,7 +173,8 @@ void frmPrincipal::ActualizarComponentes(int32_t ID) {
 bool frmPrincipal::Detenida(int32_t ID) {
   if (!Actualizacion().Cancelada() || !Loaded()) return false;
   Traza({L"ActualizarYLanzar", L"Cancelado por el usuario"});
-  // The user's choice, not a failure of the version: the next start offers it again.
+  // The user's choice, not a failure of the version, so not remembered as one; the launcher's
+  // next start finds its hand-over unfinished and says so.
   SinActualizar(ID, L"Se canceló la actualización de Quenvaro.", false);
   return true;
 }
