@@ -159,9 +159,9 @@ INSTANTIATE_TEST_SUITE_P(Casos, LanzadorActual,
                          [](const testing::TestParamInfo<EntregaRecordada>& i) { return std::string(i.param.caso); });
 
 // An outdated launcher that cannot hand over says why in one box, owned by the sign-in and
-// brought to the front with it while another window is active, and goes on to the dock: without
-// the installer copy (the build folder has none), since only a new install mends that, or
-// without a memory of the hand-over, since an installer that did not come back would then be
+// brought to the front with it after another window came in front, and goes on to the dock:
+// without the installer copy (the build folder has none), since only a new install mends that,
+// or without a memory of the hand-over, since an installer that did not come back would then be
 // started again at every sign-in.
 enum class Impedimento { SinInstalador, MemoriaQueNoSeEscribe };
 
@@ -170,58 +170,86 @@ struct SinEntrega {
   Impedimento impedimento;
 };
 
-class OtraVentana : public Form {
+// The box's text for the launcher at version.
+std::wstring AvisoEsperado(Impedimento impedimento, const std::wstring& version, const std::wstring& instalador) {
+  if (impedimento == Impedimento::SinInstalador) {
+    return L"Hay una versión nueva de Quenvaro (" + version + L"), pero no se pudo iniciar su actualizador \"" +
+           instalador + L"\": el archivo no existe.\r\n\r\nQuenvaro seguirá con la versión instalada. Instale "
+           L"Quenvaro de nuevo con su instalador (Quenvaro_Setup).";
+  }
+  return L"Hay una versión nueva de Quenvaro (" + version +
+         L"), pero no se pudo actualizar: la configuración de Windows de este usuario no permitió guardar que la "
+         L"actualización empezaba.\r\n\r\nQuenvaro seguirá con la versión instalada. Lo intentará de nuevo mañana o "
+         L"cuando haya una versión más nueva.\r\n\r\nNo se pudo guardar este fallo: Quenvaro intentará actualizarse "
+         L"de nuevo en su próximo inicio.";
+}
+
+// Another window, which comes to the front at the first message the sign-in lets run after
+// "Aceptar", as when the user turns to another program during "Iniciando Quenvaro ...".
+class OtraAlFrente : public Form {
  public:
-  OtraVentana() : Form({.nombre = L"OtraVentana", .caption = L"Otra ventana", .ancho = 200, .alto = 100}) {}
+  OtraAlFrente() : Form({.nombre = L"OtraAlFrente", .caption = L"Otra ventana", .ancho = 200, .alto = 100}) {
+    Show();
+    PruebaVentanas::AsentarFocoX();
+    llamada_ = this;
+    temporizador_ = SetTimer(nullptr, 0, 1, Traer);
+  }
+  ~OtraAlFrente() override {
+    KillTimer(nullptr, temporizador_);
+    llamada_ = nullptr;
+    Unload();
+  }
+  // Whether it came to the front and was the active window then.
+  bool Vino() const { return vino_; }
+
+ private:
+  static void CALLBACK Traer(HWND, UINT, UINT_PTR id, DWORD) {
+    KillTimer(nullptr, id);
+    if (!llamada_) return;
+    SetForegroundWindow(llamada_->hWnd());
+    llamada_->vino_ = GetActiveWindow() == llamada_->hWnd();
+  }
+
+  static inline OtraAlFrente* llamada_ = nullptr;
+  UINT_PTR temporizador_ = 0;
+  bool vino_ = false;
 };
 
 class LanzadorSinEntrega : public Catalogo, public testing::WithParamInterface<SinEntrega> {};
 
 TEST_P(LanzadorSinEntrega, SaysWhyInABoxInFrontOfTheSignInAndGoesOnToTheDock) {
   const int32_t nueva = NubeLocal::kVersionPrograma + 1;
-  const std::wstring version = std::to_wstring(nueva);
   const std::wstring instalador = App::Path() + L"\\Instalador.exe";
   ASSERT_FALSE(ExisteArchivo(instalador));
   LanzadorEn(nueva);
   std::unique_ptr<SeccionSoloLectura> memoria;
-  std::wstring esperado;
-  if (GetParam().impedimento == Impedimento::SinInstalador) {
-    esperado = L"Hay una versión nueva de Quenvaro (" + version + L"), pero no se pudo iniciar su actualizador \"" +
-               instalador + L"\": el archivo no existe.\r\n\r\nQuenvaro seguirá con la versión instalada. Instale "
-               L"Quenvaro de nuevo con su instalador (Quenvaro_Setup).";
-  } else {
+  if (GetParam().impedimento == Impedimento::MemoriaQueNoSeEscribe) {
     memoria = std::make_unique<SeccionSoloLectura>(L"Quenvaro", L"Actualizacion");
     ASSERT_TRUE(memoria->Lista());
-    esperado = L"Hay una versión nueva de Quenvaro (" + version +
-               L"), pero no se pudo actualizar: la configuración de Windows de este usuario no permitió guardar que "
-               L"la actualización empezaba.\r\n\r\nQuenvaro seguirá con la versión instalada. Lo intentará de nuevo "
-               L"mañana o cuando haya una versión más nueva.\r\n\r\nNo se pudo guardar este fallo: Quenvaro intentará "
-               L"actualizarse de nuevo en su próximo inicio.";
   }
   frmLogin& f = ComoAna();
   const HWND inicio = f.hWnd();
-  OtraVentana otra;
-  otra.Show();
-  SetForegroundWindow(otra.hWnd());
-  ASSERT_EQ(GetActiveWindow(), otra.hWnd());
   TrazaCapturada traza;
   PruebaVentanas::GuionMensajes cuadros({vbOK});
-  EXPECT_TRUE(Aceptar(f)) << "the dock shows; " << Estrecho(traza.Texto());
-  otra.Unload();
+  {
+    OtraAlFrente otra;
+    EXPECT_TRUE(Aceptar(f)) << "the dock shows; " << Estrecho(traza.Texto());
+    ASSERT_TRUE(otra.Vino()) << "another window came in front while the sign-in worked";
+  }
   ASSERT_EQ(cuadros.Mostrados().size(), 1u) << "told once";
   EXPECT_EQ(cuadros.Mostrados()[0].titulo, L"Actualización de Quenvaro");
-  EXPECT_EQ(cuadros.Mostrados()[0].texto, esperado);
+  EXPECT_EQ(cuadros.Mostrados()[0].texto, AvisoEsperado(GetParam().impedimento, std::to_wstring(nueva), instalador));
   EXPECT_EQ(cuadros.Mostrados()[0].botones, vbExclamation | vbMsgBoxSetForeground);
   const PruebaVentanas::LugarDelMensaje& lugar = cuadros.Lugares()[0];
   EXPECT_EQ(lugar.dueno, inicio) << "owned by the sign-in, not by the active window";
   EXPECT_TRUE(lugar.duenoVisible);
   EXPECT_EQ(lugar.alFrente, inicio) << "which is in front";
-  const std::wstring inicia = L"RevisarAPP — Se inicia el instalador — " + instalador + L" — ventana dueña ";
   if (memoria) {
     EXPECT_FALSE(traza.Incluye(L"RevisarAPP — Se inicia el instalador")) << "no hand-over; " << Estrecho(traza.Texto());
     EXPECT_FALSE(traza.Incluye(L"RevisarAPP — No se pudo iniciar el instalador")) << Estrecho(traza.Texto());
   } else {
-    EXPECT_TRUE(traza.Contiene(inicia + std::to_wstring(reinterpret_cast<uintptr_t>(inicio))))
+    EXPECT_TRUE(traza.Contiene(L"RevisarAPP — Se inicia el instalador — " + instalador + L" — ventana dueña " +
+                               std::to_wstring(reinterpret_cast<uintptr_t>(inicio))))
         << "the sign-in owns the prompt for administrator rights; " << Estrecho(traza.Texto());
   }
 }
