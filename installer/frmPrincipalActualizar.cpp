@@ -173,7 +173,8 @@ void frmPrincipal::ActualizarComponentes(int32_t ID) {
 bool frmPrincipal::Detenida(int32_t ID) {
   if (!Actualizacion().Cancelada() || !Loaded()) return false;
   Traza({L"ActualizarYLanzar", L"Cancelado por el usuario"});
-  // The user's choice, not a failure of the version: the next start offers it again.
+  // The user's choice, not a failure of the version, so not remembered as one; the launcher's
+  // next start finds its hand-over unfinished and says so.
   SinActualizar(ID, L"Se canceló la actualización de Quenvaro.", false);
   return true;
 }
@@ -243,11 +244,8 @@ void frmPrincipal::SinActualizarPorError(int32_t ID, const ErrorVB& error) {
 }
 
 void frmPrincipal::Avisar(const std::wstring& texto) {
-  // The launcher that handed over has ended and another program may be in front: the box comes
-  // to the front over this window, which owns it.
-  SetForegroundWindow(hWnd());
-  SetActiveWindow(hWnd());
-  MsgBox(texto, vbExclamation | vbMsgBoxSetForeground, kTituloFallo);
+  // The launcher that handed over has ended and another program may be in front.
+  MsgBoxAlFrente(texto, vbExclamation, kTituloFallo);
 }
 
 void frmPrincipal::Iniciar(const std::wstring& ejecutable, const std::wstring& argumentos) {

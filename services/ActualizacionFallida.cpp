@@ -5,6 +5,7 @@
 #include "Settings.h"
 #include "Texto.h"
 #include "Traza.h"
+#include "Variant.h"
 
 namespace {
 
@@ -36,22 +37,27 @@ void Olvidar(const std::wstring& clave) {
   }
 }
 
-bool Recordado(const std::wstring& clave, int32_t version, const std::wstring& hoy) {
+// A remembered value's version and day; false when nothing (or nothing readable) is remembered.
+bool Leer(const std::wstring& clave, std::wstring& version, std::wstring& dia) {
   const std::wstring valor = GetSetting(kAplicacion, kSeccion, clave);
   const size_t separador = valor.find(kSeparador);
   if (separador == std::wstring::npos) return false;
-  return valor.substr(0, separador) == std::to_wstring(version) &&
-         valor.substr(separador + 1) == (hoy.empty() ? DiaDeHoy() : hoy);
+  version = valor.substr(0, separador);
+  dia = valor.substr(separador + 1);
+  return true;
+}
+
+bool Recordado(const std::wstring& clave, int32_t version, const std::wstring& hoy) {
+  std::wstring recordada, dia;
+  return Leer(clave, recordada, dia) && recordada == std::to_wstring(version) &&
+         dia == (hoy.empty() ? DiaDeHoy() : hoy);
 }
 
 }  // namespace
 
 bool RecordarActualizacionFallida(int32_t id, int32_t version) { return Recordar(ClaveFallida(id), version); }
 
-void OlvidarActualizacionFallida(int32_t id) {
-  Olvidar(ClaveFallida(id));
-  Olvidar(ClaveEntrega(id));
-}
+void OlvidarActualizacionFallida(int32_t id) { Olvidar(ClaveFallida(id)); }
 
 bool ActualizacionFallida(int32_t id, int32_t version, const std::wstring& hoy) {
   return Recordado(ClaveFallida(id), version, hoy);
@@ -64,6 +70,14 @@ bool EntregadoAlInstalador(int32_t id, int32_t version, const std::wstring& hoy)
 }
 
 void OlvidarEntregaAlInstalador(int32_t id) { Olvidar(ClaveEntrega(id)); }
+
+void OlvidarEntregaCumplida(int32_t id, int32_t version) {
+  std::wstring entregada, dia;
+  if (!Leer(ClaveEntrega(id), entregada, dia)) return;
+  // A value that reads as no version is no hand-over that could come back.
+  const Variant numero(entregada);
+  if (!IsNumeric(numero) || CLngLng(numero) <= version) Olvidar(ClaveEntrega(id));
+}
 
 bool PideSinActualizar(const std::wstring& argumentos) {
   for (const std::wstring& palabra : Split(Replace(argumentos, L"\t", L" "))) {

@@ -14,8 +14,8 @@
 // the setting cannot be written, so that the failure is not remembered.
 bool RecordarActualizacionFallida(int32_t id, int32_t version);
 
-// The update of catalogue id succeeded: nothing is remembered for it any more, neither a
-// failure nor a hand-over.
+// The update of catalogue id succeeded: its failure is not remembered any more. A hand-over is
+// not forgotten on that word: the launcher forgets it once it runs at that version.
 void OlvidarActualizacionFallida(int32_t id);
 
 // Whether the update of catalogue id to version failed on the day hoy ("YYYYMMDD"; empty:
@@ -32,12 +32,17 @@ bool RecordarEntregaAlInstalador(int32_t id, int32_t version);
 // ("YYYYMMDD"; empty: today).
 bool EntregadoAlInstalador(int32_t id, int32_t version, const std::wstring& hoy = L"");
 
-// The installer came back and told how the update went: the hand-over is over.
+// The launcher told the user that the hand-over did not come back: it is over.
 void OlvidarEntregaAlInstalador(int32_t id);
+
+// The launcher runs at version of catalogue id: a hand-over to that version or an older one came
+// back, and is forgotten.
+void OlvidarEntregaCumplida(int32_t id, int32_t version);
 
 // The launcher's switch that the installer starts it with whenever an update ends without the
 // launcher at the catalogue's version: that run of the launcher does not hand over to the
-// installer again. The next start checks again, with the day's memory above.
+// installer again. The next start checks again, with the day's memory above, which the switch
+// does not clear.
 inline constexpr wchar_t kSinActualizar[] = L"/sinactualizar";
 
 // Whether the command line's arguments (without the program's name) hold that switch, as a

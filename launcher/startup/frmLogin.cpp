@@ -278,8 +278,10 @@ void frmLogin::ActualizarComponentes(const Catalogo& catalogo) {
       if (e.id != 1) {
         if (InstalarApp(e.id)) nombre = NombreInstalado(e.id).value_or(L"");
       } else {
-        EntregarAlInstalador(e.version);
+        EntregarAlInstalador(e.version, *this);
       }
+    } else if (e.id == 1) {
+      LanzadorAlDia(e.version);
     }
     if (e.registrar) {
       if (nombre.empty()) nombre = NombreInstalado(e.id).value_or(L"");

@@ -8,6 +8,7 @@
 #include "Err.h"
 #include "Formularios.h"
 #include "Menu.h"
+#include "MsgBox.h"
 
 namespace {
 
@@ -336,6 +337,13 @@ void Form::PopupMenu(Menu& menu) {
   PostMessageW(hWnd(), WM_NULL, 0, 0);
   DestroyMenu(emergente);
   EjecutarComandoMenu(id);
+}
+
+long Form::MsgBoxAlFrente(const std::wstring& texto, long botones, const std::wstring& titulo) {
+  SetForegroundWindow(hWnd());
+  // The box's owner is the active window.
+  SetActiveWindow(hWnd());
+  return MsgBox(texto, botones | vbMsgBoxSetForeground, titulo);
 }
 
 UINT Form::IdMenu(Menu* m) {

@@ -91,6 +91,9 @@ class Form : public Ventana {
   void ZOrder(int posicion = 0);
   void TopMost(bool v);
   void PopupMenu(Menu& menu);
+  // A message box owned by this window, which comes to the front first: another program may be
+  // in front, and a box owned by no window, or by a hidden one, can stay behind it.
+  long MsgBoxAlFrente(const std::wstring& texto, long botones, const std::wstring& titulo);
   Control* ActiveControl() const;
   Control* Controls(const std::wstring& nombre) const;
   const std::vector<Control*>& Controles() const { return controles_; }

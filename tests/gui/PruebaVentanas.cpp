@@ -125,6 +125,8 @@ void ElegirEnMenu(HWND propietario, int abajo) {
 GuionMensajes::GuionMensajes(std::vector<long> respuestas) : respuestas_(std::move(respuestas)) {
   anterior_ = EstablecerGuionMsgBox([this](const MensajeMostrado& m) {
     mostrados_.push_back(m);
+    const HWND dueno = GetActiveWindow();
+    lugares_.push_back({dueno, dueno && IsWindowVisible(dueno), GetForegroundWindow()});
     if (respuestas_.empty()) return static_cast<long>(vbOK);
     const long r = respuestas_.front();
     respuestas_.erase(respuestas_.begin());

@@ -59,16 +59,25 @@ void PasoTimer(const Timer& timer);
 // Call before the code that shows the menu.
 void ElegirEnMenu(HWND propietario, int abajo);
 
-// Answers message boxes from a list while in scope and keeps what they said.
+// Where a box showed: the active window, which MsgBox makes its owner, and the one in front.
+struct LugarDelMensaje {
+  HWND dueno = nullptr;
+  bool duenoVisible = false;
+  HWND alFrente = nullptr;
+};
+
+// Answers message boxes from a list while in scope and keeps what they said, and where.
 class GuionMensajes {
  public:
   explicit GuionMensajes(std::vector<long> respuestas = {});
   ~GuionMensajes();
   const std::vector<MensajeMostrado>& Mostrados() const { return mostrados_; }
+  const std::vector<LugarDelMensaje>& Lugares() const { return lugares_; }
 
  private:
   std::vector<long> respuestas_;
   std::vector<MensajeMostrado> mostrados_;
+  std::vector<LugarDelMensaje> lugares_;
   GuionMsgBox anterior_;
 };
 

@@ -515,8 +515,8 @@ class ActualizacionDelLanzadorQueFalla : public Actualizacion, public testing::W
 };
 
 TEST_P(ActualizacionDelLanzadorQueFalla, IsToldOnceAndLaterSignInsOfTheDayGoOnWithTheInstalledOne) {
-  // A failure another case left remembered would hide this one's.
-  OlvidarActualizacionFallida(1);
+  // A failure or a hand-over another case left remembered would hide this one's.
+  OlvidarActualizacionDelLanzador();
   const std::wstring caso = Utf8ATexto(GetParam().caso);
   const std::wstring sha = sha_;
   PublicarFallo(version_ + 1, GetParam().otraVersion);
@@ -551,17 +551,41 @@ INSTANTIATE_TEST_SUITE_P(
                     LanzadorQueFalla{"digesto_del_archivo", false, L"el archivo descargado no coincide con el manifiesto"}),
     [](const testing::TestParamInfo<LanzadorQueFalla>& i) { return std::string(i.param.caso); });
 
+constexpr wchar_t kSigueInstalada[] =
+    L"\r\n\r\nQuenvaro seguirá con la versión instalada. Lo intentará de nuevo mañana o cuando haya una versión más "
+    L"nueva.";
+
+// The launcher's own box about its update, once it shows.
+HWND EsperarAvisoDelLanzador() { return EsperarVentanaDe(L"Actualización de Quenvaro", L"Quenvaro.exe"); }
+
+// A start through the shortcut that does not hand over: the launcher's one box (screenshot
+// <nombre>), answered, then its dock.
+void AvisoYDock(Quenvaro& q, const std::wstring& esperado, const std::wstring& nombre, const TrazaCapturada& traza) {
+  ASSERT_TRUE(AbrirAccesoDirecto());
+  ASSERT_TRUE(q.Adoptar(Instalacion(), kEspera)) << "the sign-in";
+  ASSERT_TRUE(q.Entrar(L"ana", L"ana123"));
+  const HWND aviso = EsperarAvisoDelLanzador();
+  ASSERT_TRUE(aviso) << "the sign-in tells it; " << Estrecho(traza.Texto());
+  EXPECT_EQ(TextoDeAviso(aviso), esperado);
+  GuardarCaptura(aviso, nombre + L"_aviso");
+  Aceptar(aviso);
+  ASSERT_TRUE(q.EsperarFinDelInicio()) << "this sign-in goes on to the dock; " << Estrecho(traza.Texto());
+  CapturarDock(q, nombre + L"_dock");
+  ASSERT_NO_FATAL_FAILURE(Salir(q));
+}
+
 // Every way out of an update ends at the dock, through the built programs as the shortcut
 // starts them: the sign-in hands over, the installer cannot bring the launcher up to date for
 // the case's reason, tells it once in a box (holding the installed program until it is
 // answered) and starts the installed program with its switch, whose sign-in reaches the dock
-// with nothing downloaded again. The next start hands over again only when the failure is not
-// remembered.
+// with nothing downloaded again. The next start does not hand over again: a failure remembered
+// goes on without a word, and one the installer could not remember is told once by the
+// launcher, whose memory of the hand-over outlives the installer's switch. (A memory that cannot
+// be written at all keeps the launcher from handing over: test_login_catalogo.)
 enum class Camino {
   DecodificadorRetenido,    // "7zdec.dll" of another build, held open by another program
   ProgramaQueNoTermina,     // a Quenvaro.exe of the install folder that nobody may end
   CatalogoSoloDelLanzador,  // a catalogue that the launcher reads and the installer cannot
-  MemoriaQueNoSeEscribe,    // an update that fails while its memory cannot be written
 };
 
 struct Salida {
@@ -599,10 +623,6 @@ class SalidaDeLaActualizacion : public Actualizacion, public testing::WithParamI
         NubeLocal::ArmarFalla(L"/1/l", L"\"tipo\":\"estado\",\"estado\":404");
         catalogo_armado_ = true;
         break;
-      case Camino::MemoriaQueNoSeEscribe:
-        memoria_ = std::make_unique<SeccionSoloLectura>(L"Quenvaro", L"Actualizacion");
-        ASSERT_TRUE(memoria_->Lista());
-        break;
     }
   }
   // Once the installer has told why, the catalogue reads again for the program it starts.
@@ -622,18 +642,16 @@ class SalidaDeLaActualizacion : public Actualizacion, public testing::WithParamI
     }
     if (catalogo_armado_) NubeLocal::QuitarFalla(L"/1/l");
     catalogo_armado_ = false;
-    memoria_.reset();
   }
 
   HANDLE decodificador_ = INVALID_HANDLE_VALUE;
   std::unique_ptr<CopiaDePrueba> copia_;
   bool catalogo_armado_ = false;
-  std::unique_ptr<SeccionSoloLectura> memoria_;
 };
 
-TEST_P(SalidaDeLaActualizacion, IsToldOnceReachesTheDockAndTheNextStartHandsOverOnlyWhenNotRemembered) {
-  // A failure another case left remembered would hide this one's.
-  OlvidarActualizacionFallida(1);
+TEST_P(SalidaDeLaActualizacion, IsToldOnceReachesTheDockAndTheNextStartDoesNotHandOverAgain) {
+  // A failure or a hand-over another case left remembered would hide this one's.
+  OlvidarActualizacionDelLanzador();
   const Salida& salida = GetParam();
   const std::wstring caso = L"salida_" + Utf8ATexto(salida.caso);
   const int version = version_ + 1;
@@ -677,17 +695,12 @@ TEST_P(SalidaDeLaActualizacion, IsToldOnceReachesTheDockAndTheNextStartHandsOver
     EXPECT_EQ(Veces(traza.Texto(), porque), 2u) << "the next start goes on with the installed one, remembered";
     EXPECT_EQ(Descargas(), descargas);
   } else {
-    ASSERT_TRUE(AbrirAccesoDirecto());
-    ASSERT_TRUE(q.Adoptar(Instalacion(), kEspera));
-    ASSERT_TRUE(q.Entrar(L"ana", L"ana123"));
-    ASSERT_TRUE(q.Termino(kEspera)) << "the next start hands over again";
-    const HWND otro = EsperarAvisoDelInstalador();
-    ASSERT_TRUE(otro) << Estrecho(traza.Texto());
-    GuardarCaptura(otro, caso + L"_siguiente");
-    Aceptar(otro);
-    ASSERT_TRUE(q.Adoptar(Instalacion(), kEspera));
-    PostMessageW(FindWindowW(nullptr, kInicioDeSesion), WM_KEYDOWN, VK_ESCAPE, 0);
-    EXPECT_TRUE(q.Termino(kEspera));
+    ASSERT_NO_FATAL_FAILURE(AvisoYDock(q, L"La actualización de Quenvaro a la versión " + std::to_wstring(version) +
+                                              L" no terminó." + kSigueInstalada,
+                                       caso + L"_siguiente", traza));
+    EXPECT_EQ(Veces(traza.Texto(), L"RevisarAPP — Se inicia el instalador"), 1u)
+        << "the next start did not hand over again; " << Estrecho(traza.Texto());
+    EXPECT_EQ(Descargas(), descargas);
   }
   EsperarInstalacionIntacta();
 }
@@ -698,12 +711,7 @@ INSTANTIATE_TEST_SUITE_P(
                     Salida{"programa_que_no_termina", Camino::ProgramaQueNoTermina,
                            L"No se pudo cerrar Quenvaro.exe para actualizarlo.", true},
                     Salida{"catalogo_solo_del_lanzador", Camino::CatalogoSoloDelLanzador,
-                           L"No se pudo leer el catálogo de almacen.quenvaro.test.", false},
-                    Salida{"memoria_que_no_se_escribe", Camino::MemoriaQueNoSeEscribe,
-                           L"Error actualizando control 1 (Quenvaro.exe): el archivo descargado no coincide con el "
-                           L"manifiesto\r\n\r\nNo se pudo guardar este fallo: Quenvaro intentará actualizarse de nuevo "
-                           L"en su próximo inicio.",
-                           false}),
+                           L"No se pudo leer el catálogo de almacen.quenvaro.test.", false}),
     [](const testing::TestParamInfo<Salida>& i) { return std::string(i.param.caso); });
 
 // Cancel or the close box while the update runs: it stops at its next step, leaves every
@@ -867,12 +875,6 @@ TEST_F(Actualizacion, ASetupBesideSomeBaseDllInstallsAndLoadsNeither) {
 // reaches the dock with one box, and the next start of the day reaches it with none and without
 // handing over again. What the launcher's own memory covers holds too for an installer that
 // runs as another Windows account, which cannot be had here.
-constexpr wchar_t kSigueInstalada[] =
-    L"\r\n\r\nQuenvaro seguirá con la versión instalada. Lo intentará de nuevo mañana o cuando haya una versión más "
-    L"nueva.";
-
-// The launcher's own box about its update, once it shows.
-HWND EsperarAvisoDelLanzador() { return EsperarVentanaDe(L"Actualización de Quenvaro", L"Quenvaro.exe"); }
 
 // The installer's window while it runs from the install folder.
 HWND EsperarVentanaDelInstalador() { return EsperarVentanaDe(kActualizando, L"Instalador.exe"); }
@@ -891,12 +893,12 @@ class EntregaQueNoVuelve : public Actualizacion {
   void SetUp() override {
     Actualizacion::SetUp();
     // A failure or a hand-over another case left remembered would hide this one's.
-    OlvidarActualizacionFallida(1);
+    OlvidarActualizacionDelLanzador();
   }
   void TearDown() override {
     SoltarAlInstalador();
     if (retenido_ != INVALID_HANDLE_VALUE) CloseHandle(retenido_);
-    OlvidarActualizacionFallida(1);
+    OlvidarActualizacionDelLanzador();
     Actualizacion::TearDown();
   }
 
@@ -923,22 +925,6 @@ class EntregaQueNoVuelve : public Actualizacion {
     ventana = EsperarVentanaDelInstalador();
     ASSERT_TRUE(ventana) << "the installer's window, waiting for the launcher's end";
   }
-  // The first start after the failure, through the shortcut: the launcher's one box (screenshot
-  // <nombre>), answered, then its dock.
-  void AvisoYDock(Quenvaro& q, const std::wstring& esperado, const std::wstring& nombre, const TrazaCapturada& traza) {
-    ASSERT_TRUE(AbrirAccesoDirecto());
-    ASSERT_TRUE(q.Adoptar(Instalacion(), kEspera)) << "the sign-in";
-    ASSERT_TRUE(q.Entrar(L"ana", L"ana123"));
-    const HWND aviso = EsperarAvisoDelLanzador();
-    ASSERT_TRUE(aviso) << "the sign-in tells it; " << Estrecho(traza.Texto());
-    EXPECT_EQ(TextoDeAviso(aviso), esperado);
-    GuardarCaptura(aviso, nombre + L"_aviso");
-    Aceptar(aviso);
-    ASSERT_TRUE(q.EsperarFinDelInicio()) << "this sign-in goes on to the dock; " << Estrecho(traza.Texto());
-    CapturarDock(q, nombre + L"_dock");
-    ASSERT_NO_FATAL_FAILURE(Salir(q));
-  }
-
   std::unique_ptr<CopiaDePrueba> copia_;
   HANDLE retenido_ = INVALID_HANDLE_VALUE;
 };
@@ -1032,7 +1018,7 @@ TEST_F(EntregaQueNoVuelve, AComponentThatCannotBeReadIsToldInOneBoxAndTheDockSho
 }
 
 // An installer copy that cannot be started: taken away, or replaced by a damaged file, as an
-// antivirus may leave it. No road of the programs leaves it so, and the prompt for
+// antivirus may leave it. No retry mends that: the box says to install Quenvaro again. No road of the programs leaves it so, and the prompt for
 // administrator rights that a user declines does not exist under Wine (it runs the program):
 // the case does to the file what that other program would, and puts it back at its end.
 enum class Instalador { Falta, NoEsPrograma };
@@ -1071,10 +1057,16 @@ TEST_P(InstaladorQueNoInicia, IsToldWhyOnceAndTheSignInGoesOnToTheDock) {
   const std::wstring texto = TextoDeAviso(aviso);
   const std::wstring inicio = L"Hay una versión nueva de Quenvaro (" + std::to_wstring(version) +
                               L"), pero no se pudo iniciar su actualizador \"";
-  const std::wstring fin = L"\": " + std::wstring(GetParam().motivo) + L"." + kSigueInstalada;
+  const std::wstring fin = L"\": " + std::wstring(GetParam().motivo) +
+                           L".\r\n\r\nQuenvaro seguirá con la versión instalada. Instale Quenvaro de nuevo con su "
+                           L"instalador (Quenvaro_Setup).";
   ASSERT_TRUE(texto.starts_with(inicio) && texto.ends_with(fin)) << Estrecho(texto);
   EXPECT_TRUE(MismaRuta(texto.substr(inicio.size(), texto.size() - inicio.size() - fin.size()), Instalado(L"Instalador.exe")))
       << Estrecho(texto);
+  const HWND dueno = GetWindow(aviso, GW_OWNER);
+  EXPECT_EQ(dueno, q.EsperarTitulo(kInicioDeSesion, 0)) << "the box belongs to the sign-in";
+  EXPECT_TRUE(IsWindowVisible(dueno));
+  EXPECT_EQ(GetForegroundWindow(), aviso) << "and stands in front";
   const std::wstring caso = L"entrega_sin_instalador_" + Utf8ATexto(GetParam().caso);
   GuardarCaptura(aviso, caso + L"_aviso");
   Aceptar(aviso);

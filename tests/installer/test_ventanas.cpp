@@ -294,14 +294,21 @@ INSTANTIATE_TEST_SUITE_P(
                     FalloDeVersion{L"contenido-malo", L"el archivo desempacado no coincide con el manifiesto"},
                     FalloDeVersion{L"version-distinta", L"la versión publicada no es la del catálogo (2)"}));
 
-TEST_F(Actualizacion, AFullUpdateForgetsARememberedFailure) {
+// The hand-over that brought the installer stays: only the launcher, once it runs at that
+// version, ends it, not the installer's word.
+TEST_F(Actualizacion, AFullUpdateForgetsARememberedFailureButNotTheHandOver) {
   NubeLocal::PublicarModPrueba(id_, 1, L"version-distinta");
   EXPECT_FALSE(Actualizar());
   ASSERT_TRUE(ActualizacionFallida(id_, 1));
   NubeLocal::PublicarModPrueba(id_, 1);
   NuevaVentana();
-  ASSERT_TRUE(Actualizar());
+  RecordarEntregaAlInstalador(id_, 1);
+  const bool actualizado = Actualizar();
+  const bool entregado = EntregadoAlInstalador(id_, 1);
+  OlvidarEntregaAlInstalador(id_);
+  ASSERT_TRUE(actualizado);
   EXPECT_FALSE(ActualizacionFallida(id_, 1));
+  EXPECT_TRUE(entregado);
 }
 
 // Every failure goes out the one way, and the box says how the installed program goes on:

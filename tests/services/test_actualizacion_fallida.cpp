@@ -1,4 +1,6 @@
 // The memory of a failed update: only the version that failed, only on the day it failed.
+#include <windows.h>
+
 #include <gtest/gtest.h>
 
 #include "ActualizacionFallida.h"
@@ -6,13 +8,21 @@
 
 namespace {
 
-// A catalogue of the test's own, so that no program of the run reads what it records.
-constexpr int32_t kCatalogo = 987650;
+// A catalogue of this process's own: the cases run side by side in one prefix, and no program of
+// the run reads what they record. Process ids are multiples of four, so the next id is no
+// other case's either.
+const int32_t kCatalogo = 900000000 + static_cast<int32_t>(GetCurrentProcessId() % 1000000);
 
 class Olvidada {
  public:
-  Olvidada() { OlvidarActualizacionFallida(kCatalogo); }
-  ~Olvidada() { OlvidarActualizacionFallida(kCatalogo); }
+  Olvidada() { Olvidar(); }
+  ~Olvidada() { Olvidar(); }
+
+ private:
+  static void Olvidar() {
+    OlvidarActualizacionFallida(kCatalogo);
+    OlvidarEntregaAlInstalador(kCatalogo);
+  }
 };
 
 struct Pregunta {
@@ -64,8 +74,9 @@ INSTANTIATE_TEST_SUITE_P(Casos, Entregada,
                                          Pregunta{"otro_dia", 31, L"20000101", false}),
                          [](const testing::TestParamInfo<Pregunta>& i) { return std::string(i.param.caso); });
 
-// The installer's answer ends the hand-over and keeps its failure; a full update forgets both.
-TEST(ActualizacionFallida, TheInstallersAnswerEndsTheHandOverAndASuccessForgetsBoth) {
+// The launcher's box ends the hand-over and keeps its failure; a full update forgets the failure
+// only: the installer's word does not end a hand-over.
+TEST(ActualizacionFallida, TheLaunchersBoxEndsTheHandOverAndASuccessForgetsTheFailureOnly) {
   Olvidada limpia;
   RecordarEntregaAlInstalador(kCatalogo, 31);
   RecordarActualizacionFallida(kCatalogo, 31);
@@ -74,9 +85,33 @@ TEST(ActualizacionFallida, TheInstallersAnswerEndsTheHandOverAndASuccessForgetsB
   EXPECT_TRUE(ActualizacionFallida(kCatalogo, 31));
   RecordarEntregaAlInstalador(kCatalogo, 31);
   OlvidarActualizacionFallida(kCatalogo);
-  EXPECT_FALSE(EntregadoAlInstalador(kCatalogo, 31));
+  EXPECT_TRUE(EntregadoAlInstalador(kCatalogo, 31));
   EXPECT_FALSE(ActualizacionFallida(kCatalogo, 31));
 }
+
+// The launcher runs at a version: a hand-over to it or to an older one came back; one to a
+// newer version did not.
+struct EnVersion {
+  const char* caso;
+  int32_t actual;  // the version the launcher runs at
+  bool olvidada;
+};
+
+class EntregaCumplida : public testing::TestWithParam<EnVersion> {};
+
+TEST_P(EntregaCumplida, IsForgottenAtThatVersionOrAbove) {
+  Olvidada limpia;
+  RecordarEntregaAlInstalador(kCatalogo, 31);
+  RecordarActualizacionFallida(kCatalogo, 31);
+  OlvidarEntregaCumplida(kCatalogo, GetParam().actual);
+  EXPECT_EQ(EntregadoAlInstalador(kCatalogo, 31), !GetParam().olvidada);
+  EXPECT_TRUE(ActualizacionFallida(kCatalogo, 31)) << "the failure is another memory";
+}
+
+INSTANTIATE_TEST_SUITE_P(Casos, EntregaCumplida,
+                         testing::Values(EnVersion{"la_misma", 31, true}, EnVersion{"una_mas_nueva", 32, true},
+                                         EnVersion{"una_anterior", 30, false}),
+                         [](const testing::TestParamInfo<EnVersion>& i) { return std::string(i.param.caso); });
 
 // The launcher's switch, as the installer writes it and as a command line may carry it.
 struct Linea {

@@ -4,6 +4,7 @@
 
 #include <stdexcept>
 
+#include "ActualizacionFallida.h"
 #include "App.h"
 #include "CarpetaTemporal.h"
 #include "IdentificadorUnico.h"
@@ -88,6 +89,11 @@ SeccionSoloLectura::SeccionSoloLectura(const std::wstring& aplicacion, const std
 }
 
 SeccionSoloLectura::~SeccionSoloLectura() { RegDeleteTreeW(HKEY_CURRENT_USER, ruta_.c_str()); }
+
+void OlvidarActualizacionDelLanzador() {
+  OlvidarActualizacionFallida(1);
+  OlvidarEntregaAlInstalador(1);
+}
 
 std::wstring NombreUnico(const std::wstring& prefijo) { return prefijo + L"_" + IdentificadorUnico() + L".exe"; }
 

@@ -51,6 +51,10 @@ class SeccionSoloLectura {
   bool lista_ = false;
 };
 
+// Neither a failure nor a hand-over of the launcher's own update stays remembered: one that a
+// case left would hide the next case's.
+void OlvidarActualizacionDelLanzador();
+
 // A program name no other test of any run or prefix uses (IdentificadorUnico), e.g.
 // "pp_3f2504e04f8911d39a0c0305e82c3301.exe".
 std::wstring NombreUnico(const std::wstring& prefijo = L"pp");

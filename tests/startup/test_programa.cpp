@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -401,15 +402,21 @@ void LanzadorDesactualizado() {
                                      LR"(}],\"e\":1}")");
 }
 
+// The sign-in owns the prompt for administrator rights (which Wine does not show), so that
+// Windows brings it to the front: the launcher's trace names the window it gave the shell.
 TEST_F(ProgramaPropio, AnOutdatedLauncherHandsOverToTheInstaller) {
   ASSERT_TRUE(CopyFileW((App::Path() + L"\\InstaladorPrueba.exe").c_str(), (Carpeta() + L"\\Instalador.exe").c_str(), FALSE));
   LanzadorDesactualizado();
+  TrazaCapturada traza;
   size_t quenvaro = 0;
   HWND login = Abrir(quenvaro);
   ASSERT_TRUE(login);
   Entrar(login, L"ana", L"ana123");
   ASSERT_TRUE(programa_.Termino(quenvaro, kEspera)) << "the launcher did not end for its update";
   EXPECT_EQ(programa_.Salida(quenvaro), 0u);
+  EXPECT_TRUE(traza.Contiene(L"RevisarAPP — Se inicia el instalador — " + Carpeta() +
+                             L"\\Instalador.exe — ventana dueña " + std::to_wstring(reinterpret_cast<uintptr_t>(login))))
+      << Estrecho(traza.Texto());
   // The installer copy ran from the program folder, without arguments.
   const std::wstring marca = Carpeta() + L"\\instalador.txt";
   ASSERT_TRUE(Esperar([&] { return ExisteRuta(marca); }));
@@ -417,9 +424,10 @@ TEST_F(ProgramaPropio, AnOutdatedLauncherHandsOverToTheInstaller) {
   EXPECT_EQ(LCase(Utf8ATexto(std::string_view(bytes.data(), bytes.size()))), LCase(Carpeta() + L"|"));
 }
 
-// Without the installer copy (an antivirus took it) the sign-in says why it cannot update and
-// goes on to the dock with the installed version; the failure is remembered for the day, so the
-// next start reaches the dock without a word.
+// Without the installer copy (an antivirus took it) the sign-in says why it cannot update, and
+// that only installing Quenvaro again mends it, and goes on to the dock with the installed
+// version; the failure is remembered for the day, so the next start reaches the dock without a
+// word.
 TEST_F(ProgramaPropio, WithoutTheInstallerAnOutdatedLauncherSaysWhyAndGoesOnToTheDock) {
   LanzadorDesactualizado();
   size_t quenvaro = 0;
@@ -432,8 +440,8 @@ TEST_F(ProgramaPropio, WithoutTheInstallerAnOutdatedLauncherSaysWhyAndGoesOnToTh
   EXPECT_EQ(TextoDeMensaje(aviso),
             L"Hay una versión nueva de Quenvaro (" + std::to_wstring(NubeLocal::kVersionPrograma + 1) +
                 L"), pero no se pudo iniciar su actualizador \"" + Carpeta() +
-                L"\\Instalador.exe\": el archivo no existe.\r\n\r\nQuenvaro seguirá con la versión instalada. Lo "
-                L"intentará de nuevo mañana o cuando haya una versión más nueva.");
+                L"\\Instalador.exe\": el archivo no existe.\r\n\r\nQuenvaro seguirá con la versión instalada. Instale "
+                L"Quenvaro de nuevo con su instalador (Quenvaro_Setup).");
   PruebaVentanas::GuardarCaptura(aviso, L"inicio_sin_instalador");
   Responder(aviso);
   std::vector<HWND> ventanas;
