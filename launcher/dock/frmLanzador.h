@@ -66,8 +66,8 @@ class frmLanzador : public Form {
   void ActualizarArgumentosDock();
   WNDPROC ProcAnterior() const { return procAnterior_; }
 
-  // The notification channel's window messages, routed here by ProcVentanaDock.
-  void WS_AlConectar();
+  // The notification channel's window messages and timers, routed here by ProcVentanaDock.
+  void WS_AlConectar(LPARAM conexion);
   void WS_AlRecibir(WPARAM indice, LPARAM conexion);
   void WS_AlTemporizador(UINT_PTR id);
   void WS_AlError(long codigo, LPARAM conexion);
