@@ -1,5 +1,5 @@
 // The notification channel over real wss to the local cloud, with a real message window that
-// routes the client's notices and timer as the dock's window procedure does.
+// routes the client's notices and timers as the dock's window procedure does.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
