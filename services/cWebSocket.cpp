@@ -1,5 +1,5 @@
-// cWebSocket: the upgrade, the receive thread with its ring, the notices it posts and the
-// keep-alive.
+// cWebSocket: the upgrade on the client's own thread under the window's deadline, the receive
+// loop with its ring, the notices the thread posts and the keep-alive.
 #include "cWebSocket.h"
 
 #include <bcrypt.h>
@@ -9,6 +9,7 @@
 #include <new>
 #include <utility>
 
+#include "PlazoRed.h"
 #include "SesionProxy.h"
 #include "Texto.h"
 #include "Traza.h"
@@ -60,12 +61,22 @@ DWORD EstadoHttp(HINTERNET solicitud) {
 
 }  // namespace
 
-// The receive thread's start: its client, the link they share and the thread's own hold on
-// the connection's handle, which it lets go when it ends.
+// The thread's start: its client, the link they share, the thread's own holds on the session
+// and the connection (the client may be gone before the upgrade ends) and what it asks for.
 struct cWebSocket::Arranque {
   cWebSocket* cliente;
   std::shared_ptr<Enlace> enlace;
-  Conexion ws;
+  Compartido sesion;
+  Compartido conexion;
+  std::wstring ruta;
+  std::wstring cabeceras;
+};
+
+// What an upgrade gave: the WebSocket's handle, or the failure's code and text.
+struct cWebSocket::Apertura {
+  Compartido ws;
+  long codigo = 0;
+  std::wstring fallo;
 };
 
 void cWebSocket::Inicializar() {
@@ -80,7 +91,7 @@ bool cWebSocket::Iniciar(const std::wstring& host, HWND hVentana) {
     Error(0, L"No se pudo abrir sesión WinHTTP");
     return false;
   }
-  hConexion_.reset(WinHttpConnect(hSesion_.get(), host_.c_str(), INTERNET_DEFAULT_HTTPS_PORT, 0));
+  hConexion_ = Manejador(WinHttpConnect(hSesion_.get(), host_.c_str(), INTERNET_DEFAULT_HTTPS_PORT, 0));
   if (!hConexion_) {
     Error(static_cast<long>(GetLastError()), L"WinHttpConnect falló: " + host_);
     return false;
@@ -99,66 +110,25 @@ bool cWebSocket::Conectar(const std::wstring& ruta, const std::wstring& cabecera
   ruta_ = ruta;
   cabeceras_ = cabeceras;
 
-  Manejador solicitud(WinHttpOpenRequest(hConexion_.get(), L"GET", ruta_.c_str(), nullptr, WINHTTP_NO_REFERER,
-                                         WINHTTP_DEFAULT_ACCEPT_TYPES, WINHTTP_FLAG_SECURE));
-  if (!solicitud) {
-    Error(static_cast<long>(GetLastError()), L"WinHttpOpenRequest falló");
-    return false;
-  }
-  if (!WinHttpSetOption(solicitud.get(), WINHTTP_OPTION_UPGRADE_TO_WEB_SOCKET, nullptr, 0)) {
-    Error(static_cast<long>(GetLastError()), L"WinHttpSetOption UPGRADE falló");
-    return false;
-  }
-  WinHttpSetTimeouts(solicitud.get(), 10000, 10000, 10000, 30000);
-  if (!cabeceras_.empty()) {
-    std::wstring lineas = cabeceras_;
-    if (lineas.size() < 2 || lineas.compare(lineas.size() - 2, 2, L"\r\n") != 0) lineas += L"\r\n";
-    WinHttpAddRequestHeaders(solicitud.get(), lineas.c_str(), static_cast<DWORD>(-1L), WINHTTP_ADDREQ_FLAG_ADD);
-  }
-  if (!WinHttpSendRequest(solicitud.get(), WINHTTP_NO_ADDITIONAL_HEADERS, 0, WINHTTP_NO_REQUEST_DATA, 0, 0, 0)) {
-    Error(static_cast<long>(GetLastError()), L"WinHttpSendRequest falló");
-    return false;
-  }
-  if (!WinHttpReceiveResponse(solicitud.get(), nullptr)) {
-    Error(static_cast<long>(GetLastError()), L"WinHttpReceiveResponse falló");
-    return false;
-  }
-  // Wine completes an upgrade that the server refused; Windows fails it, with this code.
-  if (EstadoHttp(solicitud.get()) != HTTP_STATUS_SWITCH_PROTOCOLS) {
-    Error(ERROR_WINHTTP_INVALID_SERVER_RESPONSE, L"WinHttpWebSocketCompleteUpgrade falló");
-    return false;
-  }
-  const HINTERNET ws = WinHttpWebSocketCompleteUpgrade(solicitud.get(), 0);
-  solicitud.reset();
-  if (!ws) {
-    Error(static_cast<long>(GetLastError()), L"WinHttpWebSocketCompleteUpgrade falló");
-    return false;
-  }
-  hWebSocket_ = Conexion(ws, CerrarInternet{});
-
   numeroHilo_ = NumeroDeConexion();
   activo_ = 1;
-  // Set before the thread starts, which clears it when the connection ends at once.
-  estadoConectado_ = true;
-  DWORD idHilo = 0;
   enlace_ = std::make_shared<Enlace>();
-  auto arranque = std::make_unique<Arranque>(Arranque{this, enlace_, hWebSocket_});
+  auto arranque = std::make_unique<Arranque>(Arranque{this, enlace_, hSesion_, hConexion_, ruta_, cabeceras_});
+  DWORD idHilo = 0;
   hHilo_.reset(CreateThread(nullptr, 0, &cWebSocket::InicioHilo, arranque.get(), 0, &idHilo));
   if (!hHilo_) {
-    Error(static_cast<long>(GetLastError()), L"CreateThread falló");
-    arranque.reset();
+    const long codigo = static_cast<long>(GetLastError());
     activo_ = 0;
-    estadoConectado_ = false;
-    hWebSocket_.reset();
     enlace_.reset();
+    Error(codigo, L"CreateThread falló");
     return false;
   }
   // The thread owns its start from here.
   arranque.release();
   conexion_ = numeroHilo_;
-  SetTimer(hVentana_, kIdTemporizador, kPeriodoPing, nullptr);
-  Traza({kEtiqueta, L"Conectado hilo=" + std::to_wstring(idHilo)});
-  Conectado();
+  pendiente_ = true;
+  SetTimer(hVentana_, kIdPlazo, kPlazoRedMs, nullptr);
+  Traza({kEtiqueta, L"Conectando hilo=" + std::to_wstring(idHilo)});
   return true;
 }
 
@@ -188,6 +158,9 @@ void cWebSocket::Desconectar(short codigo, const std::wstring&) {
   // From here on this connection's notices still in the window's queue are dropped.
   conexion_ = 0;
   activo_ = 0;
+  // A pending connect is not waited for; one whose thread has just opened the connection is
+  // closed below as an open one.
+  if (pendiente_ && !TerminarEspera()) Traza({kEtiqueta, L"Conexión pendiente abandonada; su hilo termina solo"});
   // Only the receive thread reads the connection: the close frame goes out here, the
   // server's answer ends the thread's receive, and the handshake completes once it has ended.
   // A thread that still runs is sent the close whatever EstaConectado says, or it would
@@ -198,7 +171,10 @@ void cWebSocket::Desconectar(short codigo, const std::wstring&) {
   if (hHilo_) {
     const EsperaHilo& espera = EsperaDelHilo();
     const DWORD fin = espera ? espera(hHilo_.get(), kEsperaHiloMs) : WaitForSingleObject(hHilo_.get(), kEsperaHiloMs);
-    if (fin == WAIT_TIMEOUT) SoltarHilo();
+    if (fin == WAIT_TIMEOUT) {
+      SoltarHilo();
+      Traza({kEtiqueta, L"El hilo de recepción no terminó a tiempo; termina solo"});
+    }
     hHilo_.reset();
   }
   enlace_.reset();
@@ -217,6 +193,12 @@ void cWebSocket::EnviarPing(UINT_PTR id) {
   Traza({kEtiqueta, L"Ping enviado"});
 }
 
+// The thread left its connection under the turn before it posted the notice.
+void cWebSocket::AvisarConectado(LPARAM conexion) {
+  if (!pendiente_ || conexion == 0 || conexion != conexion_) return;
+  if (TerminarEspera()) Abierta();
+}
+
 void cWebSocket::TomarMensaje(WPARAM indice, LPARAM conexion) {
   if (conexion == 0 || conexion != conexion_) return;
   std::wstring texto;
@@ -228,10 +210,15 @@ void cWebSocket::TomarMensaje(WPARAM indice, LPARAM conexion) {
 }
 
 void cWebSocket::AvisarErrorHilo(long codigo, LPARAM conexion) {
-  if (conexion == 0 || conexion != conexion_) return;
-  estadoConectado_ = false;
-  KillTimer(hVentana_, kIdTemporizador);
-  Error(codigo, L"Error en hilo WebSocket código=" + std::to_wstring(codigo));
+  if (!pendiente_ || conexion == 0 || conexion != conexion_) return;
+  std::wstring fallo;
+  {
+    Cerrojo turno(enlace_->turno, true);
+    fallo = enlace_->fallo;
+  }
+  // The thread ends right after its notice.
+  TerminarEspera();
+  Fallida(codigo, fallo);
 }
 
 void cWebSocket::AvisarCierre(WPARAM estado, LPARAM conexion) {
@@ -248,26 +235,113 @@ void cWebSocket::AvisarCierre(WPARAM estado, LPARAM conexion) {
   }
 }
 
-// A receive that does not end (a half-open connection; under Wine a receive never times out)
-// would hold the window's thread for ever: the thread is let go, and the connection with it.
-// A thread that ended just as the wait gave up has let its hold go already, so the client's
-// is the last and closes it here.
-void cWebSocket::SoltarHilo() {
+// An upgrade that completed just as the time ran out is kept: its notice, still on its way,
+// is dropped.
+void cWebSocket::AvisarPlazo(UINT_PTR id) {
+  if (id != kIdPlazo || !pendiente_) return;
+  if (TerminarEspera()) return Abierta();
+  Traza({kEtiqueta, L"Sin respuesta en " + std::to_wstring(kPlazoRedMs) + L" ms; su hilo termina solo"});
+  Fallida(static_cast<long>(kErrorTiempoAgotado),
+          L"El canal no respondió en " + std::to_wstring(kPlazoRedMs / 1000) + L" s");
+}
+
+// Ends the wait for the pending connect. The connection its thread opened meanwhile becomes the
+// client's (true); without one, the thread is let go with its upgrade.
+bool cWebSocket::TerminarEspera() {
+  pendiente_ = false;
+  KillTimer(hVentana_, kIdPlazo);
+  if (!SoltarHilo()) return true;
+  hHilo_.reset();
+  enlace_.reset();
+  return false;
+}
+
+void cWebSocket::Abierta() {
+  SetTimer(hVentana_, kIdTemporizador, kPeriodoPing, nullptr);
+  Traza({kEtiqueta, L"Conectado"});
+  Conectado();
+}
+
+void cWebSocket::Fallida(long codigo, const std::wstring& mensaje) {
+  conexion_ = 0;
+  activo_ = 0;
+  Traza({kEtiqueta, mensaje, L"código=" + std::to_wstring(codigo)});
+  Error(codigo, mensaje);
+}
+
+// Lets the thread go: it touches nothing more of the client and ends on its own, with its holds.
+// A thread that cannot be waited for would hold the window's thread for ever: one in a receive
+// that does not end (a half-open connection; under Wine a receive never times out) or in an
+// upgrade that hangs (under Wine WinHTTP's limits do not bound a TLS handshake). A connection
+// that the thread opened and the window has not taken yet is the client's to close: under the
+// same turn it is taken instead, and the thread is kept (false). A thread that ended just as a
+// wait gave up has let its hold go already, so the client's is the last and closes it here.
+bool cWebSocket::SoltarHilo() {
   {
     Cerrojo turno(enlace_->turno, true);
+    if (enlace_->ws) {
+      hWebSocket_ = std::move(enlace_->ws);
+      return false;
+    }
     enlace_->suelto = true;
   }
   hWebSocket_.reset();
-  Traza({kEtiqueta, L"El hilo de recepción no terminó a tiempo; termina solo"});
+  return true;
 }
 
 DWORD WINAPI cWebSocket::InicioHilo(void* datos) {
-  // The thread's hold on the connection goes with its start, when it ends.
+  // The thread's holds go with its start, when it ends.
   const std::unique_ptr<Arranque> arranque(static_cast<Arranque*>(datos));
+  // Without the turn: a client that lets the thread go meanwhile does not wait for the upgrade.
+  Apertura apertura = AbrirWebSocket(arranque->conexion.get(), arranque->ruta, arranque->cabeceras);
   Enlace& enlace = *arranque->enlace;
   Cerrojo turno(enlace.turno, false);
-  if (!enlace.suelto) arranque->cliente->BucleRecepcion(enlace, arranque->ws.get());
+  if (!enlace.suelto) arranque->cliente->TrasLaApertura(enlace, apertura);
   return 0;
+}
+
+cWebSocket::Apertura cWebSocket::AbrirWebSocket(HINTERNET conexion, const std::wstring& ruta,
+                                                const std::wstring& cabeceras) {
+  const auto fallo = [](const wchar_t* texto) {
+    return Apertura{nullptr, static_cast<long>(GetLastError()), texto};
+  };
+  Manejador solicitud(WinHttpOpenRequest(conexion, L"GET", ruta.c_str(), nullptr, WINHTTP_NO_REFERER,
+                                         WINHTTP_DEFAULT_ACCEPT_TYPES, WINHTTP_FLAG_SECURE));
+  if (!solicitud) return fallo(L"WinHttpOpenRequest falló");
+  if (!WinHttpSetOption(solicitud.get(), WINHTTP_OPTION_UPGRADE_TO_WEB_SOCKET, nullptr, 0)) {
+    return fallo(L"WinHttpSetOption UPGRADE falló");
+  }
+  WinHttpSetTimeouts(solicitud.get(), 10000, 10000, 10000, 30000);
+  if (!cabeceras.empty()) {
+    std::wstring lineas = cabeceras;
+    if (lineas.size() < 2 || lineas.compare(lineas.size() - 2, 2, L"\r\n") != 0) lineas += L"\r\n";
+    WinHttpAddRequestHeaders(solicitud.get(), lineas.c_str(), static_cast<DWORD>(-1L), WINHTTP_ADDREQ_FLAG_ADD);
+  }
+  if (!WinHttpSendRequest(solicitud.get(), WINHTTP_NO_ADDITIONAL_HEADERS, 0, WINHTTP_NO_REQUEST_DATA, 0, 0, 0)) {
+    return fallo(L"WinHttpSendRequest falló");
+  }
+  if (!WinHttpReceiveResponse(solicitud.get(), nullptr)) return fallo(L"WinHttpReceiveResponse falló");
+  // Wine completes an upgrade that the server refused; Windows fails it, with this code.
+  if (EstadoHttp(solicitud.get()) != HTTP_STATUS_SWITCH_PROTOCOLS) {
+    return Apertura{nullptr, ERROR_WINHTTP_INVALID_SERVER_RESPONSE, L"WinHttpWebSocketCompleteUpgrade falló"};
+  }
+  const HINTERNET ws = WinHttpWebSocketCompleteUpgrade(solicitud.get(), 0);
+  solicitud.reset();
+  if (!ws) return fallo(L"WinHttpWebSocketCompleteUpgrade falló");
+  return Apertura{Compartido(ws, CerrarInternet{}), 0, L""};
+}
+
+void cWebSocket::TrasLaApertura(Enlace& enlace, const Apertura& apertura) {
+  if (!apertura.ws) {
+    enlace.fallo = apertura.fallo;
+    Avisar(WM_WS_ERROR, static_cast<WPARAM>(apertura.codigo));
+    return;
+  }
+  enlace.ws = apertura.ws;
+  // Set before the notice: the loop clears it when the connection ends at once.
+  estadoConectado_ = true;
+  Avisar(WM_WS_CONECTADO, 0);
+  BucleRecepcion(enlace, apertura.ws.get());
 }
 
 // Runs with the thread's turn held; returns at once, touching nothing more of the client, when

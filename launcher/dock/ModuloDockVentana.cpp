@@ -49,7 +49,7 @@ LRESULT Despachar(frmLanzador& dock, HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       Pintar(h, dock);
       return 0;
     case WM_WS_CONECTADO:
-      dock.WS_AlConectar();
+      dock.WS_AlConectar(lp);
       break;
     case WM_WS_MENSAJE:
       dock.WS_AlRecibir(wp, lp);
@@ -61,7 +61,7 @@ LRESULT Despachar(frmLanzador& dock, HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       dock.WS_AlCerrar(wp, lp);
       break;
     case WM_TIMER:
-      if (wp == cWebSocket::kIdTemporizador) dock.WS_AlTemporizador(wp);
+      if (wp == cWebSocket::kIdTemporizador || wp == cWebSocket::kIdPlazo) dock.WS_AlTemporizador(wp);
       break;
   }
   return CallWindowProcW(dock.ProcAnterior(), h, msg, wp, lp);

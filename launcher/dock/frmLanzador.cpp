@@ -155,7 +155,9 @@ void frmLanzador::ActualizarArgumentosDock() {
                    L" /wy=" + std::to_wstring(y) + L" /ww=" + std::to_wstring(w) + L" /wh=" + std::to_wstring(h);
 }
 
-void frmLanzador::WS_AlConectar() { Traza({L"frmLanzador", L"WebSocket conectado"}); }
+void frmLanzador::WS_AlConectar(LPARAM conexion) {
+  if (ws_) ws_->AvisarConectado(conexion);
+}
 
 void frmLanzador::WS_AlRecibir(WPARAM indice, LPARAM conexion) {
   if (ws_) ws_->TomarMensaje(indice, conexion);
@@ -163,6 +165,7 @@ void frmLanzador::WS_AlRecibir(WPARAM indice, LPARAM conexion) {
 
 void frmLanzador::WS_AlTemporizador(UINT_PTR id) {
   if (!ws_) return;
+  if (id == cWebSocket::kIdPlazo) return ws_->AvisarPlazo(id);
   Traza({L"Timer id:" + std::to_wstring(id)});
   ws_->EnviarPing(id);
 }

@@ -50,7 +50,8 @@ class frmLanzador : public Form {
   void IndiceDescarga(int16_t indice) { indiceDescarga_ = indice; }
   int16_t IndiceDescarga() const { return indiceDescarga_; }
   // Rebuilds every table from the gateway's list of the user's modules, adds the built-in
-  // items and the tools group, repaints and opens a new notification channel.
+  // items and the tools group, repaints and opens a new notification channel, which connects
+  // while the dock works.
   void CargarModulos();
   // "#RRGGBB" as a web-order colour.
   static int32_t ColorDesdeTexto(const std::wstring& texto);
@@ -66,8 +67,8 @@ class frmLanzador : public Form {
   void ActualizarArgumentosDock();
   WNDPROC ProcAnterior() const { return procAnterior_; }
 
-  // The notification channel's window messages, routed here by ProcVentanaDock.
-  void WS_AlConectar();
+  // The notification channel's window messages and timers, routed here by ProcVentanaDock.
+  void WS_AlConectar(LPARAM conexion);
   void WS_AlRecibir(WPARAM indice, LPARAM conexion);
   void WS_AlTemporizador(UINT_PTR id);
   void WS_AlError(long codigo, LPARAM conexion);
@@ -132,8 +133,12 @@ class frmLanzador : public Form {
   std::wstring NombreAppLocal(int32_t id) const;
   void AgregarModulo(const std::shared_ptr<Collection>& fila);
   void AgregarItemsFijos();
+  // Opens a new notification channel; it connects while the dock works.
   void ConectarCanal();
+  // Ends the channel, also a connect still pending, and stops listening to it.
+  void SoltarCanal();
   void WS_Conectado();
+  void WS_Error(long codigo, const std::wstring& mensaje);
   void WS_Mensaje(const std::wstring& texto);
   void WS_Cerrado(short codigo, const std::wstring& motivo);
 
@@ -190,4 +195,5 @@ class frmLanzador : public Form {
   ConexionConAmbito wsConectado_;
   ConexionConAmbito wsMensaje_;
   ConexionConAmbito wsCerrado_;
+  ConexionConAmbito wsError_;
 };

@@ -104,24 +104,36 @@ void frmLanzador::AgregarItemsFijos() {
 }
 
 void frmLanzador::ConectarCanal() {
-  // Releasing the previous client closes its connection and stops its thread.
-  wsConectado_ = {};
-  wsMensaje_ = {};
-  wsCerrado_ = {};
-  ws_.reset();
+  SoltarCanal();
   auto ws = std::make_shared<cWebSocket>();
   ws->Inicializar();
   wsConectado_ = ws->Conectado.Conectar([this] { WS_Conectado(); });
   wsMensaje_ = ws->Mensaje.Conectar([this](const std::wstring& t) { WS_Mensaje(t); });
   wsCerrado_ = ws->Cerrado.Conectar([this](short c, const std::wstring& m) { WS_Cerrado(c, m); });
+  wsError_ = ws->Error.Conectar([this](long c, const std::wstring& m) { WS_Error(c, m); });
   ws_ = ws;
-  ws->Iniciar(HostsNube::Canal(), hWnd());
-  ws->Conectar(L"/production", L"");
+  if (ws->Iniciar(HostsNube::Canal(), hWnd())) ws->Conectar(L"/production", L"");
+}
+
+// Releasing the client closes its connection and stops its thread, or lets a thread still in
+// its upgrade go without waiting for it.
+void frmLanzador::SoltarCanal() {
+  wsConectado_ = {};
+  wsMensaje_ = {};
+  wsCerrado_ = {};
+  wsError_ = {};
+  ws_.reset();
 }
 
 void frmLanzador::WS_Conectado() {
   Traza({L"Conectado"});
   if (ws_) ws_->Enviar(L"{\"action\":\"ping\"}");
+}
+
+// A channel that did not connect is only logged: the dock works on without its notices until the
+// next load of the modules.
+void frmLanzador::WS_Error(long codigo, const std::wstring& mensaje) {
+  Traza({L"Error del canal código=" + std::to_wstring(codigo), mensaje});
 }
 
 void frmLanzador::WS_Mensaje(const std::wstring& texto) { ::WS_Mensaje(Dock(), texto); }
@@ -164,8 +176,5 @@ void frmLanzador::LeerEstadoTools() {
 void frmLanzador::Form_Unload(int&) {
   if (!Grupos.empty()) SaveSetting(L"Quenvaro", L"Tools", L"Estado", Grupos.back().Colapsado ? L"True" : L"False");
   LiberarBuffer();
-  wsConectado_ = {};
-  wsMensaje_ = {};
-  wsCerrado_ = {};
-  ws_.reset();
+  SoltarCanal();
 }

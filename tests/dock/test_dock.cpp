@@ -15,8 +15,10 @@
 #include "ModuloDock.h"
 #include "ModuloDockVentana.h"
 #include "NubeLocal.h"
+#include "PlazoRed.h"
 #include "PruebaVentanas.h"
 #include "Settings.h"
+#include "Veces.h"
 #include "cInternet.h"
 #include "frmLanzador.h"
 #include "modApps.h"
@@ -579,6 +581,68 @@ TEST_F(Dock, UnEstadoIlegibleDeLasHerramientasLasDejaCerradas) {
   SaveSetting(L"Quenvaro", L"Tools", L"Estado", L"quizás");
   Cargar();
   EXPECT_TRUE(Grupos.back().Colapsado);
+}
+
+// --- a channel whose host accepts the connection and never answers ---------------------------
+
+// How long loading the dock may take: its items come from the local cloud, its channel is not
+// waited for.
+constexpr ULONGLONG kCargaSinCanal = 8000;
+constexpr wchar_t kCanalFallido[] = L"Error del canal código=12002 — El canal no respondió en 30 s";
+
+class DockCanalMudo : public Dock {
+ protected:
+  void SetUp() override {
+    Dock::SetUp();
+    SaveSetting(HostsNube::kAplicacion, HostsNube::kSeccion, HostsNube::kCanal.clave, NubeLocal::kMudo);
+  }
+
+  // Loads the modules again, as a change of user does; gives how long it took.
+  ULONGLONG Recargar(frmLanzador& dock) {
+    const ULONGLONG inicio = GetTickCount64();
+    dock.CargarModulos();
+    return GetTickCount64() - inicio;
+  }
+
+  TrazaCapturada traza_;
+};
+
+// The dock shows with the user's items and takes clicks while its channel connects; when the
+// deadline passes the failure is logged and the dock works on without its channel.
+TEST_F(DockCanalMudo, ElDockSeMuestraYRespondeMientrasConectaYSigueSinCanal) {
+  const ULONGLONG inicio = GetTickCount64();
+  frmLanzador& dock = Cargar();
+  EXPECT_LT(GetTickCount64() - inicio, kCargaSinCanal) << "the dock waited for its channel";
+  EXPECT_TRUE(dock.Visible());
+  ASSERT_EQ(NumModulos(), 3);
+  Clic(dock.hWnd(), 10, 86);
+  EXPECT_EQ(llamadas_.abrirModulo, std::vector<int>{0}) << "a click while the channel connects";
+
+  ASSERT_TRUE(BombearHasta([this] { return traza_.Incluye(kCanalFallido); }, kPlazoRedMs + 15000))
+      << Estrecho(traza_.Texto());
+  Clic(dock.hWnd(), 10, 86);
+  EXPECT_EQ(llamadas_.abrirModulo, (std::vector<int>{0, 0})) << "a click once the channel failed";
+  EXPECT_TRUE(dock.Visible());
+}
+
+// Reading the modules again (a change of user) or closing the dock while its channel connects
+// ends that connect at once: the one failure logged is the last connect's, a full deadline after
+// it began.
+TEST_F(DockCanalMudo, RecargarOCerrarElDockTerminaSuConexionPendiente) {
+  frmLanzador& dock = Cargar();
+  // Two seconds between the two deadlines, so that the first one's would show.
+  Bombear(2000);
+  const ULONGLONG recarga = GetTickCount64();
+  EXPECT_LT(Recargar(dock), kCargaSinCanal) << "the reload waited for the pending connect";
+  ASSERT_TRUE(BombearHasta([this] { return traza_.Incluye(kCanalFallido); }, kPlazoRedMs + 15000))
+      << Estrecho(traza_.Texto());
+  EXPECT_GE(GetTickCount64() - recarga, kPlazoRedMs) << "the ended connect's failure was logged";
+  EXPECT_EQ(Veces(traza_.Texto(), kCanalFallido), 1u);
+
+  EXPECT_LT(Recargar(dock), kCargaSinCanal);
+  const ULONGLONG cierre = GetTickCount64();
+  dock.Unload();
+  EXPECT_LT(GetTickCount64() - cierre, 2000u) << "closing the dock waited for the pending connect";
 }
 
 }  // namespace

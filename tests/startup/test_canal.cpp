@@ -49,7 +49,7 @@ class CanalDock : public testing::Test {
       ++manejados_;
     });
     cliente_.Iniciar(CanalLocal::kHost, enrutador_.hwnd());
-    ASSERT_TRUE(cliente_.Conectar(CanalLocal::kRuta, CanalLocal::Cabecera(canal_)));
+    ASSERT_TRUE(CanalLocal::Abrir(cliente_, canal_));
   }
   void TearDown() override {
     if (InstanciaExiste<frmNotificacion>()) Instancia<frmNotificacion>().Unload();

@@ -9,6 +9,7 @@
 #include "HostsNube.h"
 #include "JSONConverter.h"
 #include "NubeLocal.h"
+#include "PlazoRed.h"
 #include "cWebSocket.h"
 #include "Settings.h"
 #include "Texto.h"
@@ -49,6 +50,28 @@ Registro LeerRegistro(const std::wstring& canal) {
   return r;
 }
 
+bool Esperar(const std::function<bool()>& listo, DWORD ms) {
+  const ULONGLONG fin = GetTickCount64() + ms;
+  for (;;) {
+    MSG m;
+    while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&m);
+    if (listo()) return true;
+    if (GetTickCount64() >= fin) return false;
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+  }
+}
+
+bool Abrir(cWebSocket& cliente, const std::wstring& canal) {
+  bool conectado = false;
+  bool fallo = false;
+  const ConexionConAmbito alConectar = cliente.Conectado.Conectar([&conectado] { conectado = true; });
+  const ConexionConAmbito alFallar = cliente.Error.Conectar([&fallo](long, const std::wstring&) { fallo = true; });
+  if (!cliente.Conectar(kRuta, Cabecera(canal))) return false;
+  // The client ends the upgrade itself by its deadline.
+  Esperar([&] { return conectado || fallo; }, kPlazoRedMs + 10000);
+  return conectado && !fallo;
+}
+
 std::wstring TextoGrande(long largo) {
   std::wstring texto;
   for (long i = 0; i < largo / 6; ++i) texto += L"a\u00f1\u2014";
@@ -70,9 +93,11 @@ VentanaCanal::~VentanaCanal() { DestroyWindow(hwnd_); }
 LRESULT CALLBACK VentanaCanal::Procedimiento(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   auto* v = reinterpret_cast<VentanaCanal*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
   cWebSocket* c = v ? v->actual_() : nullptr;
+  if (c && msg == WM_WS_CONECTADO) return c->AvisarConectado(lp), 0;
   if (c && msg == WM_WS_MENSAJE) return c->TomarMensaje(wp, lp), 0;
+  if (c && msg == WM_WS_ERROR) return c->AvisarErrorHilo(static_cast<long>(wp), lp), 0;
   if (c && msg == WM_WS_CERRADO) return c->AvisarCierre(wp, lp), 0;
-  if (c && msg == WM_TIMER) return c->EnviarPing(wp), 0;
+  if (c && msg == WM_TIMER) return c->EnviarPing(wp), c->AvisarPlazo(wp), 0;
   return DefWindowProcW(hwnd, msg, wp, lp);
 }
 

@@ -36,9 +36,9 @@ struct Registro {
 };
 Registro LeerRegistro(const std::wstring& canal);
 
-// A message-only window that hands the channel's notices and keep-alive timer to the client
-// that actual gives at that moment, as the dock's window does (also after it replaced its
-// client); none while actual gives nullptr.
+// A message-only window that hands the channel's notices and timers to the client that actual
+// gives at that moment, as the dock's window does (also after it replaced its client); none
+// while actual gives nullptr.
 class VentanaCanal {
  public:
   explicit VentanaCanal(std::function<cWebSocket*()> actual);
@@ -53,6 +53,14 @@ class VentanaCanal {
   std::function<cWebSocket*()> actual_;
   HWND hwnd_ = nullptr;
 };
+
+// Pumps this thread's messages until Listo holds or Ms pass; gives Listo's last answer.
+bool Esperar(const std::function<bool()>& listo, DWORD ms = 15000);
+
+// Conectar on kRuta with the header that names Canal, then pumps until the window has
+// handed the client the upgrade's outcome: true when the client raised Conectado, false when it
+// raised Error or could not start.
+bool Abrir(cWebSocket& cliente, const std::wstring& canal);
 
 // The text that the order "grande" pushes: exactly Largo UTF-8 bytes.
 std::wstring TextoGrande(long largo);

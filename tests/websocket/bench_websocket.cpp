@@ -26,15 +26,6 @@ long long AhoraNs() {
   return (t - 116444736000000000LL) * 100;  // 100 ns since 1601 -> ns since 1970, as the cloud stamps
 }
 
-cWebSocket* g_cliente = nullptr;
-
-LRESULT CALLBACK Procedimiento(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
-  if (g_cliente && msg == WM_WS_MENSAJE) return g_cliente->TomarMensaje(wp, lp), 0;
-  if (g_cliente && msg == WM_WS_CERRADO) return g_cliente->AvisarCierre(wp, lp), 0;
-  if (g_cliente && msg == WM_TIMER) return g_cliente->EnviarPing(wp), 0;
-  return DefWindowProcW(hwnd, msg, wp, lp);
-}
-
 struct Resultado {
   std::vector<long long> latencias;  // ns, of the messages delivered under their own number
   long recibidos = 0;                // Mensaje events
@@ -69,12 +60,7 @@ Resultado Rafaga(cWebSocket& cliente, const std::wstring& canal, long ventana) {
   std::wstring orden = L"\"tipo\":\"rafaga\",\"n\":" + std::to_wstring(kMensajes);
   if (ventana > 0) orden += L",\"ventana\":" + std::to_wstring(ventana);
   std::thread empuje([&] { CanalLocal::Empujar(canal, orden); });
-  const ULONGLONG fin = GetTickCount64() + 120000;
-  while (esperado < kMensajes && GetTickCount64() < fin) {
-    MSG m;
-    while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&m);
-    MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
-  }
+  CanalLocal::Esperar([&] { return esperado >= kMensajes; }, 120000);
   empuje.join();
   // Notices still queued after the last number arrived are rereads of overwritten slots.
   MSG m;
@@ -96,28 +82,18 @@ void Imprimir(const char* nombre, Resultado r) {
 }  // namespace
 
 int main() {
-  WNDCLASSW clase{};
-  clase.lpfnWndProc = &Procedimiento;
-  clase.hInstance = GetModuleHandleW(nullptr);
-  clase.lpszClassName = L"BancoCanal";
-  RegisterClassW(&clase);
-  HWND ventana = CreateWindowExW(0, L"BancoCanal", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, clase.hInstance, nullptr);
-
   CanalLocal::ApuntarHost();
   const std::wstring canal = L"banco." + std::to_wstring(GetCurrentProcessId());
   auto cliente = std::make_unique<cWebSocket>();
+  const CanalLocal::VentanaCanal ventana([&cliente] { return cliente.get(); });
   cliente->Inicializar();
-  if (!cliente->Iniciar(HostsNube::Canal(), ventana) ||
-      !cliente->Conectar(CanalLocal::kRuta, CanalLocal::Cabecera(canal))) {
+  if (!cliente->Iniciar(HostsNube::Canal(), ventana.hwnd()) || !CanalLocal::Abrir(*cliente, canal)) {
     std::fprintf(stderr, "bench_websocket: no connection to the local cloud's channel\n");
     return 1;
   }
-  g_cliente = cliente.get();
   std::printf("bench_websocket: %ld messages of about 40 bytes pushed by the local cloud\n", kMensajes);
   Imprimir("window reports every 16, window 32", Rafaga(*cliente, canal, 32));
   Imprimir("unpaced burst", Rafaga(*cliente, canal, 0));
-  g_cliente = nullptr;
   cliente.reset();
-  DestroyWindow(ventana);
   return 0;
 }

@@ -1,9 +1,11 @@
 // The notification channel over real wss to the local cloud, with a real message window that
-// routes the client's notices and timer as the dock's window procedure does.
+// routes the client's notices and timers as the dock's window procedure does.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
+#include <iostream>
 #include <memory>
 #include <string>
 #include <thread>
@@ -12,6 +14,7 @@
 #include "CanalLocal.h"
 #include "HostsNube.h"
 #include "NubeLocal.h"
+#include "PlazoRed.h"
 #include "cWebSocket.h"
 
 namespace {
@@ -26,17 +29,7 @@ struct Fallo {
   std::wstring mensaje;
 };
 
-// Pumps the thread's messages until Listo holds or Ms pass; gives Listo's last answer.
-bool Esperar(const std::function<bool()>& listo, DWORD ms = 15000) {
-  const ULONGLONG fin = GetTickCount64() + ms;
-  for (;;) {
-    MSG m;
-    while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&m);
-    if (listo()) return true;
-    if (GetTickCount64() >= fin) return false;
-    MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
-  }
-}
+using CanalLocal::Esperar;
 
 // Hands the window what is in its queue now, without waiting for more: once the thread that
 // posts the notices has ended (joined by Desconectar or by releasing the client), that is all
@@ -54,7 +47,7 @@ std::vector<MSG> Retener(HWND hwnd, size_t n) {
   const ULONGLONG fin = GetTickCount64() + 90000;
   while (retenidos.size() < n && GetTickCount64() < fin) {
     MSG m;
-    if (PeekMessageW(&m, hwnd, WM_WS_MENSAJE, WM_WS_CERRADO, PM_REMOVE)) {
+    if (PeekMessageW(&m, hwnd, WM_WS_CONECTADO, WM_WS_CERRADO, PM_REMOVE)) {
       retenidos.push_back(m);
     } else {
       Sleep(1);
@@ -64,6 +57,45 @@ std::vector<MSG> Retener(HWND hwnd, size_t n) {
 }
 
 std::wstring Texto(const std::wstring& t) { return L"\"tipo\":\"texto\",\"texto\":\"" + t + L"\""; }
+
+// How long ending a pending connect, or Conectar itself, may hold the window's thread.
+constexpr ULONGLONG kPronto = 1000;
+
+// Sends the window an empty message every 50 ms from a thread of its own while it lives, as
+// another program asks whether a window answers; keeps the slowest answer.
+class Vigia {
+ public:
+  explicit Vigia(HWND hwnd) : hilo_([this, hwnd] { Vigilar(hwnd); }) {}
+  ~Vigia() {
+    fin_ = true;
+    hilo_.join();
+  }
+  Vigia(const Vigia&) = delete;
+  Vigia& operator=(const Vigia&) = delete;
+
+  // The slowest answer so far, in ms; kSinRespuesta when one did not come within it.
+  static constexpr ULONGLONG kSinRespuesta = 1000;
+  ULONGLONG Peor() const { return peor_; }
+  long Preguntas() const { return preguntas_; }
+
+ private:
+  void Vigilar(HWND hwnd) {
+    while (!fin_) {
+      const ULONGLONG antes = GetTickCount64();
+      DWORD_PTR r = 0;
+      const bool respondio = SendMessageTimeoutW(hwnd, WM_NULL, 0, 0, SMTO_NORMAL, kSinRespuesta, &r) != 0;
+      const ULONGLONG tardo = respondio ? GetTickCount64() - antes : kSinRespuesta;
+      if (tardo > peor_) peor_ = tardo;
+      ++preguntas_;
+      Sleep(50);
+    }
+  }
+
+  std::atomic<bool> fin_{false};
+  std::atomic<ULONGLONG> peor_{0};
+  std::atomic<long> preguntas_{0};
+  std::thread hilo_;
+};
 
 class CanalTest : public ::testing::Test {
  protected:
@@ -91,10 +123,11 @@ class CanalTest : public ::testing::Test {
     return *cliente_;
   }
 
+  // A new client whose connection on Canal is open.
   cWebSocket& Conectado(const std::wstring& canal) {
     cWebSocket& c = NuevoCliente();
     EXPECT_TRUE(c.Iniciar(HostsNube::Canal(), ventana_.hwnd()));
-    EXPECT_TRUE(c.Conectar(CanalLocal::kRuta, CanalLocal::Cabecera(canal)));
+    EXPECT_TRUE(CanalLocal::Abrir(c, canal));
     return c;
   }
   cWebSocket& Conectado() { return Conectado(canal_); }
@@ -111,6 +144,8 @@ class CanalTest : public ::testing::Test {
 
   // True when the keep-alive timer is set on the window (and stops it).
   bool TemporizadorActivo() { return KillTimer(ventana_.hwnd(), cWebSocket::kIdTemporizador) != FALSE; }
+  // The same for the upgrade's deadline.
+  bool PlazoActivo() { return KillTimer(ventana_.hwnd(), cWebSocket::kIdPlazo) != FALSE; }
 
   std::wstring canal_;
   DWORD hiloUI_ = 0;
@@ -207,7 +242,7 @@ TEST_F(CanalTest, AMessageThatDoesNotFitRaisesCerradoAndStopsTheKeepAlive) {
   cWebSocket& c = NuevoCliente();
   c.LimitarMensaje(20000);
   ASSERT_TRUE(c.Iniciar(HostsNube::Canal(), ventana_.hwnd()));
-  ASSERT_TRUE(c.Conectar(CanalLocal::kRuta, CanalLocal::Cabecera(canal_)));
+  ASSERT_TRUE(CanalLocal::Abrir(c, canal_));
   CanalLocal::Empujar(canal_, L"\"tipo\":\"grande\",\"largo\":20001");
   ASSERT_TRUE(Esperar([this] { return !cierres_.empty(); }));
   ASSERT_EQ(cierres_.size(), 1u);
@@ -359,39 +394,187 @@ TEST_F(CanalTest, EnviarSendsUtf8TextAndRefusesEmptyTextWithoutAnEvent) {
 struct CasoFallo {
   const char* nombre;
   std::function<bool(cWebSocket&, HWND)> hacer;
+  bool devuelve;  // a failed upgrade comes through the window, after Conectar returned True
   std::vector<long> codigos;  // any of them
   std::wstring mensaje;
 };
 
 class Fallos : public CanalTest, public ::testing::WithParamInterface<CasoFallo> {};
 
-TEST_P(Fallos, RaiseErrorAndReturnFalse) {
+TEST_P(Fallos, RaiseErrorOnceAndNeverConnect) {
   cWebSocket& c = NuevoCliente();
-  EXPECT_FALSE(GetParam().hacer(c, ventana_.hwnd()));
+  EXPECT_EQ(GetParam().hacer(c, ventana_.hwnd()), GetParam().devuelve);
+  ASSERT_TRUE(Esperar([this] { return !errores_.empty(); }));
+  // The thread ended with its notice: all it posted is in the queue.
+  Vaciar();
   ASSERT_EQ(errores_.size(), 1u);
   EXPECT_THAT(GetParam().codigos, ::testing::Contains(errores_[0].codigo));
   EXPECT_EQ(errores_[0].mensaje, GetParam().mensaje);
   EXPECT_FALSE(c.EstaConectado());
   EXPECT_EQ(conectados_, 0);
+  EXPECT_FALSE(TemporizadorActivo());
+  EXPECT_FALSE(PlazoActivo());
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Casos, Fallos,
     ::testing::Values(
         CasoFallo{"ConectarSinIniciar", [](cWebSocket& c, HWND) { return c.Conectar(CanalLocal::kRuta, L""); },
-                  {0}, L"Llama Iniciar() primero"},
+                  false, {0}, L"Llama Iniciar() primero"},
         CasoFallo{"EnviarSinConectar",
                   [](cWebSocket& c, HWND v) { return c.Iniciar(HostsNube::Canal(), v) && c.Enviar(L"hola"); },
-                  {0}, L"No conectado"},
+                  false, {0}, L"No conectado"},
         CasoFallo{"RutaSinWebSocket",
                   [](cWebSocket& c, HWND v) { return c.Iniciar(HostsNube::Canal(), v) && c.Conectar(L"/nada", L""); },
-                  {ERROR_WINHTTP_INVALID_SERVER_RESPONSE}, L"WinHttpWebSocketCompleteUpgrade falló"},
+                  true, {ERROR_WINHTTP_INVALID_SERVER_RESPONSE}, L"WinHttpWebSocketCompleteUpgrade falló"},
         // The certificate is checked: a host signed by an unknown authority is refused
         // (Windows: ERROR_WINHTTP_SECURE_FAILURE; Wine: ERROR_WINHTTP_SECURE_CHANNEL_ERROR).
         CasoFallo{"CertificadoAjeno",
                   [](cWebSocket& c, HWND v) { return c.Iniciar(NubeLocal::kAjeno, v) && c.Conectar(CanalLocal::kRuta, L""); },
-                  {ERROR_WINHTTP_SECURE_FAILURE, ERROR_WINHTTP_SECURE_CHANNEL_ERROR}, L"WinHttpSendRequest falló"}),
+                  true, {ERROR_WINHTTP_SECURE_FAILURE, ERROR_WINHTTP_SECURE_CHANNEL_ERROR}, L"WinHttpSendRequest falló"}),
     [](const auto& info) { return std::string(info.param.nombre); });
+
+// --- connecting off the window's thread -------------------------------------------------------
+
+// Conectar starts the upgrade and returns; the window hears of it, and only then is the
+// connection open, with its keep-alive, and its messages arrive.
+TEST_F(CanalTest, ConectarReturnsBeforeTheUpgradeAndTheConnectionOpensWhenTheWindowHearsOfIt) {
+  cWebSocket& c = NuevoCliente();
+  ASSERT_TRUE(c.Iniciar(HostsNube::Canal(), ventana_.hwnd()));
+  ASSERT_TRUE(c.Conectar(CanalLocal::kRuta, CanalLocal::Cabecera(canal_)));
+  EXPECT_EQ(conectados_, 0) << "Conectado before the window heard of the upgrade";
+  EXPECT_FALSE(TemporizadorActivo()) << "the keep-alive before the connection opened";
+  ASSERT_TRUE(Esperar([this] { return conectados_ == 1; }));
+  EXPECT_TRUE(c.EstaConectado());
+  EXPECT_TRUE(TemporizadorActivo());
+  EXPECT_FALSE(PlazoActivo()) << "the deadline outlived the upgrade";
+  CanalLocal::Empujar(canal_, Texto(L"hola"));
+  HastaLaMarca();
+  EXPECT_EQ(mensajes_, std::vector<std::wstring>{L"hola"});
+  EXPECT_TRUE(errores_.empty());
+}
+
+// A host that accepts the connection and never answers: Conectar returns at once, the window
+// answers all along, and the connect fails when the deadline passes, not before.
+TEST_F(CanalTest, OnASilentHostConectarReturnsAtOnceAndErrorComesAtTheDeadline) {
+  cWebSocket& c = NuevoCliente();
+  ASSERT_TRUE(c.Iniciar(NubeLocal::kMudo, ventana_.hwnd()));
+  ULONGLONG vuelta = 0, error = 0, peor = 0;
+  long preguntas = 0;
+  {
+    const Vigia vigia(ventana_.hwnd());
+    const ULONGLONG inicio = GetTickCount64();
+    ASSERT_TRUE(c.Conectar(CanalLocal::kRuta, L""));
+    vuelta = GetTickCount64() - inicio;
+    ASSERT_TRUE(Esperar([this] { return !errores_.empty(); }, kPlazoRedMs + 15000));
+    error = GetTickCount64() - inicio;
+    peor = vigia.Peor();
+    preguntas = vigia.Preguntas();
+  }
+  std::cout << "Conectar returned after " << vuelta << " ms; Error came after " << error << " ms; the window answered "
+            << preguntas << " empty messages, the slowest after " << peor << " ms\n";
+  EXPECT_LT(peor, Vigia::kSinRespuesta) << "the window stopped answering";
+  EXPECT_LT(vuelta, kPronto);
+  EXPECT_GE(error, kPlazoRedMs);
+  EXPECT_LT(error, kPlazoRedMs + 5000);
+  Vaciar();
+  ASSERT_EQ(errores_.size(), 1u);
+  EXPECT_EQ(errores_[0].codigo, static_cast<long>(ERROR_WINHTTP_TIMEOUT));
+  EXPECT_EQ(errores_[0].mensaje, L"El canal no respondió en 30 s");
+  EXPECT_EQ(conectados_, 0);
+  EXPECT_TRUE(mensajes_.empty());
+  EXPECT_TRUE(cierres_.empty());
+  EXPECT_FALSE(c.EstaConectado());
+  EXPECT_FALSE(TemporizadorActivo());
+  EXPECT_FALSE(PlazoActivo());
+}
+
+// A pending connect is ended by releasing its client, by Desconectar or by a new Conectar; the
+// window's next connect follows.
+enum class Fin { Liberar, Desconectar, Conectar };
+
+struct CasoPendiente {
+  const char* nombre;
+  Fin fin;
+};
+
+class Pendientes : public CanalTest, public ::testing::WithParamInterface<CasoPendiente> {
+ protected:
+  // A new client of Host with its connect pending.
+  void Pendiente(const std::wstring& host) {
+    cWebSocket& c = NuevoCliente();
+    ASSERT_TRUE(c.Iniciar(host, ventana_.hwnd()));
+    ASSERT_TRUE(c.Conectar(CanalLocal::kRuta, CanalLocal::Cabecera(canal_)));
+  }
+
+  // Ends the pending connect as the case says and leaves the next one pending on Host: the one
+  // Conectar makes, or one made after the end. Gives how long the end held the thread.
+  ULONGLONG TerminarYSeguir(const std::wstring& host) {
+    const ULONGLONG inicio = GetTickCount64();
+    switch (GetParam().fin) {
+      case Fin::Liberar:
+        cliente_.reset();
+        break;
+      case Fin::Desconectar:
+        cliente_->Desconectar(1000, L"");
+        break;
+      case Fin::Conectar:
+        EXPECT_TRUE(cliente_->Conectar(CanalLocal::kRuta, CanalLocal::Cabecera(canal_)));
+        break;
+    }
+    const ULONGLONG duracion = GetTickCount64() - inicio;
+    if (GetParam().fin == Fin::Liberar) Pendiente(host);
+    if (GetParam().fin == Fin::Desconectar) {
+      EXPECT_TRUE(cliente_->Conectar(CanalLocal::kRuta, CanalLocal::Cabecera(canal_)));
+    }
+    return duracion;
+  }
+};
+
+// The end does not wait for the handshake, and the ended connect's deadline is gone with it: the
+// one Error is the next connect's, a full deadline after that connect began.
+TEST_P(Pendientes, OnASilentHostTheEndIsAtOnceAndOnlyTheNextConnectsDeadlineCounts) {
+  ASSERT_NO_FATAL_FAILURE(Pendiente(NubeLocal::kMudo));
+  // Two seconds between the two deadlines, so that the first one's would show.
+  Esperar([] { return false; }, 2000);
+  const ULONGLONG inicio = GetTickCount64();
+  EXPECT_LT(TerminarYSeguir(NubeLocal::kMudo), kPronto) << "the end waited for the handshake";
+  ASSERT_TRUE(Esperar([this] { return !errores_.empty(); }, kPlazoRedMs + 15000));
+  const ULONGLONG error = GetTickCount64() - inicio;
+  EXPECT_GE(error, kPlazoRedMs) << "the ended connect's deadline ended the next one";
+  Vaciar();
+  ASSERT_EQ(errores_.size(), 1u);
+  EXPECT_EQ(errores_[0].codigo, static_cast<long>(ERROR_WINHTTP_TIMEOUT));
+  EXPECT_EQ(conectados_, 0);
+}
+
+// The upgrade completed but the window had not heard of it yet when the connect was ended: that
+// connection is closed as an open one, and its notice, handed over while the next connect is
+// pending, is not taken for the next one's.
+TEST_P(Pendientes, OnTheChannelAnEndedConnectsNoticeIsDroppedAndItsConnectionClosed) {
+  ASSERT_NO_FATAL_FAILURE(Pendiente(HostsNube::Canal()));
+  std::vector<MSG> tardio = Retener(ventana_.hwnd(), 1);
+  ASSERT_EQ(tardio.size(), 1u);
+  ASSERT_EQ(tardio[0].message, WM_WS_CONECTADO);
+  TerminarYSeguir(HostsNube::Canal());
+  DispatchMessageW(&tardio[0]);
+  EXPECT_EQ(conectados_, 0) << "the ended connect's notice opened the next connect";
+  ASSERT_TRUE(Esperar([this] { return conectados_ == 1; }));
+  CanalLocal::Empujar(canal_, Texto(L"propio"));
+  HastaLaMarca();
+  EXPECT_EQ(mensajes_, std::vector<std::wstring>{L"propio"});
+  EXPECT_TRUE(errores_.empty());
+  const CanalLocal::Registro r = CanalLocal::LeerRegistro(canal_);
+  EXPECT_EQ(r.conexiones, 2);
+  EXPECT_EQ(r.abiertas, 1);
+  EXPECT_EQ(r.cierres, std::vector<long>{1000});
+}
+
+INSTANTIATE_TEST_SUITE_P(Casos, Pendientes,
+                         ::testing::Values(CasoPendiente{"Liberar", Fin::Liberar},
+                                           CasoPendiente{"Desconectar", Fin::Desconectar},
+                                           CasoPendiente{"Conectar", Fin::Conectar}),
+                         [](const auto& info) { return std::string(info.param.nombre); });
 
 // --- replacing a connection or a client -------------------------------------------------------
 
@@ -405,8 +588,8 @@ TEST_F(CanalTest, ConectarWhileConnectedClosesTheOldConnectionAndKeepsTheNewOne)
 
   ASSERT_TRUE(c.Conectar(CanalLocal::kRuta, CanalLocal::Cabecera(canal_)));
   for (MSG& m : tardios) DispatchMessageW(&m);
+  ASSERT_TRUE(Esperar([this] { return conectados_ == 2; }));
   Vaciar();
-  EXPECT_EQ(conectados_, 2);
   EXPECT_TRUE(mensajes_.empty());
   EXPECT_TRUE(cierres_.empty());
   EXPECT_TRUE(c.EstaConectado());
