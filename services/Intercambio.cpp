@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "Bombeo.h"
+#include "Manija.h"
 #include "PlazoRed.h"
 #include "Traza.h"
 
@@ -16,10 +17,6 @@ namespace {
 // thread stops reading until the window thread has taken some.
 constexpr size_t kMaximoEnEspera = 1 << 20;
 constexpr DWORD kTamPieza = 65536;
-
-struct CerrarEvento {
-  void operator()(HANDLE h) const { CloseHandle(h); }
-};
 
 }  // namespace
 
@@ -31,7 +28,7 @@ struct Intercambio::Compartido {
 
   HINTERNET solicitud;
   std::string cuerpo;
-  std::unique_ptr<void, CerrarEvento> aviso{CreateEventW(nullptr, FALSE, FALSE, nullptr)};
+  Manija aviso{CreateEventW(nullptr, FALSE, FALSE, nullptr)};
   std::mutex cerrojo;
   std::condition_variable espacio;
   std::deque<std::vector<char>> piezas;
@@ -53,7 +50,7 @@ struct Intercambio::Compartido {
       cambio();
       ultimaSenal = GetTickCount64();
     }
-    SetEvent(aviso.get());
+    SetEvent(aviso.Get());
   }
   void Fallar(Paso donde, DWORD error) {
     Avisar([&] {
@@ -167,7 +164,7 @@ bool Intercambio::EsperarHasta(Condicion listo) {
     }
     const ULONGLONG transcurrido = GetTickCount64() - ultima;
     if (transcurrido >= kPlazoRedMs) break;
-    const DWORD r = EsperarBombeando(c_->aviso.get(), static_cast<DWORD>(kPlazoRedMs - transcurrido));
+    const DWORD r = EsperarBombeando(c_->aviso.Get(), static_cast<DWORD>(kPlazoRedMs - transcurrido));
     if (r == WAIT_ABANDONED) break;
   }
   Vencer();

@@ -1,5 +1,9 @@
 #include "SesionProxy.h"
 
+#include <memory>
+
+#include "HiloConPlazo.h"
+#include "PlazoRed.h"
 #include "Traza.h"
 
 namespace {
@@ -21,19 +25,50 @@ HINTERNET SesionConProxy(const wchar_t* agente, HINTERNET sesion, const WINHTTP_
   return nueva;
 }
 
-// Asks WinHTTP for the proxy of `destino` and uses it when there is one; frees its strings.
+// What the automatic lookup finds, shared with its thread.
+struct Busqueda {
+  std::wstring agente, destino, direccionPac;
+  WINHTTP_AUTOPROXY_OPTIONS opciones{};
+  std::wstring proxy, excepciones;
+};
+
+// Asks WinHTTP for the proxy of the destination, in a session of the lookup's own.
+void Buscar(Busqueda& b) {
+  HINTERNET sesion =
+      WinHttpOpen(b.agente.c_str(), WINHTTP_ACCESS_TYPE_DEFAULT_PROXY, WINHTTP_NO_PROXY_NAME, WINHTTP_NO_PROXY_BYPASS, 0);
+  if (!sesion) return;
+  WINHTTP_PROXY_INFO info{};
+  if (WinHttpGetProxyForUrl(sesion, b.destino.c_str(), &b.opciones, &info)) {
+    b.proxy = TextoDePuntero(info.lpszProxy);
+    b.excepciones = TextoDePuntero(info.lpszProxyBypass);
+    LiberarTexto(info.lpszProxy);
+    LiberarTexto(info.lpszProxyBypass);
+  }
+  WinHttpCloseHandle(sesion);
+}
+
+// The proxy a PAC script or auto-detection names for `destino`, used when there is one. Finding
+// it is a network exchange (the script's host, the network's name service): it runs on a thread
+// of its own and ends by the program's deadline, after which the session goes straight.
 HINTERNET ProxyBuscado(const wchar_t* agente, HINTERNET sesion, const std::wstring& destino,
                        WINHTTP_AUTOPROXY_OPTIONS opciones, const std::wstring& etiqueta, const wchar_t* como) {
-  opciones.fAutoLogonIfChallenged = TRUE;
-  WINHTTP_PROXY_INFO info{};
-  if (!WinHttpGetProxyForUrl(sesion, destino.c_str(), &opciones, &info)) return sesion;
-  if (info.lpszProxy && *info.lpszProxy) {
-    Traza({etiqueta, std::wstring(como) + info.lpszProxy});
-    sesion = SesionConProxy(agente, sesion, info);
+  auto b = std::make_shared<Busqueda>();
+  b->agente = agente;
+  b->destino = destino;
+  b->direccionPac = opciones.lpszAutoConfigUrl ? opciones.lpszAutoConfigUrl : L"";
+  b->opciones = opciones;
+  b->opciones.lpszAutoConfigUrl = opciones.lpszAutoConfigUrl ? b->direccionPac.c_str() : nullptr;
+  b->opciones.fAutoLogonIfChallenged = TRUE;
+  if (!EjecutarConPlazo([b] { Buscar(*b); }, kPlazoRedMs)) {
+    Traza({etiqueta, L"Sin respuesta del proxy automático en " + std::to_wstring(kPlazoRedMs / 1000) +
+                         L" s — conexión directa"});
+    return sesion;
   }
-  LiberarTexto(info.lpszProxy);
-  LiberarTexto(info.lpszProxyBypass);
-  return sesion;
+  if (b->proxy.empty()) return sesion;
+  Traza({etiqueta, std::wstring(como) + b->proxy});
+  const WINHTTP_PROXY_INFO info{WINHTTP_ACCESS_TYPE_NAMED_PROXY, b->proxy.data(),
+                                b->excepciones.empty() ? nullptr : b->excepciones.data()};
+  return SesionConProxy(agente, sesion, info);
 }
 
 }  // namespace

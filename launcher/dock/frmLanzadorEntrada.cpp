@@ -21,12 +21,6 @@ EnlacesDock::Enlaces& Enlaces() { return EnlacesDock::Actuales(); }
 constexpr int kHoverLogo = -99;
 constexpr int kTicsParaOcultar = 3;
 
-struct Bandera {
-  bool& b;
-  explicit Bandera(bool& v) : b(v) { b = true; }
-  ~Bandera() { b = false; }
-};
-
 bool PuntoEn(HWND h, POINT p) {
   RECT r;
   return h && IsWindowVisible(h) && GetWindowRect(h, &r) && PtInRect(&r, p);

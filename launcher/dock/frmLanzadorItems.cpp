@@ -58,10 +58,20 @@ void VaciarTablas() {
 
 }  // namespace
 
+// The list is read before the dock's items go, so the dock shows the ones it has while it waits.
 void frmLanzador::CargarModulos() {
-  VaciarTablas();
+  if (cargandoModulos_) {
+    Traza({L"CargarModulos", L"Lectura en curso, se ignora"});
+    return;
+  }
   std::shared_ptr<Collection> filas;
-  if (ClienteNube && ClienteNube->Consultar(L"Modulos_Usuario_TB", filas, {Variant(IdUsuario)}) && filas) {
+  bool leidas = false;
+  {
+    const Bandera cargando(cargandoModulos_);
+    leidas = ClienteNube && ClienteNube->Consultar(L"Modulos_Usuario_TB", filas, {Variant(IdUsuario)}) && filas;
+  }
+  VaciarTablas();
+  if (leidas) {
     for (const Variant& v : *filas) AgregarModulo(v.Como<Collection>());
   }
   AgregarItemsFijos();

@@ -194,6 +194,7 @@ void ConfigurarProxy(ModoProxy modo) {
     case ModoProxy::Explicito: banderas |= 2, proxy = kProxy; break;
     case ModoProxy::Pac: banderas |= 4, pac = kPac; break;
     case ModoProxy::PacDirecto: banderas |= 4, pac = kPacDirecto; break;
+    case ModoProxy::PacMudo: banderas |= 4, pac = kPacMudo; break;
     case ModoProxy::AutoDetectar: banderas |= 8; break;
     case ModoProxy::ExplicitoYPac: banderas |= 2 | 4, proxy = kProxy, pac = kPac; break;
   }

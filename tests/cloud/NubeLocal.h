@@ -24,6 +24,8 @@ inline constexpr wchar_t kMudo[] = L"mudo.quenvaro.test";
 inline constexpr wchar_t kProxy[] = L"127.88.0.1:3128";
 inline constexpr wchar_t kPac[] = L"http://pac.quenvaro.test:8080/proxy.pac";
 inline constexpr wchar_t kPacDirecto[] = L"http://pac.quenvaro.test:8080/directo.pac";
+// A PAC script on the silent host: its download never gets an answer.
+inline constexpr wchar_t kPacMudo[] = L"http://mudo.quenvaro.test:443/proxy.pac";
 
 // The catalogue of app 1 lists the build's launcher and "virtual.dll" (component kIdVirtual) at
 // the versions the installer records for them (tests/cloud/nube/programas.py).
@@ -107,7 +109,7 @@ std::vector<std::vector<std::pair<std::wstring, std::wstring>>> VisitasDelPortal
 std::string RegistroDelProxy();
 
 // The current user's Internet settings that WinHTTP reads (the Connections blob).
-enum class ModoProxy { Directo, Explicito, Pac, PacDirecto, AutoDetectar, ExplicitoYPac };
+enum class ModoProxy { Directo, Explicito, Pac, PacDirecto, PacMudo, AutoDetectar, ExplicitoYPac };
 void ConfigurarProxy(ModoProxy modo);
 // Removes the settings again (the platform's default then applies).
 void QuitarConfiguracionProxy();

@@ -4,7 +4,9 @@
 #include <string>
 
 #include "CarpetaTemporal.h"
+#include "Formularios.h"
 #include "NubeLocal.h"
+#include "PlazoRed.h"
 #include "Veces.h"
 #include "cInternet.h"
 
@@ -71,4 +73,36 @@ TEST(Proxy, EachSettingChoosesItsRoute) {
     for (const std::string& t : m.ausentes) EXPECT_EQ(traza.find(t), std::string::npos) << t << "\n" << traza;
     SetEnvironmentVariableW(L"QUENVARO_TRAZA", nullptr);
   }
+}
+
+namespace {
+
+int ticks = 0;
+
+void CALLBACK Contar(HWND, UINT, UINT_PTR, DWORD) { ++ticks; }
+
+}  // namespace
+
+// Finding the proxy is a network exchange too: a PAC script whose host never answers holds the
+// session no longer than the program's deadline, the calling thread's messages run meanwhile, and
+// the session then goes straight.
+TEST(Proxy, APacHostThatNeverAnswersLeavesTheSessionDirect) {
+  const ConfiguracionProxyDeLaPrueba configuracion;
+  NubeLocal::ConfigurarProxy(NubeLocal::ModoProxy::PacMudo);
+  // Linking the forms layer gives the lookup its pumping wait, as in the programs.
+  DoEvents();
+  ticks = 0;
+  const UINT_PTR timer = SetTimer(nullptr, 0, 100, &Contar);
+  const size_t antes = Veces(NubeLocal::RegistroDelProxy(), kConexionAlmacen);
+  const ULONGLONG inicio = GetTickCount64();
+  cInternet c;
+  c.Iniciar(NubeLocal::kAlmacen, L"");
+  const ULONGLONG ms = GetTickCount64() - inicio;
+  KillTimer(nullptr, timer);
+
+  EXPECT_LT(ms, kPlazoRedMs + 15000);
+  EXPECT_GT(ticks, static_cast<int>(ms / 1000)) << "the thread's timer ran " << ticks << " times in " << ms << " ms";
+  CarpetaTemporal carpeta;
+  EXPECT_TRUE(c.DescargarArchivo(L"/pruebas/bytes/1000", carpeta / L"x.bin", L"Connection: close"));
+  EXPECT_EQ(Veces(NubeLocal::RegistroDelProxy(), kConexionAlmacen), antes) << "straight, not through the proxy";
 }

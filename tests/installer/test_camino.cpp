@@ -108,6 +108,8 @@ TEST(Camino, FromTheInstallerWindowToAWorkingModuleAndBack) {
   SaveSetting(HostsNube::kAplicacion, HostsNube::kSeccion, HostsNube::kActualizaciones.clave,
               NubeLocal::kActualizaciones);
   CanalLocal::ApuntarHost();
+  // The installed program's trace, which the copies the installer starts inherit.
+  SetEnvironmentVariableW(L"QUENVARO_TRAZA", (Instalacion() + L"\\traza.txt").c_str());
   const std::wstring usuario = NombreUnico(L"camino");
   const long idUsuario = NubeLocal::CrearUsuario(usuario, L"clave123", L"");
   NubeLocal::PublicarModPruebaPara(kModulo, 1, idUsuario);
@@ -153,6 +155,7 @@ TEST(Camino, FromTheInstallerWindowToAWorkingModuleAndBack) {
   q.Pulsar(0);
   const std::wstring cmd = L"RECIBIDO CMD|ModPrueba|0|" + std::to_wstring(idUsuario) + L"|7|2|0";
   ASSERT_TRUE(EsperarEnLog(q.Carpeta(), cmd, kEspera)) << Estrecho(LogModPrueba(q.Carpeta()));
+  ASSERT_TRUE(q.EsperarCanal(kEspera));
   CanalLocal::Empujar(L"", L"\"tipo\":\"texto\",\"texto\":\"{\\\"Tipo\\\":\\\"noti\\\",\\\"titulo\\\":\\\"Declaración aceptada\\\",\\\"mensaje\\\":\\\"DIAN aceptó la 1234\\\"}\"");
   const HWND toast = q.EsperarVentana([](const RECT& r) { return r.right - r.left == 300; }, 30000);
   ASSERT_TRUE(toast) << "the notification's toast";

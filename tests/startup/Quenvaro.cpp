@@ -204,6 +204,15 @@ bool Quenvaro::EsperarDock(DWORD milisegundos) {
   }, milisegundos, "the dock");
 }
 
+bool Quenvaro::EsperarCanal(DWORD milisegundos) {
+  const std::wstring ruta = Carpeta() + L"\\traza.txt";
+  return Esperar([&] {
+    if (!ExisteRuta(ruta)) return false;
+    const std::vector<char> traza = LeerArchivo(ruta);
+    return std::string(traza.begin(), traza.end()).find("{\"Tipo\":\"pong\"}") != std::string::npos;
+  }, milisegundos, "the channel's first answer");
+}
+
 RECT Quenvaro::RectanguloDeItem(int item, int grupo) const {
   RECT r;
   GetClientRect(dock_, &r);

@@ -35,6 +35,9 @@ class Quenvaro {
   bool EsperarFinDelInicio();
   // Waits for the dock to show, and nothing more (a click may follow at once).
   bool EsperarDock(DWORD milisegundos);
+  // Waits until the dock's channel is open: the dock shows before it connects, so a test that
+  // pushes a notice waits for the first answer to its keep-alive in the program's trace.
+  bool EsperarCanal(DWORD milisegundos);
 
   const std::wstring& Carpeta() const { return adoptada_.empty() ? carpeta_.Ruta() : adoptada_; }
   HWND Dock() const { return dock_; }

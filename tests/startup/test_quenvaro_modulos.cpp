@@ -54,6 +54,7 @@ TEST(QuenvaroModulos, WorkingDayWithTheTestModule) {
       << Estrecho(log);
 
   // A notification becomes a toast; a second one stacks on it.
+  ASSERT_TRUE(q.EsperarCanal(kEspera));
   CanalLocal::Empujar(L"", L"\"tipo\":\"texto\",\"texto\":\"{\\\"Tipo\\\":\\\"noti\\\",\\\"titulo\\\":\\\"Declaración aceptada\\\",\\\"mensaje\\\":\\\"DIAN aceptó la 1234\\\"}\"");
   CanalLocal::Empujar(L"", L"\"tipo\":\"texto\",\"texto\":\"{\\\"Tipo\\\":\\\"noti\\\",\\\"titulo\\\":\\\"Tarifa nueva\\\",\\\"mensaje\\\":\\\"Arancel 2027\\\"}\"");
   const HWND toasts = q.EsperarVentana([](const RECT& r) { return r.right - r.left == 300 && r.bottom - r.top == 206; },
