@@ -69,6 +69,9 @@ void frmPrincipal::tmrActualizar_Timer() {
 
 void frmPrincipal::PedirCancelacion() {
   Actualizacion().Cancelar();
+  // A host that has gone silent is not waited for until its deadline.
+  if (ClienteDescargas) ClienteDescargas->Cancelar();
+  if (ClienteActualizacion) ClienteActualizacion->Cancelar();
   lblMensaje.Caption(L"Cancelando la actualización...");
 }
 

@@ -86,8 +86,8 @@ int64_t LargoAnunciado(HINTERNET solicitud) {
 
 }  // namespace
 
-Intercambio::Intercambio(HINTERNET solicitud, std::string cuerpo, std::wstring etiqueta)
-    : c_(std::make_shared<Compartido>(solicitud, std::move(cuerpo))), etiqueta_(std::move(etiqueta)) {
+Intercambio::Intercambio(HINTERNET solicitud, std::string cuerpo, std::wstring etiqueta, const bool& cancelado)
+    : c_(std::make_shared<Compartido>(solicitud, std::move(cuerpo))), etiqueta_(std::move(etiqueta)), cancelado_(cancelado) {
   // Where WinHTTP's limits hold (Windows), the thread ends soon after its caller gives up; they
   // come a little later than the caller's deadline, so that one is what the caller meets.
   const int plazo = static_cast<int>(kPlazoRedMs + kPlazoRedMs / 3);
@@ -162,23 +162,29 @@ bool Intercambio::EsperarHasta(Condicion listo) {
       if (listo()) return true;
       ultima = c_->ultimaSenal;
     }
+    if (cancelado_) {
+      Terminar(ERROR_WINHTTP_OPERATION_CANCELLED, false);
+      return false;
+    }
     const ULONGLONG transcurrido = GetTickCount64() - ultima;
     if (transcurrido >= kPlazoRedMs) break;
     const DWORD r = EsperarBombeando(c_->aviso.Get(), static_cast<DWORD>(kPlazoRedMs - transcurrido));
     if (r == WAIT_ABANDONED) break;
   }
-  Vencer();
+  Terminar(ERROR_WINHTTP_TIMEOUT, true);
   return false;
 }
 
-void Intercambio::Vencer() {
+void Intercambio::Terminar(DWORD codigo, bool sinRespuesta) {
   std::lock_guard<std::mutex> l(c_->cerrojo);
   if (c_->terminado && c_->piezas.empty()) return;
-  sinRespuesta_ = true;
+  sinRespuesta_ = sinRespuesta;
   c_->terminado = true;
-  c_->codigo = ERROR_WINHTTP_TIMEOUT;
+  c_->codigo = codigo;
   c_->piezas.clear();
-  Traza({L"cInternet", L"Sin respuesta en " + std::to_wstring(kPlazoRedMs / 1000) + L" s", etiqueta_});
+  if (sinRespuesta) {
+    Traza({L"cInternet", L"Sin respuesta en " + std::to_wstring(kPlazoRedMs / 1000) + L" s", etiqueta_});
+  }
 }
 
 bool Intercambio::Respuesta() {

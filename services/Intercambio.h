@@ -20,8 +20,9 @@ class Intercambio {
   enum class Paso { Envio, Respuesta, Lectura };
 
   // Takes the opened request (its headers added) and sends it with Cuerpo. Etiqueta names the
-  // exchange in the trace when it runs out of time.
-  Intercambio(HINTERNET solicitud, std::string cuerpo, std::wstring etiqueta);
+  // exchange in the trace when it runs out of time; Cancelado, asked whenever the wait wakes,
+  // ends it at once as a failure (ERROR_WINHTTP_OPERATION_CANCELLED).
+  Intercambio(HINTERNET solicitud, std::string cuerpo, std::wstring etiqueta, const bool& cancelado);
   ~Intercambio();
   Intercambio(const Intercambio&) = delete;
   Intercambio& operator=(const Intercambio&) = delete;
@@ -48,9 +49,11 @@ class Intercambio {
   // Waits until Listo holds for the shared state or the deadline passes; false on the latter.
   template <class Condicion>
   bool EsperarHasta(Condicion listo);
-  void Vencer();
+  // Ends the exchange as a failure with Codigo; true on a deadline.
+  void Terminar(DWORD codigo, bool sinRespuesta);
 
   std::shared_ptr<Compartido> c_;
   std::wstring etiqueta_;
+  const bool& cancelado_;
   bool sinRespuesta_ = false;
 };

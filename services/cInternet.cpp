@@ -105,6 +105,7 @@ std::wstring cInternet::EnviarSolicitud(const std::wstring& metodo, const std::w
                                         const std::wstring& cuerpo, const std::wstring& cabecerasExtra,
                                         long& estado) {
   sinRespuesta_ = false;
+  cancelado_ = false;
   Manejador solicitud(WinHttpOpenRequest(hConexion_.get(), metodo.c_str(), ruta.c_str(), nullptr,
                                          WINHTTP_NO_REFERER, WINHTTP_DEFAULT_ACCEPT_TYPES, WINHTTP_FLAG_SECURE));
   if (!solicitud) return L"ERROR: WinHttpOpenRequest falló";
@@ -112,7 +113,7 @@ std::wstring cInternet::EnviarSolicitud(const std::wstring& metodo, const std::w
   const std::wstring cabeceras = ArmarCabeceras(cuerpo, cabecerasExtra);
   WinHttpAddRequestHeaders(solicitud.get(), cabeceras.c_str(), static_cast<DWORD>(-1L), WINHTTP_ADDREQ_FLAG_ADD);
 
-  Intercambio intercambio(solicitud.release(), TextoAUtf8(cuerpo), metodo + L" " + Direccion(ruta));
+  Intercambio intercambio(solicitud.release(), TextoAUtf8(cuerpo), metodo + L" " + Direccion(ruta), cancelado_);
   const std::wstring respuesta = LeerRespuesta(intercambio, estado);
   sinRespuesta_ = intercambio.SinRespuesta();
   return respuesta;

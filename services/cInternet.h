@@ -62,6 +62,9 @@ class cInternet {
   // True when the last request or download failed because the host stopped answering (its
   // deadline passed), rather than with an answer or an error of its own.
   bool SinRespuesta() const { return sinRespuesta_; }
+  // Ends the request or download this client waits for now, at once, as a failure (a download
+  // as one its Progreso cancelled): for a user's Cancel while the host says nothing.
+  void Cancelar() { cancelado_ = true; }
 
   const std::wstring& Host() const { return host_; }
   const std::wstring& Ruta() const { return ruta_; }
@@ -93,6 +96,7 @@ class cInternet {
   std::wstring host_;
   std::wstring ruta_;
   bool sinRespuesta_ = false;
+  bool cancelado_ = false;
 };
 
 // Where cInternet meets the program: the dock shows a module's download progress, and the

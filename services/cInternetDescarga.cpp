@@ -34,6 +34,7 @@ long ParaEvento(int64_t n) { return n > LONG_MAX ? LONG_MAX : static_cast<long>(
 bool cInternet::DescargarArchivo(const std::wstring& ruta, const std::wstring& destino,
                                  const std::wstring& cabeceras, short indiceModulo) {
   sinRespuesta_ = false;
+  cancelado_ = false;
   std::wstring mensaje;
   bool exito = false;
   [&] {
@@ -47,7 +48,7 @@ bool cInternet::DescargarArchivo(const std::wstring& ruta, const std::wstring& d
     if (!cabeceras.empty()) lineas += cabeceras + L"\r\n";
     WinHttpAddRequestHeaders(solicitud.get(), lineas.c_str(), static_cast<DWORD>(-1L), WINHTTP_ADDREQ_FLAG_ADD);
 
-    Intercambio intercambio(solicitud.release(), std::string(), L"GET " + Direccion(ruta));
+    Intercambio intercambio(solicitud.release(), std::string(), L"GET " + Direccion(ruta), cancelado_);
     if (!intercambio.Respuesta()) {
       sinRespuesta_ = intercambio.SinRespuesta();
       mensaje = ConCodigo(intercambio.FalloEn() == Intercambio::Paso::Envio ? L"WinHttpSendRequest falló"
@@ -77,7 +78,7 @@ bool cInternet::DescargarArchivo(const std::wstring& ruta, const std::wstring& d
     for (;;) {
       if (!intercambio.Leer(pieza)) {
         sinRespuesta_ = intercambio.SinRespuesta();
-        mensaje = ConCodigo(L"Error leyendo datos", intercambio.Codigo());
+        mensaje = cancelado_ ? L"Cancelado por el usuario" : ConCodigo(L"Error leyendo datos", intercambio.Codigo());
         break;
       }
       const DWORD leidos = static_cast<DWORD>(pieza.size());

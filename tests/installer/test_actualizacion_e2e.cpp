@@ -26,6 +26,7 @@
 #include "HostsNube.h"
 #include "InstalacionProcesos.h"
 #include "NubeLocal.h"
+#include "PlazoRed.h"
 #include "Proceso.h"
 #include "Procesos.h"
 #include "PruebaVentanas.h"
@@ -719,8 +720,10 @@ INSTANTIATE_TEST_SUITE_P(
 // started) and the installer ends.
 struct Cancelacion {
   const char* caso;
-  bool descargando;  // during the download of a newer program; otherwise while Quenvaro.exe runs
-  bool cierre;       // the close box instead of "Cancelar"
+  // During the download of a newer program, its pieces this many ms apart; 0: while Quenvaro.exe
+  // runs. A pause beyond the deadline is a host gone silent mid-download.
+  int pausa;
+  bool cierre;  // the close box instead of "Cancelar"
 };
 
 class CancelarActualizacion : public Actualizacion, public testing::WithParamInterface<Cancelacion> {};
@@ -728,13 +731,15 @@ class CancelarActualizacion : public Actualizacion, public testing::WithParamInt
 TEST_P(CancelarActualizacion, StopsItSaysSoAndGoesOnWithTheInstalledProgram) {
   std::unique_ptr<ProgramaIniciado> programa;
   HWND abierto = nullptr;
-  if (GetParam().descargando) {
+  const bool descargando = GetParam().pausa > 0;
+  if (descargando) {
     // A slow archive whose bytes the manifest names, so that the download would verify.
     constexpr int kLargo = 2 << 20;
     std::vector<char> patron(kLargo);
     for (int i = 0; i < kLargo; ++i) patron[i] = static_cast<char>(NubeLocal::BytePatron(i));
     PublicarVersionNueva(DatosDe(patron), kOtroDigesto,
-                         L"\"tipo\":\"lento\",\"largo\":" + std::to_wstring(kLargo) + L",\"pieza\":16384,\"pausa\":100");
+                         L"\"tipo\":\"lento\",\"largo\":" + std::to_wstring(kLargo) +
+                             L",\"pieza\":16384,\"pausa\":" + std::to_wstring(GetParam().pausa));
   } else {
     programa = std::make_unique<ProgramaIniciado>(Linea(Instalado(L"Quenvaro.exe")), Instalacion());
     abierto = EsperarInicioDeSesion();
@@ -743,7 +748,7 @@ TEST_P(CancelarActualizacion, StopsItSaysSoAndGoesOnWithTheInstalledProgram) {
   ProgramaIniciado instalador(Linea(Instalado(L"Instalador.exe")), Instalacion());
   const HWND ventana = EsperarVentana(kActualizando, [&](DWORD id) { return id == instalador.Id(); });
   ASSERT_TRUE(ventana) << "the update's window";
-  if (GetParam().descargando) {
+  if (descargando) {
     ASSERT_TRUE(BombearHasta([&] { return Descargado(); }, kEspera)) << "the download began";
   }
   GuardarCaptura(ventana, std::wstring(L"actualizacion_cancelar_") + Utf8ATexto(GetParam().caso));
@@ -757,8 +762,11 @@ TEST_P(CancelarActualizacion, StopsItSaysSoAndGoesOnWithTheInstalledProgram) {
     PostMessageW(hija, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(p.x, p.y));
     PostMessageW(hija, WM_LBUTTONUP, 0, MAKELPARAM(p.x, p.y));
   }
+  const ULONGLONG pulsado = GetTickCount64();
   const HWND aviso = EsperarAvisoDelInstalador();
   ASSERT_TRUE(aviso) << "the cancel is told";
+  // Not at the silent host's deadline: the window answered the click and the wait ended then.
+  EXPECT_LT(GetTickCount64() - pulsado, kPlazoRedMs / 2);
   EXPECT_EQ(TextoDeAviso(aviso), L"Se canceló la actualización de Quenvaro.\r\n\r\n" +
                                      std::wstring(programa ? L"Quenvaro sigue abierto con la versión instalada."
                                                            : L"Quenvaro se iniciará con la versión instalada."));
@@ -778,9 +786,10 @@ TEST_P(CancelarActualizacion, StopsItSaysSoAndGoesOnWithTheInstalledProgram) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Casos, CancelarActualizacion,
-                         testing::Values(Cancelacion{"esperando_cierre", false, false},
-                                         Cancelacion{"esperando_cierre_cuadro_cerrar", false, true},
-                                         Cancelacion{"descargando", true, false}),
+                         testing::Values(Cancelacion{"esperando_cierre", 0, false},
+                                         Cancelacion{"esperando_cierre_cuadro_cerrar", 0, true},
+                                         Cancelacion{"descargando", 100, false},
+                                         Cancelacion{"descarga_detenida", 60000, false}),
                          [](const testing::TestParamInfo<Cancelacion>& i) { return std::string(i.param.caso); });
 
 // After its time-out the update ends every Quenvaro.exe of the install folder, and only those.
