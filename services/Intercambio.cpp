@@ -1,5 +1,6 @@
 #include "Intercambio.h"
 
+#include <algorithm>
 #include <condition_variable>
 #include <cwchar>
 #include <deque>
@@ -17,6 +18,7 @@ namespace {
 // thread stops reading until the window thread has taken some.
 constexpr size_t kMaximoEnEspera = 1 << 20;
 constexpr DWORD kTamPieza = 65536;
+constexpr ULONGLONG kPasoEsperaMs = 200;
 
 }  // namespace
 
@@ -168,8 +170,9 @@ bool Intercambio::EsperarHasta(Condicion listo) {
     }
     const ULONGLONG transcurrido = GetTickCount64() - ultima;
     if (transcurrido >= kPlazoRedMs) break;
-    const DWORD r = EsperarBombeando(c_->aviso.Get(), static_cast<DWORD>(kPlazoRedMs - transcurrido));
-    if (r == WAIT_ABANDONED) break;
+    // In short steps, so that a cancel the window's messages made is seen at once.
+    const DWORD paso = static_cast<DWORD>(std::min<ULONGLONG>(kPlazoRedMs - transcurrido, kPasoEsperaMs));
+    if (EsperarBombeando(c_->aviso.Get(), paso) == WAIT_ABANDONED) break;
   }
   Terminar(ERROR_WINHTTP_TIMEOUT, true);
   return false;

@@ -200,6 +200,8 @@ struct VistoEnElDialogo {
 } visto;
 
 void CALLBACK CambiarEnElDialogo(HWND, UINT, UINT_PTR id, DWORD) {
+  // The dialog reads the user's profile before it shows, its messages running meanwhile.
+  if (!InstanciaExiste<frmOptions>() || !Instancia<frmOptions>().Visible()) return;
   KillTimer(nullptr, id);
   frmOptions& f = Instancia<frmOptions>();
   visto = {f.Visible(), f.CantidadPestanas(), f.Clave().txtPassAnterior.PasswordChar() == 0};

@@ -53,16 +53,6 @@ class Vigia {
     parar_ = true;
     if (hilo_.joinable()) hilo_.join();
   }
-  // The user's own step (answering a box) is not watched: under Wine, on a display without a
-  // window manager, hiding a window waits up to 2 s for a manager that never comes to withdraw
-  // it ("wait_for_withdrawn_state"). The watch goes on once the program answers again.
-  template <class Paso>
-  void SinVigilar(HWND ventana, Paso paso) {
-    std::lock_guard<std::mutex> l(turno_);
-    paso();
-    DWORD_PTR r = 0;
-    SendMessageTimeoutW(ventana, WM_NULL, 0, 0, SMTO_NORMAL, 10000, &r);
-  }
   DWORD PeorRespuestaMs() const { return peor_; }
   int MuestrasSinVentana() const { return sinVentana_; }
   // Which window answered slowest, and when (ms after the watch began).
@@ -74,13 +64,10 @@ class Vigia {
  private:
   void Vigilar() {
     while (!parar_) {
-      {
-        std::lock_guard<std::mutex> l(turno_);
-        std::pair<DWORD, std::vector<HWND>> visibles{pid_, {}};
-        EnumWindows(&JuntarVisibles, reinterpret_cast<LPARAM>(&visibles));
-        if (visibles.second.empty()) ++sinVentana_;
-        for (HWND v : visibles.second) Medir(v);
-      }
+      std::pair<DWORD, std::vector<HWND>> visibles{pid_, {}};
+      EnumWindows(&JuntarVisibles, reinterpret_cast<LPARAM>(&visibles));
+      if (visibles.second.empty()) ++sinVentana_;
+      for (HWND v : visibles.second) Medir(v);
       Sleep(100);
     }
   }
@@ -101,7 +88,6 @@ class Vigia {
   ULONGLONG comienzo_ = GetTickCount64();
   mutable std::mutex cerrojo_;
   std::string peorVentana_;
-  std::mutex turno_;
   std::atomic<bool> parar_{false};
   std::atomic<DWORD> peor_{0};
   std::atomic<int> sinVentana_{0};
@@ -113,7 +99,10 @@ struct Caso {
   const wchar_t* host;  // the setting of the silent host; nullptr: none is silent
   // What the user sees after "Aceptar", with the program watched meanwhile; the time from
   // "Aceptar" to it in `ms`.
-  std::function<void(Quenvaro&, Vigia&, ULONGLONG& ms)> ver;
+  std::function<void(Quenvaro&, ULONGLONG& ms)> ver;
+  // What the user does next, no longer watched (a module's start has waits of its own, none on
+  // the network), or nullptr.
+  std::function<void(Quenvaro&)> despues = nullptr;
 };
 
 void PrintTo(const Caso& c, std::ostream* os) { *os << c.nombre; }
@@ -138,7 +127,7 @@ bool Aceptar(Quenvaro& q) {
 
 // The gateway is silent: a box says so within 60 s, and once it is answered the sign-in takes
 // another try, which the same box ends again.
-void PasarelaMuda(Quenvaro& q, Vigia& vigia, ULONGLONG& ms) {
+void PasarelaMuda(Quenvaro& q, ULONGLONG& ms) {
   const ULONGLONG inicio = GetTickCount64();
   const HWND cuadro = EsperarAvisoSinRespuesta(q, 60000);
   ms = Desde(inicio);
@@ -146,19 +135,15 @@ void PasarelaMuda(Quenvaro& q, Vigia& vigia, ULONGLONG& ms) {
   EXPECT_GE(ms, kPlazoRedMs - 500) << "the box came from the silent host, after its deadline";
   EXPECT_NE(TextoDelCuadro(cuadro).find(L"no respondió"), std::wstring::npos) << Estrecho(TextoDelCuadro(cuadro));
   EXPECT_NE(PruebaVentanas::GuardarCaptura(cuadro, L"host_mudo_pasarela"), L"");
-  const HWND login = FindWindowW(nullptr, L"Iniciar sesión en Quenvaro");
-  bool respondido = false;
-  vigia.SinVigilar(login, [&] { respondido = Aceptar(q); });
-  ASSERT_TRUE(respondido);
-  ASSERT_TRUE(IsWindowVisible(login)) << "the sign-in is back";
+  ASSERT_TRUE(Aceptar(q));
+  ASSERT_TRUE(IsWindowVisible(FindWindowW(nullptr, L"Iniciar sesión en Quenvaro"))) << "the sign-in is back";
   ASSERT_TRUE(q.Entrar());
   EXPECT_TRUE(EsperarAvisoSinRespuesta(q, 60000)) << "a second try meets the same silence";
-  vigia.SinVigilar(login, [&] { respondido = Aceptar(q); });
-  EXPECT_TRUE(respondido);
+  EXPECT_TRUE(Aceptar(q));
 }
 
 // The update host is silent: its catalogue is skipped as one that does not read.
-void ActualizacionesMudas(Quenvaro& q, Vigia&, ULONGLONG& ms) {
+void ActualizacionesMudas(Quenvaro& q, ULONGLONG& ms) {
   const ULONGLONG inicio = GetTickCount64();
   ASSERT_TRUE(q.EsperarDock(60000)) << "the dock within 60 s";
   ms = Desde(inicio);
@@ -167,18 +152,22 @@ void ActualizacionesMudas(Quenvaro& q, Vigia&, ULONGLONG& ms) {
 }
 
 // No host is silent: the same road, for the time it takes and the windows' answers.
-void NingunoMudo(Quenvaro& q, Vigia&, ULONGLONG& ms) {
+void NingunoMudo(Quenvaro& q, ULONGLONG& ms) {
   const ULONGLONG inicio = GetTickCount64();
   ASSERT_TRUE(q.EsperarDock(60000)) << "the dock";
   ms = Desde(inicio);
 }
 
-// The channel is silent: the dock shows at once, and its modules open.
-void CanalMudo(Quenvaro& q, Vigia&, ULONGLONG& ms) {
+// The channel is silent: the dock shows at once.
+void CanalMudo(Quenvaro& q, ULONGLONG& ms) {
   const ULONGLONG inicio = GetTickCount64();
   ASSERT_TRUE(q.EsperarDock(8000)) << "the dock within 8 s";
   ms = Desde(inicio);
   EXPECT_NE(PruebaVentanas::GuardarCaptura(q.Dock(), L"host_mudo_canal_dock"), L"");
+}
+
+// Then a module opens from it, and the channel's end at the silent host is traced.
+void ModuloSinCanal(Quenvaro& q) {
   // ana's first item: "Facturación", which the first click installs and opens.
   q.Pulsar(0, 0);
   HWND modulo = nullptr;
@@ -186,6 +175,24 @@ void CanalMudo(Quenvaro& q, Vigia&, ULONGLONG& ms) {
     modulo = FindWindowW(L"QuenvaroModPrueba", L"Facturación — versión 1");
     return modulo && IsWindowVisible(modulo);
   }, kEspera)) << "the module opens";
+  const std::wstring traza = Instalacion() + L"\\traza.txt";
+  EXPECT_TRUE(PruebaVentanas::BombearHasta([&] {
+    const std::vector<char> t = LeerArchivo(traza);
+    return std::string(t.begin(), t.end()).find("Error del canal código=12002") != std::string::npos;
+  }, kPlazoRedMs + 30000)) << "the channel's failure is traced";
+}
+
+// The test display has no window manager, and Wine then waits up to 2 s for one to withdraw each
+// window that goes (its wait_for_withdrawn_state), a wait neither Windows nor a display with a
+// manager has. The prefix's windows are left to Wine alone, so that what is timed is the program.
+void SinGestorDeVentanas() {
+  HKEY clave = nullptr;
+  ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, L"Software\\Wine\\X11 Driver", 0, nullptr, 0, KEY_SET_VALUE, nullptr,
+                            &clave, nullptr),
+            ERROR_SUCCESS);
+  const wchar_t no[] = L"N";
+  RegSetValueExW(clave, L"Managed", 0, REG_SZ, reinterpret_cast<const BYTE*>(no), sizeof no);
+  RegCloseKey(clave);
 }
 
 class HostMudo : public testing::TestWithParam<Caso> {};
@@ -193,6 +200,7 @@ class HostMudo : public testing::TestWithParam<Caso> {};
 TEST_P(HostMudo, TheProgramAnswersAndEndsItsWaitByItsOwnDeadline) {
   const Caso& caso = GetParam();
   ApuntarALaNubeLocal();
+  SinGestorDeVentanas();
   if (caso.host) SaveSetting(HostsNube::kAplicacion, HostsNube::kSeccion, caso.host, NubeLocal::kMudo);
   SetEnvironmentVariableW(L"QUENVARO_TRAZA", (Instalacion() + L"\\traza.txt").c_str());
   ASSERT_NO_FATAL_FAILURE(InstalarYAbrirElAcceso());
@@ -202,19 +210,20 @@ TEST_P(HostMudo, TheProgramAnswersAndEndsItsWaitByItsOwnDeadline) {
   Vigia vigia(q.Pid());
   ASSERT_TRUE(q.Entrar(L"ana", L"ana123"));
   ULONGLONG ms = 0;
-  ASSERT_NO_FATAL_FAILURE(caso.ver(q, vigia, ms));
+  ASSERT_NO_FATAL_FAILURE(caso.ver(q, ms));
   vigia.Parar();
   std::printf("silent host %s: %llu ms from \"Aceptar\"; slowest answer of a window %lu ms\n", caso.nombre, ms,
               static_cast<unsigned long>(vigia.PeorRespuestaMs()));
   EXPECT_LE(vigia.PeorRespuestaMs(), kRespuestaMaximaMs) << vigia.Peor();
   EXPECT_EQ(vigia.MuestrasSinVentana(), 0) << "some window of the program was on the screen throughout";
+  if (caso.despues) caso.despues(q);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Silencio, HostMudo,
     testing::Values(Caso{"Pasarela", HostsNube::kPasarela.clave, &PasarelaMuda},
                     Caso{"Actualizaciones", HostsNube::kActualizaciones.clave, &ActualizacionesMudas},
-                    Caso{"Canal", HostsNube::kCanal.clave, &CanalMudo}, Caso{"Ninguno", nullptr, &NingunoMudo}),
+                    Caso{"Canal", HostsNube::kCanal.clave, &CanalMudo, &ModuloSinCanal}, Caso{"Ninguno", nullptr, &NingunoMudo}),
     [](const testing::TestParamInfo<Caso>& i) { return std::string(i.param.nombre); });
 
 }  // namespace
