@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <condition_variable>
-#include <cwchar>
 #include <deque>
 #include <mutex>
 #include <utility>
@@ -10,6 +9,7 @@
 #include "Bombeo.h"
 #include "Manija.h"
 #include "PlazoRed.h"
+#include "RespuestaHttp.h"
 #include "Traza.h"
 
 namespace {
@@ -62,31 +62,6 @@ struct Intercambio::Compartido {
     });
   }
 };
-
-namespace {
-
-DWORD EstadoHttp(HINTERNET solicitud) {
-  DWORD codigo = 0;
-  DWORD tam = sizeof(codigo);
-  WinHttpQueryHeaders(solicitud, WINHTTP_QUERY_STATUS_CODE | WINHTTP_QUERY_FLAG_NUMBER, WINHTTP_HEADER_NAME_BY_INDEX,
-                      &codigo, &tam, WINHTTP_NO_HEADER_INDEX);
-  return codigo;
-}
-
-// The announced Content-Length in 64 bits (a file above 2 or 4 GB); -1 when there is none.
-int64_t LargoAnunciado(HINTERNET solicitud) {
-  wchar_t texto[32] = {};
-  DWORD tam = sizeof(texto) - sizeof(wchar_t);
-  if (!WinHttpQueryHeaders(solicitud, WINHTTP_QUERY_CONTENT_LENGTH, WINHTTP_HEADER_NAME_BY_INDEX, texto, &tam,
-                           WINHTTP_NO_HEADER_INDEX)) {
-    return -1;
-  }
-  wchar_t* fin = nullptr;
-  const long long largo = std::wcstoll(texto, &fin, 10);
-  return fin == texto || largo < 0 ? -1 : largo;
-}
-
-}  // namespace
 
 Intercambio::Intercambio(HINTERNET solicitud, std::string cuerpo, std::wstring etiqueta, const bool& cancelado)
     : c_(std::make_shared<Compartido>(solicitud, std::move(cuerpo))), etiqueta_(std::move(etiqueta)), cancelado_(cancelado) {

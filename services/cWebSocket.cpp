@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "PlazoRed.h"
+#include "RespuestaHttp.h"
 #include "SesionProxy.h"
 #include "Texto.h"
 #include "Traza.h"
@@ -49,14 +50,6 @@ class Cerrojo {
 cWebSocket::EsperaHilo& EsperaDelHilo() {
   static cWebSocket::EsperaHilo espera;
   return espera;
-}
-
-DWORD EstadoHttp(HINTERNET solicitud) {
-  DWORD codigo = 0;
-  DWORD tam = sizeof(codigo);
-  WinHttpQueryHeaders(solicitud, WINHTTP_QUERY_STATUS_CODE | WINHTTP_QUERY_FLAG_NUMBER, WINHTTP_HEADER_NAME_BY_INDEX,
-                      &codigo, &tam, WINHTTP_NO_HEADER_INDEX);
-  return codigo;
 }
 
 }  // namespace
