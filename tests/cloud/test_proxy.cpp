@@ -93,10 +93,12 @@ TEST(Proxy, APacHostThatNeverAnswersLeavesTheSessionDirect) {
   DoEvents();
   ticks = 0;
   const UINT_PTR timer = SetTimer(nullptr, 0, 100, &Contar);
-  const size_t antes = Veces(NubeLocal::RegistroDelProxy(), kConexionAlmacen);
+  // The update host, which only this test of the proxy's would reach through it.
+  const std::string conexion = "CONNECT actualizaciones.quenvaro.test:443";
+  const size_t antes = Veces(NubeLocal::RegistroDelProxy(), conexion);
   const ULONGLONG inicio = GetTickCount64();
   cInternet c;
-  c.Iniciar(NubeLocal::kAlmacen, L"");
+  c.Iniciar(NubeLocal::kActualizaciones, L"");
   const ULONGLONG ms = GetTickCount64() - inicio;
   KillTimer(nullptr, timer);
 
@@ -104,5 +106,5 @@ TEST(Proxy, APacHostThatNeverAnswersLeavesTheSessionDirect) {
   EXPECT_GT(ticks, static_cast<int>(ms / 1000)) << "the thread's timer ran " << ticks << " times in " << ms << " ms";
   CarpetaTemporal carpeta;
   EXPECT_TRUE(c.DescargarArchivo(L"/pruebas/bytes/1000", carpeta / L"x.bin", L"Connection: close"));
-  EXPECT_EQ(Veces(NubeLocal::RegistroDelProxy(), kConexionAlmacen), antes) << "straight, not through the proxy";
+  EXPECT_EQ(Veces(NubeLocal::RegistroDelProxy(), conexion), antes) << "straight, not through the proxy";
 }
