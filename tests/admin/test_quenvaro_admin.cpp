@@ -45,6 +45,15 @@ HWND AbrirDesdeElDock(Quenvaro& q, int herramienta, const std::function<bool(con
   return ventana;
 }
 
+// The users and modules the gateway was asked for, which tell a failed switch apart.
+std::string ListasLeidas() {
+  std::string lista;
+  for (const std::string& c : CuerposEnviados(L"/qnv"))
+    if (c.find("Usuario_Listar_QNV") != std::string::npos || c.find("Modulos_Usuario_TB") != std::string::npos)
+      lista += c + "\n";
+  return lista;
+}
+
 BOOL CALLBACK BuscarAbrir(HWND h, LPARAM p) {
   wchar_t texto[64]{};
   GetWindowTextW(h, texto, 64);
@@ -199,14 +208,17 @@ TEST(QuenvaroAdministracion, TheDocksPortalAndSwitchItems) {
   PostMessageW(picAgencia, WM_KEYDOWN, VK_DOWN, 0);
   PostMessageW(picAgencia, WM_KEYDOWN, VK_DOWN, 0);
   // Until the agency's users are in the box, a user cannot be chosen and "Aceptar" does nothing.
+  // Keys typed while the box is read come through afterwards, and clicks do not: each round ends
+  // on the first user however many rounds' keys arrive together.
   EXPECT_TRUE(BombearHasta([&] {
     PostMessageW(picUsuario, WM_KEYDOWN, VK_DOWN, 0);
+    PostMessageW(picUsuario, WM_KEYDOWN, VK_UP, 0);
     Quenvaro::ClicEnMedio(btnLogin);
     return BombearHasta([&] { return !IsWindow(cambio); }, 1000);
   }, kEspera));
   EXPECT_TRUE(BombearHasta([] { return Contar(CuerposEnviados(L"/qnv"), "\"q\":\"Modulos_Usuario_TB\",\"p\":[82]") > 0; },
                            kEspera))
-      << "the dock reloaded the modules of the new user";
+      << "the dock reloaded the modules of the new user; the lists it read:\n" << ListasLeidas();
   // Pilar's one group, "Administración", in place of the Operación of "soporte".
   EXPECT_TRUE(BombearHasta(
       [&] { return MuestraColor(q.Dock(), RGB(0x2D, 0xA4, 0x4E)) && !MuestraColor(q.Dock(), RGB(0x1F, 0x6F, 0xEB)); },
