@@ -2,7 +2,10 @@
 
 #include <tlhelp32.h>
 
+#include <memory>
+#include <mutex>
 #include <thread>
+#include <vector>
 
 #include "Manija.h"
 
@@ -44,37 +47,87 @@ std::wstring RutaLarga(const std::wstring& ruta) {
 
 namespace {
 
-// The read end of a pipe whose write end a child inherits as its standard output; a thread
-// reads it until the child's end closes it.
+// How long the output is waited for once the child has ended: its end closes the pipe, unless a
+// process it started holds the pipe too.
+constexpr DWORD kEsperaSalidaMs = 5000;
+
+// What the reading thread and its owner share: the thread may outlive the owner.
+struct Lectura {
+  Manija lectura;
+  Manija fin{CreateEventW(nullptr, TRUE, FALSE, nullptr)};
+  std::mutex cerrojo;
+  std::string datos;
+};
+
+// A pipe whose write end the child alone inherits: an explicit list of the handles to inherit, so
+// no process started meanwhile with inheritance keeps the pipe open. A thread reads it until the
+// child's end closes it.
 class SalidaCapturada {
  public:
   SalidaCapturada() {
     SECURITY_ATTRIBUTES heredable{sizeof heredable, nullptr, TRUE};
     HANDLE lectura = nullptr, escritura = nullptr;
     if (!CreatePipe(&lectura, &escritura, &heredable, 0)) return;
-    // Only the write end goes to the child.
     SetHandleInformation(lectura, HANDLE_FLAG_INHERIT, 0);
-    lectura_ = Manija(lectura);
+    lectura_->lectura = Manija(lectura);
     escritura_ = Manija(escritura);
-  }
-  bool Lista() const { return lectura_ && escritura_; }
-  HANDLE Escritura() const { return escritura_.Get(); }
-  // Once the child runs: our copy of the write end goes, so the read ends with the child.
-  void Leer(std::string& destino) {
-    escritura_ = Manija();
-    lector_ = std::thread([this, &destino] {
-      char bloque[4096];
-      DWORD leidos = 0;
-      while (ReadFile(lectura_.Get(), bloque, sizeof bloque, &leidos, nullptr) && leidos > 0) destino.append(bloque, leidos);
-    });
+    SIZE_T largo = 0;
+    InitializeProcThreadAttributeList(nullptr, 1, 0, &largo);
+    atributos_.resize(largo);
+    lista_ = reinterpret_cast<LPPROC_THREAD_ATTRIBUTE_LIST>(atributos_.data());
+    heredadas_[0] = escritura;
+    if (!InitializeProcThreadAttributeList(lista_, 1, 0, &largo)) {
+      lista_ = nullptr;
+      return;
+    }
+    if (!UpdateProcThreadAttribute(lista_, 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST, heredadas_, sizeof heredadas_,
+                                   nullptr, nullptr)) {
+      DeleteProcThreadAttributeList(lista_);
+      lista_ = nullptr;
+    }
   }
   ~SalidaCapturada() {
-    if (lector_.joinable()) lector_.join();
+    if (lista_) DeleteProcThreadAttributeList(lista_);
+  }
+  SalidaCapturada(const SalidaCapturada&) = delete;
+  SalidaCapturada& operator=(const SalidaCapturada&) = delete;
+
+  bool Lista() const { return lectura_->lectura && lectura_->fin && escritura_ && lista_; }
+  // Gives the child the write end as its output and error, and as the only handle it inherits.
+  void Preparar(STARTUPINFOEXW& inicio) const {
+    inicio.StartupInfo.dwFlags |= STARTF_USESTDHANDLES;
+    inicio.StartupInfo.hStdOutput = escritura_.Get();
+    inicio.StartupInfo.hStdError = escritura_.Get();
+    inicio.StartupInfo.hStdInput = nullptr;
+    inicio.lpAttributeList = lista_;
+  }
+  // Once the child runs: our copy of the write end goes, so the read ends with the child.
+  void Leer() {
+    escritura_ = Manija();
+    std::thread([lectura = lectura_] {
+      char bloque[4096];
+      DWORD leidos = 0;
+      while (ReadFile(lectura->lectura.Get(), bloque, sizeof bloque, &leidos, nullptr) && leidos > 0) {
+        std::lock_guard<std::mutex> cerrado(lectura->cerrojo);
+        lectura->datos.append(bloque, leidos);
+      }
+      SetEvent(lectura->fin.Get());
+    }).detach();
+  }
+  // What came until the pipe closed, waited for at most ms; a reader still blocked then is left
+  // to end when the pipe does.
+  std::string Recoger(DWORD ms) const {
+    WaitForSingleObject(lectura_->fin.Get(), ms);
+    std::lock_guard<std::mutex> cerrado(lectura_->cerrojo);
+    return lectura_->datos;
   }
 
  private:
-  Manija lectura_, escritura_;
-  std::thread lector_;
+  std::shared_ptr<Lectura> lectura_ = std::make_shared<Lectura>();
+  Manija escritura_;
+  std::vector<char> atributos_;
+  LPPROC_THREAD_ATTRIBUTE_LIST lista_ = nullptr;
+  HANDLE heredadas_[1] = {};
 };
 
 }  // namespace
@@ -83,34 +136,35 @@ CorridaOculta CorrerOculto(const std::wstring& exe, const std::wstring& argument
                            DWORD limiteMs, std::string* salida) {
   std::wstring linea = L"\"" + exe + L"\" " + argumentos;
   const std::wstring directorio = carpeta.empty() ? exe.substr(0, exe.find_last_of(L'\\') + 1) : carpeta;
-  STARTUPINFOW inicio{};
-  inicio.cb = sizeof inicio;
-  inicio.dwFlags = STARTF_USESHOWWINDOW;
-  inicio.wShowWindow = SW_HIDE;
+  STARTUPINFOEXW inicio{};
+  inicio.StartupInfo.cb = sizeof inicio;
+  inicio.StartupInfo.dwFlags = STARTF_USESHOWWINDOW;
+  inicio.StartupInfo.wShowWindow = SW_HIDE;
   SalidaCapturada capturada;
+  DWORD banderas = 0;
   if (salida) {
     if (!capturada.Lista()) return {};
-    inicio.dwFlags |= STARTF_USESTDHANDLES;
-    inicio.hStdOutput = capturada.Escritura();
-    inicio.hStdError = capturada.Escritura();
-    inicio.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+    capturada.Preparar(inicio);
+    banderas |= EXTENDED_STARTUPINFO_PRESENT;
   }
   PROCESS_INFORMATION info{};
   // The wide call: a path outside the ANSI code page (a user name in another script) stays whole.
-  if (!CreateProcessW(nullptr, linea.data(), nullptr, nullptr, salida != nullptr, 0, nullptr,
-                      directorio.empty() ? nullptr : directorio.c_str(), &inicio, &info)) {
+  if (!CreateProcessW(nullptr, linea.data(), nullptr, nullptr, salida != nullptr, banderas, nullptr,
+                      directorio.empty() ? nullptr : directorio.c_str(), &inicio.StartupInfo, &info)) {
     return {};
   }
   Manija proceso(info.hProcess);
   Manija hilo(info.hThread);
-  if (salida) capturada.Leer(*salida);
+  if (salida) capturada.Leer();
+  CorridaOculta corrida{CorridaOculta::Fin::Termino};
   if (WaitForSingleObject(proceso.Get(), limiteMs) != WAIT_OBJECT_0) {
     TerminateProcess(proceso.Get(), 1);
     WaitForSingleObject(proceso.Get(), 5000);
-    return {CorridaOculta::Fin::Agotado};
+    corrida.fin = CorridaOculta::Fin::Agotado;
+  } else {
+    GetExitCodeProcess(proceso.Get(), &corrida.codigo);
   }
-  CorridaOculta corrida{CorridaOculta::Fin::Termino};
-  GetExitCodeProcess(proceso.Get(), &corrida.codigo);
+  if (salida) *salida = capturada.Recoger(kEsperaSalidaMs);
   return corrida;
 }
 

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -425,3 +427,56 @@ TEST(ProbarEscritura, WritesAndRemovesItsTestFile) {
 }
 
 }  // namespace
+
+namespace {
+
+// Starts ProcesoPrueba's "esperar" with every inheritable handle of this process, as any program
+// started that way while a decoder runs would; ended when it goes.
+class HeredaTodo {
+ public:
+  explicit HeredaTodo(const std::wstring& exe) {
+    std::wstring linea = L"\"" + exe + L"\" esperar";
+    STARTUPINFOW inicio{};
+    inicio.cb = sizeof inicio;
+    if (CreateProcessW(nullptr, linea.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &inicio, &info_)) {
+      CloseHandle(info_.hThread);
+    }
+  }
+  ~HeredaTodo() {
+    if (!info_.hProcess) return;
+    TerminateProcess(info_.hProcess, 1);
+    WaitForSingleObject(info_.hProcess, 10000);
+    CloseHandle(info_.hProcess);
+  }
+  HeredaTodo(const HeredaTodo&) = delete;
+  HeredaTodo& operator=(const HeredaTodo&) = delete;
+  bool Inicio() const { return info_.hProcess != nullptr; }
+
+ private:
+  PROCESS_INFORMATION info_{};
+};
+
+}  // namespace
+
+// The output's pipe reaches the child alone: a program started with inheritance while the child
+// runs (it lives up to two minutes) does not keep the read waiting after the child's end.
+TEST(CorrerOculto, AProgramStartedMeanwhileWithInheritanceDoesNotHoldTheOutput) {
+  CarpetaTemporal carpeta;
+  CopiaDePrueba hijo(carpeta.Ruta(), NombreUnico() + L".exe");
+  CopiaDePrueba otro(carpeta.Ruta(), NombreUnico() + L".exe");
+  std::unique_ptr<HeredaTodo> heredero;
+  std::thread iniciar([&] {
+    Sleep(300);
+    heredero = std::make_unique<HeredaTodo>(otro.Ruta());
+  });
+  std::string salida;
+  const ULONGLONG inicio = GetTickCount64();
+  const CorridaOculta corrida = CorrerOculto(hijo.Ruta(), L"retener \"" + (carpeta / L"r.txt") + L"\" 1500", L"",
+                                             60000, &salida);
+  const ULONGLONG segundos = (GetTickCount64() - inicio) / 1000;
+  iniciar.join();
+  ASSERT_TRUE(heredero && heredero->Inicio());
+  EXPECT_EQ(corrida.fin, CorridaOculta::Fin::Termino);
+  EXPECT_EQ(corrida.codigo, 0u);
+  EXPECT_LT(segundos, 30u) << "the read waited for the program that inherited everything";
+}
