@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Forms.h"
@@ -78,6 +79,19 @@ class GuionMensajes {
   std::vector<long> respuestas_;
   std::vector<MensajeMostrado> mostrados_;
   std::vector<LugarDelMensaje> lugares_;
+  GuionMsgBox anterior_;
+};
+
+// Lets message boxes show for real while in scope, for a test that answers one on screen; the
+// test program's main otherwise fails a test at the first box no script answers.
+class CuadrosReales {
+ public:
+  CuadrosReales() : anterior_(EstablecerGuionMsgBox(nullptr)) {}
+  ~CuadrosReales() { EstablecerGuionMsgBox(std::move(anterior_)); }
+  CuadrosReales(const CuadrosReales&) = delete;
+  CuadrosReales& operator=(const CuadrosReales&) = delete;
+
+ private:
   GuionMsgBox anterior_;
 };
 

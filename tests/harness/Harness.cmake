@@ -38,6 +38,15 @@ else()
   set(QUENVARO_DESCUBRIMIENTO POST_BUILD)
 endif()
 
+# quenvaro_limite(<timeout> <variable>) sets <variable> to the seconds a run is given before the
+# runner stops its program itself (tests/harness/ejecucion): enough below the entry's CTest
+# time-out that its output is shown and its prefix, display and servers cleaned before CTest
+# would kill the runner.
+function(quenvaro_limite timeout variable)
+  math(EXPR limite "${timeout} - ${timeout} / 10 - 15")
+  set(${variable} ${limite} PARENT_SCOPE)
+endfunction()
+
 # quenvaro_add_test(<name> SOURCES ... [LIBS ...] [GUI] [FIXTURES ...] [ENVIRONMENT ...]
 #                   [SERIAL] [LOCKS ...] [PREFIJO_PROPIO] [TIMEOUT seconds])
 # builds a GoogleTest program and registers each of its cases with CTest. SERIAL runs each case
@@ -67,6 +76,8 @@ function(quenvaro_add_test name)
   if(ARG_TIMEOUT)
     set(timeout ${ARG_TIMEOUT})
   endif()
+  quenvaro_limite(${timeout} limite)
+  list(APPEND ARG_ENVIRONMENT QUENVARO_LIMITE=${limite})
   gtest_discover_tests(${name} TEST_PREFIX "${name}." TEST_LIST ${name}_TESTS DISCOVERY_TIMEOUT 120
                        DISCOVERY_MODE ${QUENVARO_DESCUBRIMIENTO})
   # Discovered tests get their properties here: gtest_discover_tests cannot pass list values.
@@ -96,9 +107,10 @@ function(quenvaro_add_e2e_test name)
   if(ARG_PARTES)
     set(partes ${ARG_PARTES})
   endif()
+  quenvaro_limite(${ARG_TIMEOUT} limite)
   foreach(parte RANGE 1 ${partes})
     set(entrada ${name})
-    set(entorno QUENVARO_PANTALLA_PROPIA=1)
+    set(entorno QUENVARO_PANTALLA_PROPIA=1 QUENVARO_LIMITE=${limite})
     if(partes GREATER 1)
       set(entrada ${name}.parte${parte})
       math(EXPR indice "${parte} - 1")

@@ -3,6 +3,8 @@
 // program folder with its libraries; and a per-user settings key of a test's own.
 #include <windows.h>
 
+#include <cstdio>
+
 #include <gtest/gtest.h>
 
 #include "App.h"
@@ -72,6 +74,14 @@ TEST(UsuarioPropio, KeepsTheSettingsWrittenFromOtherProcesses) {
 TEST(Informe, DISABLED_Pasa) { SUCCEED(); }
 TEST(Informe, DISABLED_Falla) { ADD_FAILURE() << "a failure on purpose"; }
 TEST(Informe, DISABLED_TerminaAntes) { ExitProcess(0); }
+TEST(Informe, DISABLED_TerminaConError) { ExitProcess(1); }
+
+// Run by tests/harness/probar-limites past its entry's deadline: says a line, then waits for ever.
+TEST(Limite, DISABLED_Cuelga) {
+  std::printf("el caso empieza a esperar\n");
+  std::fflush(stdout);
+  Sleep(INFINITE);
+}
 TEST(Informe, DISABLED_Omitido) { GTEST_SKIP() << "skipped on purpose"; }
 
 // Writes a completed report of the case suite.caso where this run's report goes, and ends before

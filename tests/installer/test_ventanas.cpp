@@ -491,6 +491,7 @@ TEST_F(Actualizacion, TheFailureBoxComesInFrontOwnedByTheUpdatesWindow) {
   SetForegroundWindow(otra.hWnd());
   ASSERT_EQ(GetActiveWindow(), otra.hWnd());
   Visto = {};
+  CuadrosReales enPantalla;
   const UINT_PTR temporizador = SetTimer(nullptr, 0, 100, VerYAceptarCuadro);
   ventana_->SinActualizar(id_, L"Fallo de prueba");
   KillTimer(nullptr, temporizador);
@@ -838,6 +839,10 @@ TEST_F(ModoInstalacion, RunOnceInstallsWithoutShortcutsAndStartsTheInstalledCopy
   EXPECT_FALSE(ExisteArchivo(CarpetaEscritorio() + L"\\Quenvaro.lnk"));
   EXPECT_FALSE(ExisteClaveDesinstalar());
 }
+
+// Run by tests/harness/probar-limites: a box that no script answers fails its case at once and
+// names the box, instead of waiting for a click until the entry's time-out.
+TEST(Cuadros, DISABLED_SinGuion) { MsgBox(L"Nadie contesta este cuadro", vbOKOnly, L"Cuadro de prueba"); }
 
 TEST_F(ModoInstalacion, ThisComputerWithTheBoxTickedAddsTheShortcutsAndTheUninstallEntry) {
   Clic(ventana_.chkAcceso);

@@ -36,10 +36,15 @@ bool Iniciar(const std::wstring& lineaDeComandos, const std::wstring& carpeta, D
                         entorno.data(), carpeta.c_str(), &inicio, &info);
 }
 
+// The exit code, or -1 with why in porQue when there is none: the program did not start, or did
+// not end within milisegundos.
 long EjecutarConEntorno(const std::wstring& lineaDeComandos, const std::wstring& carpeta, unsigned long milisegundos,
-                        const std::wstring& entorno) {
+                        const std::wstring& entorno, std::string* porQue = nullptr) {
   PROCESS_INFORMATION proceso{};
-  if (!Iniciar(lineaDeComandos, carpeta, CREATE_NO_WINDOW, entorno, proceso)) return -1;
+  if (!Iniciar(lineaDeComandos, carpeta, CREATE_NO_WINDOW, entorno, proceso)) {
+    if (porQue) *porQue = "it did not start (error " + std::to_string(GetLastError()) + ")";
+    return -1;
+  }
   long codigo = -1;
   if (WaitForSingleObject(proceso.hProcess, milisegundos) == WAIT_OBJECT_0) {
     DWORD salida = 0;
@@ -47,6 +52,7 @@ long EjecutarConEntorno(const std::wstring& lineaDeComandos, const std::wstring&
     codigo = static_cast<long>(salida);
   } else {
     TerminateProcess(proceso.hProcess, 1);
+    if (porQue) *porQue = "it did not end within " + std::to_string(milisegundos) + " ms";
   }
   CloseHandle(proceso.hThread);
   CloseHandle(proceso.hProcess);
@@ -79,12 +85,14 @@ std::string EjecutarCasoEnCopia(const std::wstring& programa, const std::wstring
   const std::wstring ruta = carpeta + L"\\informe-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
                             std::to_wstring(GetTickCount64()) + L".xml";
   DeleteFileW(ruta.c_str());
+  std::string porQue;
   const long salida =
       EjecutarConEntorno(L"\"" + programa + L"\" --gtest_also_run_disabled_tests --gtest_filter=" + filtro, carpeta,
-                         milisegundos, Entorno(L"xml:" + ruta));
+                         milisegundos, Entorno(L"xml:" + ruta), &porQue);
   const std::vector<char> bytes = LeerArchivo(ruta);
   const std::string texto(bytes.begin(), bytes.end());
   DeleteFileW(ruta.c_str());
+  if (!porQue.empty()) return "the copy ran no case: " + porQue;
   if (salida != 0) return "the copy ended with exit code " + std::to_string(salida);
   if (texto.empty()) return "the copy ended with exit code 0 but wrote no report: its cases did not run to their end";
   if (texto.find("<failure") != std::string::npos) return "the copy's report holds a failure";
