@@ -16,6 +16,10 @@ namespace {
 // The body waits in memory while the window thread is busy elsewhere; beyond this much the
 // thread stops reading until the window thread has taken it.
 constexpr size_t kMaximoEnEspera = 4 << 20;
+// The window thread is woken once this much waits (or the body has ended), not for every read:
+// each wake is a round trip through the system for both threads, and a busy machine makes it
+// wait for a processor. Less than this is taken at the wait's next step (kPasoEsperaMs).
+constexpr size_t kAvisoDesde = 256 << 10;
 constexpr DWORD kTamLectura = 65536;
 constexpr ULONGLONG kPasoEsperaMs = 200;
 
@@ -64,18 +68,18 @@ struct Intercambio::Compartido {
       terminado = true;
     });
   }
-  // Bytes read, added to what waits. The waiter is woken only when nothing waited before:
-  // otherwise it has not yet taken the earlier bytes and will find these with them.
+  // Bytes read, added to what waits. The waiter is woken when what waits first reaches
+  // kAvisoDesde; below that it finds the bytes at its wait's next step.
   void Agregar(const char* bytes, DWORD n) {
-    bool estabaVacio = false;
+    bool avisar = false;
     {
       std::lock_guard<std::mutex> l(cerrojo);
-      estabaVacio = enEspera.empty();
+      avisar = enEspera.size() < kAvisoDesde && enEspera.size() + n >= kAvisoDesde;
       enEspera.insert(enEspera.end(), bytes, bytes + n);
       recibidos += n;
       ultimaSenal = GetTickCount64();
     }
-    if (estabaVacio) SetEvent(aviso.Get());
+    if (avisar) SetEvent(aviso.Get());
   }
   // The body's end: whole only with as many bytes as were announced.
   void Concluir() {
