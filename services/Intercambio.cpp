@@ -19,7 +19,7 @@ constexpr size_t kMaximoEnEspera = 4 << 20;
 // The window thread is woken once this much waits (or the body has ended), not for every read:
 // each wake is a round trip through the system for both threads, and a busy machine makes it
 // wait for a processor. Less than this is taken at the wait's next step (kPasoEsperaMs).
-constexpr size_t kAvisoDesde = 256 << 10;
+constexpr size_t kAvisoDesde = 1 << 20;
 constexpr DWORD kTamLectura = 65536;
 constexpr ULONGLONG kPasoEsperaMs = 200;
 
