@@ -44,7 +44,7 @@ const std::wstring kModulos = L",\"accion\":\"Modulos_Usuario_TB\",\"p0\":\"15\"
 
 class Cortada : public testing::TestWithParam<Corte> {};
 
-TEST_P(Cortada, FailsAndNamesTheAddressInTheTrace) {
+TEST_P(Cortada, FailsNeverAsAShorterAnswer) {
   const Corte& c = GetParam();
   const std::wstring ruta = std::wstring(L"/") + c.ruta;
   NubeLocal::FallaArmada falla(ruta, c.miembros);
