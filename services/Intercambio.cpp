@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <condition_variable>
-#include <deque>
 #include <mutex>
 #include <utility>
 
@@ -15,9 +14,13 @@
 namespace {
 
 // The body waits in memory while the window thread is busy elsewhere; beyond this much the
-// thread stops reading until the window thread has taken some.
-constexpr size_t kMaximoEnEspera = 1 << 20;
-constexpr DWORD kTamPieza = 65536;
+// thread stops reading until the window thread has taken it.
+constexpr size_t kMaximoEnEspera = 4 << 20;
+// The window thread is woken once this much waits (or the body has ended), not for every read:
+// each wake is a round trip through the system for both threads, and a busy machine makes it
+// wait for a processor. Less than this is taken at the wait's next step (kPasoEsperaMs).
+constexpr size_t kAvisoDesde = 1 << 20;
+constexpr DWORD kTamLectura = 65536;
 constexpr ULONGLONG kPasoEsperaMs = 200;
 
 }  // namespace
@@ -33,10 +36,14 @@ struct Intercambio::Compartido {
   Manija aviso{CreateEventW(nullptr, FALSE, FALSE, nullptr)};
   std::mutex cerrojo;
   std::condition_variable espacio;
-  std::deque<std::vector<char>> piezas;
-  size_t enEspera = 0;
+  // What came and the caller has not taken yet, in one run: the caller takes it all at once.
+  std::vector<char> enEspera;
+  int64_t recibidos = 0;
   bool cabeceras = false;
+  // Terminado: nothing more will come; Completo: because the body ended whole.
   bool terminado = false;
+  bool completo = false;
+  bool incompleto = false;
   bool suelto = false;
   Paso paso = Paso::Envio;
   DWORD codigo = 0;
@@ -59,6 +66,28 @@ struct Intercambio::Compartido {
       paso = donde;
       codigo = error;
       terminado = true;
+    });
+  }
+  // Bytes read, added to what waits. The waiter is woken when what waits first reaches
+  // kAvisoDesde; below that it finds the bytes at its wait's next step.
+  void Agregar(const char* bytes, DWORD n) {
+    bool avisar = false;
+    {
+      std::lock_guard<std::mutex> l(cerrojo);
+      avisar = enEspera.size() < kAvisoDesde && enEspera.size() + n >= kAvisoDesde;
+      enEspera.insert(enEspera.end(), bytes, bytes + n);
+      recibidos += n;
+      ultimaSenal = GetTickCount64();
+    }
+    if (avisar) SetEvent(aviso.Get());
+  }
+  // The body's end: whole only with as many bytes as were announced.
+  void Concluir() {
+    Avisar([&] {
+      terminado = true;
+      incompleto = largo >= 0 && recibidos != largo;
+      completo = !incompleto;
+      if (incompleto) codigo = ERROR_WINHTTP_CONNECTION_ERROR;
     });
   }
 };
@@ -108,25 +137,23 @@ DWORD WINAPI Intercambio::Hilo(void* datos) {
     c.cabeceras = true;
     c.paso = Paso::Lectura;
   });
+  std::vector<char> lectura(kTamLectura);
   for (;;) {
     {
       std::unique_lock<std::mutex> l(c.cerrojo);
-      c.espacio.wait(l, [&] { return c.suelto || c.enEspera < kMaximoEnEspera; });
+      c.espacio.wait(l, [&] { return c.suelto || c.enEspera.size() < kMaximoEnEspera; });
       if (c.suelto) return 0;
     }
-    std::vector<char> pieza(kTamPieza);
     DWORD leidos = 0;
-    if (!WinHttpReadData(c.solicitud, pieza.data(), kTamPieza, &leidos)) {
+    if (!WinHttpReadData(c.solicitud, lectura.data(), kTamLectura, &leidos)) {
       c.Fallar(Paso::Lectura, GetLastError());
       return 0;
     }
-    pieza.resize(leidos);
-    c.Avisar([&] {
-      c.enEspera += leidos;
-      c.piezas.push_back(std::move(pieza));
-      c.terminado = leidos == 0;
-    });
-    if (leidos == 0) return 0;
+    if (leidos == 0) {
+      c.Concluir();
+      return 0;
+    }
+    c.Agregar(lectura.data(), leidos);
   }
 }
 
@@ -155,14 +182,31 @@ bool Intercambio::EsperarHasta(Condicion listo) {
 
 void Intercambio::Terminar(DWORD codigo, bool sinRespuesta) {
   std::lock_guard<std::mutex> l(c_->cerrojo);
-  if (c_->terminado && c_->piezas.empty()) return;
+  if (c_->terminado && c_->enEspera.empty()) return;
   sinRespuesta_ = sinRespuesta;
   c_->terminado = true;
+  c_->completo = false;
   c_->codigo = codigo;
-  c_->piezas.clear();
+  c_->enEspera.clear();
   if (sinRespuesta) {
     Traza({L"cInternet", L"Sin respuesta en " + std::to_wstring(kPlazoRedMs / 1000) + L" s", etiqueta_});
   }
+}
+
+void Intercambio::TrazarFallo() {
+  if (trazado_) return;
+  trazado_ = true;
+  int64_t recibidos = 0, largo = -1;
+  DWORD codigo = 0;
+  {
+    std::lock_guard<std::mutex> l(c_->cerrojo);
+    recibidos = c_->recibidos;
+    largo = c_->largo;
+    codigo = c_->codigo;
+  }
+  const std::wstring de = largo >= 0 ? L" de " + std::to_wstring(largo) : L" de un largo no anunciado";
+  Traza({L"cInternet", L"Respuesta incompleta: " + std::to_wstring(recibidos) + de + L" bytes (" + std::to_wstring(codigo) + L")",
+         etiqueta_});
 }
 
 bool Intercambio::Respuesta() {
@@ -182,16 +226,25 @@ int64_t Intercambio::Largo() const {
 }
 
 bool Intercambio::Leer(std::vector<char>& pieza) {
-  if (!EsperarHasta([this] { return !c_->piezas.empty() || c_->terminado; })) return false;
-  {
-    std::lock_guard<std::mutex> l(c_->cerrojo);
-    if (c_->piezas.empty()) return false;
-    pieza = std::move(c_->piezas.front());
-    c_->piezas.pop_front();
-    c_->enEspera -= pieza.size();
+  pieza.clear();
+  if (EsperarHasta([this] { return !c_->enEspera.empty() || c_->terminado; })) {
+    bool lleno = false;
+    {
+      std::lock_guard<std::mutex> l(c_->cerrojo);
+      if (c_->enEspera.empty() && c_->completo) return true;
+      lleno = c_->enEspera.size() >= kMaximoEnEspera;
+      pieza.swap(c_->enEspera);
+    }
+    if (lleno) c_->espacio.notify_all();
+    if (!pieza.empty()) return true;
   }
-  c_->espacio.notify_all();
-  return true;
+  TrazarFallo();
+  return false;
+}
+
+bool Intercambio::Incompleto() const {
+  std::lock_guard<std::mutex> l(c_->cerrojo);
+  return c_->incompleto;
 }
 
 Intercambio::Paso Intercambio::FalloEn() const {

@@ -11,7 +11,9 @@
 // One HTTP exchange whose blocking WinHTTP calls run on a thread of their own, while the
 // calling (window) thread waits with its windows answering. The caller keeps the deadline
 // itself: an exchange that goes kPlazoRedMs without a sign of life (the request sent, the
-// answer's headers, a piece of the body) fails as a WinHTTP time-out does (code 12002). A
+// answer's headers, a piece of the body) fails as a WinHTTP time-out does (code 12002). A body
+// that does not end whole (a read error, fewer or more bytes than its announced length, a
+// cancel) fails the exchange too, with a trace line naming it and the bytes that came. A
 // thread given up on ends on its own later; it touches only the state it shares with the
 // exchange, never the caller's objects, and that state lives until both have let it go.
 class Intercambio {
@@ -32,9 +34,12 @@ class Intercambio {
   DWORD Estado() const;
   // The announced Content-Length; -1 when there is none.
   int64_t Largo() const;
-  // Waits for the next piece of the body: true with the piece, or with Pieza empty once the
-  // body has ended; false when the exchange failed.
+  // Waits for more of the body: true with every byte that came since the last call (Pieza's
+  // memory is taken in exchange, to be filled again), or with Pieza empty once the body has
+  // ended whole; false when the exchange failed.
   bool Leer(std::vector<char>& pieza);
+  // True when the body ended before its announced length (or went past it).
+  bool Incompleto() const;
 
   Paso FalloEn() const;
   // The failure's WinHTTP or system error code.
@@ -51,9 +56,12 @@ class Intercambio {
   bool EsperarHasta(Condicion listo);
   // Ends the exchange as a failure with Codigo; true on a deadline.
   void Terminar(DWORD codigo, bool sinRespuesta);
+  // The failed exchange's trace line, once.
+  void TrazarFallo();
 
   std::shared_ptr<Compartido> c_;
   std::wstring etiqueta_;
   const bool& cancelado_;
   bool sinRespuesta_ = false;
+  bool trazado_ = false;
 };

@@ -134,8 +134,8 @@ std::wstring cInternet::ArmarCabeceras(const std::wstring& cuerpo, const std::ws
   return c;
 }
 
-// The status and the whole body as text. A body that stops coming before its end is a failed
-// request, not a shorter answer.
+// The status and the whole body as text. A body that does not end whole is a failed request,
+// as one with no answer is, never a shorter answer: the status is 0 and the text an error.
 std::wstring cInternet::LeerRespuesta(Intercambio& intercambio, long& estado) {
   if (!intercambio.Respuesta()) {
     if (intercambio.FalloEn() == Intercambio::Paso::Envio) {
@@ -144,15 +144,19 @@ std::wstring cInternet::LeerRespuesta(Intercambio& intercambio, long& estado) {
     return L"ERROR: WinHttpReceiveResponse falló";
   }
   estado = static_cast<long>(intercambio.Estado());
-  std::vector<char> acumulado;
+  std::vector<char> cuerpo;
   std::vector<char> pieza;
-  while (intercambio.Leer(pieza) && !pieza.empty()) acumulado.insert(acumulado.end(), pieza.begin(), pieza.end());
-  if (intercambio.SinRespuesta()) {
-    estado = 0;
-    return L"ERROR: lectura sin respuesta (" + std::to_wstring(intercambio.Codigo()) + L")";
+  for (;;) {
+    if (!intercambio.Leer(pieza)) {
+      estado = 0;
+      if (intercambio.SinRespuesta()) return L"ERROR: lectura sin respuesta (" + std::to_wstring(intercambio.Codigo()) + L")";
+      return L"ERROR: respuesta incompleta (" + std::to_wstring(intercambio.Codigo()) + L")";
+    }
+    if (pieza.empty()) break;
+    cuerpo.insert(cuerpo.end(), pieza.begin(), pieza.end());
   }
-  if (acumulado.empty()) return L"";
-  return DesescaparTexto(Utf8ATexto(acumulado.data(), static_cast<long>(acumulado.size())));
+  if (cuerpo.empty()) return L"";
+  return DesescaparTexto(Utf8ATexto(cuerpo.data(), static_cast<long>(cuerpo.size())));
 }
 
 std::wstring cInternet::Utf8ATexto(const char* bytes, long largo) {

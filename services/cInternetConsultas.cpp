@@ -2,12 +2,14 @@
 #include "Err.h"
 #include "JSONConverter.h"
 #include "Texto.h"
+#include "Traza.h"
 #include "cInternet.h"
 
 namespace {
 
 const std::wstring kErrorBaseDatos = L"[ODBC Driver 17 for SQL Server][SQL Server]";
 const std::wstring kMarca = L"<|>";
+constexpr wchar_t kCierre = L'"';
 
 std::vector<std::wstring> Partes(const std::wstring& texto, const std::wstring& separador) {
   return texto.empty() ? std::vector<std::wstring>() : Split(texto, separador);
@@ -81,6 +83,11 @@ bool cInternet::Consultar(const std::wstring& q, std::shared_ptr<Collection>& fi
   const long p = InStr(respuesta, kMarca);
   const long inicioDatos = p + static_cast<long>(kMarca.size());
   if (p <= 1 || inicioDatos > Len(respuesta)) return false;
+  // Without its closing quote the table did not come whole: fewer rows, or a last row cut short.
+  if (respuesta.back() != kCierre) {
+    Traza({L"cInternet", L"Tabla sin su cierre: " + std::to_wstring(respuesta.size()) + L" caracteres", Direccion(ruta_), q});
+    return false;
+  }
 
   const std::vector<std::wstring> columnas = Partes(Mid(respuesta, 2, p - 2), L"~");
   const std::wstring datos = Mid(respuesta, inicioDatos, Len(respuesta) - inicioDatos);

@@ -26,6 +26,16 @@ short Porcentaje(int64_t bytes, int64_t total) {
   return static_cast<short>(p > 100 ? 100 : p);
 }
 
+constexpr wchar_t kCancelado[] = L"Cancelado por el usuario";
+
+// Why a body did not come whole; Bytes is what was written of it.
+std::wstring MensajeDeLectura(const Intercambio& intercambio, int64_t bytes, int64_t total) {
+  if (intercambio.Incompleto()) {
+    return L"Descarga incompleta (" + std::to_wstring(bytes) + L" de " + std::to_wstring(total) + L" bytes)";
+  }
+  return ConCodigo(L"Error leyendo datos", intercambio.Codigo());
+}
+
 // The events keep their 32-bit counts: a count beyond them reports as the largest one.
 long ParaEvento(int64_t n) { return n > LONG_MAX ? LONG_MAX : static_cast<long>(n); }
 
@@ -78,7 +88,7 @@ bool cInternet::DescargarArchivo(const std::wstring& ruta, const std::wstring& d
     for (;;) {
       if (!intercambio.Leer(pieza)) {
         sinRespuesta_ = intercambio.SinRespuesta();
-        mensaje = cancelado_ ? L"Cancelado por el usuario" : ConCodigo(L"Error leyendo datos", intercambio.Codigo());
+        mensaje = cancelado_ ? kCancelado : MensajeDeLectura(intercambio, bytes, total);
         break;
       }
       const DWORD leidos = static_cast<DWORD>(pieza.size());
@@ -102,14 +112,9 @@ bool cInternet::DescargarArchivo(const std::wstring& ruta, const std::wstring& d
       long totalEvento = ParaEvento(total);
       Progreso(bytesEvento, totalEvento, porcentaje, cancelar);
       if (cancelar) {
-        mensaje = L"Cancelado por el usuario";
+        mensaje = kCancelado;
         break;
       }
-    }
-    // A connection that ends before the announced length is a failed download.
-    if (exito && total >= 0 && bytes != total) {
-      exito = false;
-      mensaje = L"Descarga incompleta (" + std::to_wstring(bytes) + L" de " + std::to_wstring(total) + L" bytes)";
     }
     archivo.reset();
     if (exito && !MoveFileExW(parcial.c_str(), destino.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_COPY_ALLOWED)) {

@@ -17,6 +17,7 @@
 #include "Quenvaro.h"
 #include "Settings.h"
 #include "Texto.h"
+#include "VistaOpciones.h"
 
 using namespace PruebaVentanas;
 
@@ -97,6 +98,28 @@ std::vector<Caja> Cajas(DWORD pid) {
     cajas.push_back(c);
   }
   return cajas;
+}
+
+// The tabs of soporte's administration window that these tests pick, in the strip's order.
+constexpr size_t kPestanaPermisos = 2;
+constexpr size_t kPestanaTarifas = 5;
+
+void ElegirPestana(HWND opciones, const std::pair<int, int>& pestana) {
+  const HWND tira = Quenvaro::HijoEn(opciones, VistaOpciones::kTira.x, VistaOpciones::kTira.y);
+  const LPARAM p = MAKELPARAM((pestana.first + pestana.second) / 2, VistaOpciones::kFilaCuerpo);
+  PostMessageW(tira, WM_LBUTTONDOWN, MK_LBUTTON, p);
+  PostMessageW(tira, WM_LBUTTONUP, 0, p);
+}
+
+// A click on the first box ("Alertas") of the permissions grid's second and third rows: one of
+// them is another user's than soporte's own, which the page never lets change.
+void PulsarCasillas(HWND grilla) {
+  for (const int y : {24 + 24 + 12, 24 + 48 + 12}) {
+    const LPARAM p = MAKELPARAM(60 + 148 + 30, y);
+    PostMessageW(grilla, WM_MOUSEMOVE, 0, p);
+    PostMessageW(grilla, WM_LBUTTONDOWN, MK_LBUTTON, p);
+    PostMessageW(grilla, WM_LBUTTONUP, 0, p);
+  }
 }
 
 // soporte signs in through the built program, whose tools block shows open.
@@ -225,4 +248,58 @@ TEST(QuenvaroAdministracion, TheDocksPortalAndSwitchItems) {
       kEspera))
       << "the dock shows the new user's items";
   GuardarCaptura(q.Dock(), L"quenvaro_dock_cambiado");
+}
+
+// The permissions list cut inside its last row, with the cut length announced: the page says it
+// could not read the list and shows no row, so no user's permissions can be saved from it (an
+// "Aplicaciones" value cut short would revoke modules). Once the list reads whole, the same
+// clicks save.
+TEST(QuenvaroAdministracion, APermissionsListCutShortIsToldAndNothingCanBeSavedFromIt) {
+  Quenvaro q;
+  ASSERT_NO_FATAL_FAILURE(EntrarComoSoporte(q));
+  q.PulsarPie();
+  const HWND opciones = q.EsperarTitulo(VistaOpciones::kTitulo, kEspera);
+  ASSERT_TRUE(opciones) << "the administration window";
+  std::vector<std::pair<int, int>> pestanas;
+  ASSERT_TRUE(BombearHasta([&] {
+    const VistaOpciones vista(opciones);
+    pestanas = vista.Pestanas();
+    return vista.EnSuSitio();
+  }, kEspera)) << "the window shows in its place";
+  ASSERT_EQ(pestanas.size(), 6u);
+
+  const int corte = NubeLocal::ArmarFalla(
+      L"/qnv", L"\"tipo\":\"cortada\",\"forma\":\"largo-cortado\",\"accion\":\"Usuario_Permisos_ListarTB\"");
+  ElegirPestana(opciones, pestanas[kPestanaPermisos]);
+  std::vector<Caja> cajas;
+  ASSERT_TRUE(BombearHasta([&] { return !(cajas = Cajas(q.Pid())).empty(); }, kEspera)) << "a message";
+  EXPECT_GT(NubeLocal::VecesServida(corte), 0u);
+  ASSERT_EQ(cajas.size(), 1u);
+  EXPECT_NE(cajas[0].texto.find(L"No se pudieron cargar los permisos"), std::wstring::npos) << TextoAUtf8(cajas[0].texto);
+  GuardarCaptura(cajas[0].ventana, L"quenvaro_admin_permisos_cortados");
+  ASSERT_TRUE(q.Responder(IDOK, kEspera));
+  ASSERT_TRUE(BombearHasta([&] { return Cajas(q.Pid()).empty(); }, kEspera));
+  const HWND pagina = Quenvaro::HijoEn(opciones, VistaOpciones::kPaginas.x, VistaOpciones::kPaginas.y);
+  const HWND grilla = pagina ? Quenvaro::HijoEn(pagina, 6, 56) : nullptr;
+  ASSERT_TRUE(grilla) << "the permissions grid";
+  GuardarCaptura(opciones, L"quenvaro_admin_permisos_sin_filas");
+
+  // A save is answered by the cloud as done, without touching its data (this fault takes the
+  // list's place on the path). The clicks have run once the tariffs' list is asked for.
+  const int guardado = NubeLocal::ArmarFalla(L"/qnv", L"\"tipo\":\"tabla\",\"columnas\":[\"Res\"],"
+                                                      L"\"filas\":[[\"OK\"]],\"accion\":\"Usuario_Permisos_UPD_TB\"");
+  PulsarCasillas(grilla);
+  const int tarifas = Contar(CuerposEnviados(L"/7"), "\"q\":\"Tarifa_Listar\"");
+  ElegirPestana(opciones, pestanas[kPestanaTarifas]);
+  ASSERT_TRUE(BombearHasta([&] { return Contar(CuerposEnviados(L"/7"), "\"q\":\"Tarifa_Listar\"") > tarifas; }, kEspera));
+  EXPECT_EQ(NubeLocal::VecesServida(guardado), 0u) << "a row was saved from the cut list";
+
+  // The whole list: the same clicks save.
+  ElegirPestana(opciones, pestanas[kPestanaPermisos]);
+  EXPECT_TRUE(BombearHasta([&] {
+    PulsarCasillas(grilla);
+    return BombearHasta([&] { return NubeLocal::VecesServida(guardado) > 0; }, 2000);
+  }, kEspera)) << "the clicks reach a box of the whole list";
+  GuardarCaptura(opciones, L"quenvaro_admin_permisos_enteros");
+  NubeLocal::QuitarFalla(L"/qnv");
 }

@@ -338,6 +338,26 @@ TEST_F(ProgramaPropio, AModuleRowWithoutItsVersionIsLeftOutAndTheDockShows) {
   SalirDelDock(quenvaro, dock);
 }
 
+// The module list cut inside its last row, with the cut length announced, as a transport that
+// hands over part of a body as all of it: the dock shows its tools alone, as when the gateway
+// does not answer, never the modules before the cut; the trace names the list's address.
+TEST_F(ProgramaPropio, AModuleListCutShortShowsTheToolsAlone) {
+  const int corte = NubeLocal::ArmarFalla(
+      L"/qnv", LR"("tipo":"cortada","forma":"largo-cortado","accion":"Modulos_Usuario_TB","p0":"15")");
+  TrazaCapturada traza;
+  size_t quenvaro = 0;
+  // The tools' header shows once the dock has read its list.
+  const HWND dock = HastaElDock(quenvaro, RGB(0x2E, 0xCC, 0x40));
+  ASSERT_TRUE(dock);
+  EXPECT_GT(NubeLocal::VecesServida(corte), 0u) << "the dock read the cut list";
+  EXPECT_FALSE(PruebaVentanas::MuestraColor(dock, RGB(0x2D, 0xA4, 0x4E))) << "Facturación, before the cut, shows";
+  EXPECT_FALSE(PruebaVentanas::MuestraColor(dock, RGB(0x1F, 0x6F, 0xEB))) << "Declaraciones, before the cut, shows";
+  EXPECT_TRUE(traza.Incluye(L"Tabla sin su cierre: ")) << Estrecho(traza.Texto());
+  EXPECT_TRUE(traza.Incluye(L"https://pasarela.quenvaro.test/qnv — Modulos_Usuario_TB")) << Estrecho(traza.Texto());
+  PruebaVentanas::GuardarCaptura(dock, L"inicio_modulos_cortados_dock");
+  SalirDelDock(quenvaro, dock);
+}
+
 // A settings file that opens neither plain nor with the key: the user is told, naming the
 // file, and goes on to the dock instead of handing over to the installer.
 TEST_F(ProgramaPropio, AnUnreadableSettingsFileIsNamedAndTheDockShows) {

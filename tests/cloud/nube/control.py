@@ -19,7 +19,10 @@ the database's error text "mensaje"), "sin-marca" (status 200, an HTML page), "c
 (announces "largo" bytes of the download pattern and sends them "pieza" bytes every "pausa" ms;
 with "archivo", a path under the archives folder, that file's bytes as they were when armed),
 "tabla" (status 200, a gateway table of "columnas" and "filas", rows of any length, framed as
-the gateway frames its replies).
+the gateway frames its replies), "cortada" (the host's real reply, cut inside the last row of its
+table, or inside its header with "en": "cabecera", or in its middle when it is no table; "forma"
+"largo-cortado" announces the cut length, "largo-entero" the whole length and then closes,
+"sin-ultimo-trozo" sends it chunked and closes before the last chunk).
 A "cuerpo" fault with "cuerpo_hex" in place of "cuerpo" serves those bytes as they are.
 A fault armed for one host (a path every program reads, such as a catalogue) touches no other
 host; it is served before a fault of the same path for every host.
@@ -80,6 +83,42 @@ async def _cortar(request, falla):
     return respuesta
 
 
+def _punto_de_corte(cuerpo, en):
+    """Where a reply is cut: inside the last row of a gateway table (before its last field, or in
+    its middle when it has one field), inside its header, or in the middle of any other body."""
+    marca = cuerpo.find(b"<|>")
+    if marca < 0:
+        return len(cuerpo) // 2
+    if en == "cabecera":
+        return max(1, (marca + 1) // 2)
+    inicio = max(cuerpo.rfind(b"|*"), marca + 1) + 2
+    fin = len(cuerpo) - 1  # the closing quote
+    campo = cuerpo.rfind(b"~", inicio, fin)
+    return campo if campo > inicio else inicio + max(0, fin - inicio) // 2
+
+
+async def _cortada(request, falla, handler):
+    real = await handler(request)
+    cuerpo = real.body
+    cortado = cuerpo[:_punto_de_corte(cuerpo, falla.get("en", "ultima-fila"))]
+    forma = falla.get("forma", "largo-cortado")
+    if forma == "largo-cortado":
+        return web.Response(status=real.status, body=cortado, content_type=real.content_type)
+    respuesta = web.StreamResponse(status=real.status)
+    respuesta.content_type = real.content_type
+    if forma == "largo-entero":
+        respuesta.content_length = len(cuerpo)
+    else:
+        respuesta.enable_chunked_encoding()
+    sock = request.transport.get_extra_info("socket")
+    await respuesta.prepare(request)
+    await respuesta.write(cortado)
+    await _hasta_que_llegue(request.transport, sock)
+    sock.shutdown(socket.SHUT_WR)
+    request.transport.abort()
+    return respuesta
+
+
 async def _hasta_que_llegue(transporte, sock, limite=60.0):
     """Waits until what was written has reached the peer: out of the TLS layer's buffer, the
     socket transport's, and the kernel's send queue (which holds bytes until the peer's kernel
@@ -130,7 +169,7 @@ def _reiniciar(request):
     return web.Response()
 
 
-async def _servir_falla(request, falla):
+async def _servir_falla(request, falla, handler):
     tipo = falla.get("tipo")
     if tipo == "estado":
         cuerpo = falla.get("cuerpo", '{"message": "Internal server error"}')
@@ -154,6 +193,8 @@ async def _servir_falla(request, falla):
         return await _lento(request, falla)
     if tipo == "reinicio":
         return _reiniciar(request)
+    if tipo == "cortada":
+        return await _cortada(request, falla, handler)
     return web.Response(status=400, text=f"tipo de falla desconocido: {tipo}")
 
 
@@ -228,7 +269,7 @@ def middleware(bd, fallas):
         if falla is None:
             return await handler(request)
         fallas.gastar(falla)
-        return await _servir_falla(request, falla)
+        return await _servir_falla(request, falla, handler)
     return registrar_y_fallar
 
 
