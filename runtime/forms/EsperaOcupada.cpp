@@ -12,7 +12,6 @@ std::vector<HWND> ocupadas;
 // Keys meant for them, held back until the last wait ends: typing ahead is kept, as it would be
 // for a window that is simply busy.
 std::vector<MSG> retenidas;
-
 class Ocupadas {
  public:
   Ocupadas() : base_(ocupadas.size()) {
@@ -106,6 +105,8 @@ bool EntradaDeVentanaOcupada(const MSG& m) {
 }
 
 DWORD EsperarOcupado(HANDLE objeto, DWORD ms) {
+  // Nothing more is waited for once the program's last window has gone under its handler.
+  if (Terminando()) return WAIT_ABANDONED;
   const Ocupadas ocupadasAqui;
   const bool conVentanas = !Cargados().empty();
   const ULONGLONG fin = GetTickCount64() + ms;
@@ -117,7 +118,7 @@ DWORD EsperarOcupado(HANDLE objeto, DWORD ms) {
                                                 MWMO_INPUTAVAILABLE);
     if (r == WAIT_OBJECT_0) return r;
     if (r != WAIT_OBJECT_0 + 1) continue;
-    if (!DespacharSalvoOcupadas() || (conVentanas && Cargados().empty())) return WAIT_ABANDONED;
+    if (!DespacharSalvoOcupadas() || Terminando() || (conVentanas && Cargados().empty())) return WAIT_ABANDONED;
   }
 }
 
