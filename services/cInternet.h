@@ -11,6 +11,7 @@
 #include "Collection.h"
 #include "Dictionary.h"
 #include "Evento.h"
+#include "SenalDeVida.h"
 #include "Variant.h"
 
 class Intercambio;
@@ -97,6 +98,7 @@ class cInternet {
   std::wstring ruta_;
   bool sinRespuesta_ = false;
   bool cancelado_ = false;
+  SenalDeVida vida_;
 };
 
 // Where cInternet meets the program: the dock shows a module's download progress, and the

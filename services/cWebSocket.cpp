@@ -199,7 +199,9 @@ void cWebSocket::TomarMensaje(WPARAM indice, LPARAM conexion) {
     Cerrojo cerrojo(cerrojo_, false);
     texto = cola_[indice % cola_.size()];
   }
+  const SenalDeVida::Testigo vivo = vida_.Antes();
   Mensaje(texto);
+  vivo.Comprobar(L"cWebSocket");
 }
 
 void cWebSocket::AvisarErrorHilo(long codigo, LPARAM conexion) {
