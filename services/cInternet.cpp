@@ -104,6 +104,7 @@ cInternet::Manejador cInternet::AbrirSesion() {
 std::wstring cInternet::EnviarSolicitud(const std::wstring& metodo, const std::wstring& ruta,
                                         const std::wstring& cuerpo, const std::wstring& cabecerasExtra,
                                         long& estado) {
+  const std::shared_ptr<cInternet> sosten = weak_from_this().lock();
   const SenalDeVida::Testigo vivo = vida_.Antes();
   sinRespuesta_ = false;
   cancelado_ = false;

@@ -33,6 +33,7 @@ long ParaEvento(int64_t n) { return n > LONG_MAX ? LONG_MAX : static_cast<long>(
 
 bool cInternet::DescargarArchivo(const std::wstring& ruta, const std::wstring& destino,
                                  const std::wstring& cabeceras, short indiceModulo) {
+  const std::shared_ptr<cInternet> sosten = weak_from_this().lock();
   const SenalDeVida::Testigo vivo = vida_.Antes();
   sinRespuesta_ = false;
   cancelado_ = false;

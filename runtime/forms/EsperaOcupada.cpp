@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "Err.h"
 #include "Formularios.h"
 
 namespace {
@@ -12,13 +13,36 @@ std::vector<HWND> ocupadas;
 // Keys meant for them, held back until the last wait ends: typing ahead is kept, as it would be
 // for a window that is simply busy.
 std::vector<MSG> retenidas;
+// The waits of EsperarOcupado on the stack.
+int esperas = 0;
+// Work asked for under a wait, and the thread timer that runs it once the stack is clear.
+std::vector<std::function<void()>> diferidas;
+UINT_PTR temporizadorDiferidas = 0;
+
+void CALLBACK CorrerDiferidas(HWND, UINT, UINT_PTR, DWORD) {
+  if (esperas > 0 || Ventana::Profundidad() > 0) return;
+  KillTimer(nullptr, temporizadorDiferidas);
+  temporizadorDiferidas = 0;
+  auto lista = std::move(diferidas);
+  diferidas.clear();
+  for (auto& accion : lista) {
+    try {
+      accion();
+    } catch (...) {
+      ErrorNoControlado::ReportarActual();
+    }
+  }
+}
+
 class Ocupadas {
  public:
   Ocupadas() : base_(ocupadas.size()) {
+    ++esperas;
     const std::vector<HWND>& raices = Ventana::RaicesEnManejo();
     ocupadas.insert(ocupadas.end(), raices.begin(), raices.end());
   }
   ~Ocupadas() {
+    --esperas;
     ocupadas.resize(base_);
     if (!ocupadas.empty()) return;
     for (const MSG& m : retenidas) PostMessageW(m.hwnd, m.message, m.wParam, m.lParam);
@@ -102,6 +126,14 @@ bool EntradaDeVentanaOcupada(const MSG& m) {
   if (PasaDuranteLaEspera(m, raiz)) return false;
   if (tecla) retenidas.push_back(m);
   return true;
+}
+
+bool EnEspera() { return esperas > 0 || Ventana::Profundidad() > 1; }
+
+void TrasLasEsperas(std::function<void()> accion) {
+  if (!EnEspera()) return accion();
+  diferidas.push_back(std::move(accion));
+  if (!temporizadorDiferidas) temporizadorDiferidas = SetTimer(nullptr, 0, 50, &CorrerDiferidas);
 }
 
 DWORD EsperarOcupado(HANDLE objeto, DWORD ms) {

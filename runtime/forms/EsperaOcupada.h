@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <functional>
+
 namespace Formularios {
 
 // Waits for Objeto as EsperarBombeando promises (the forms layer sets it as that wait), while
@@ -15,5 +17,14 @@ DWORD EsperarOcupado(HANDLE objeto, DWORD ms);
 // comes back once the waits end): Despachar asks, so no loop of ours lets it through (a
 // handler's DoEvents or a modal form during the wait).
 bool EntradaDeVentanaOcupada(const MSG& m);
+
+// True while this code runs under a wait: inside a handler that a wait, DoEvents, a message box
+// or a menu let run in the middle of another handler.
+bool EnEspera();
+
+// Runs Accion now, or, under a wait, once every wait and handler has returned (from the
+// program's loop): work that rebuilds what a waiting handler holds (the dock's tables and
+// channel, the session and its clients) never runs in the middle of that handler.
+void TrasLasEsperas(std::function<void()> accion);
 
 }  // namespace Formularios

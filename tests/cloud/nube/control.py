@@ -19,7 +19,8 @@ the database's error text "mensaje"), "sin-marca" (status 200, an HTML page), "c
 (announces "largo" bytes of the download pattern and sends them "pieza" bytes every "pausa" ms;
 with "archivo", a path under the archives folder, that file's bytes as they were when armed),
 "tabla" (status 200, a gateway table of "columnas" and "filas", rows of any length, framed as
-the gateway frames its replies).
+the gateway frames its replies), "demora" (waits "pausa" ms, then answers as without a fault;
+"/servida" also tells how many of its requests had their pause end, "cumplidas").
 A "cuerpo" fault with "cuerpo_hex" in place of "cuerpo" serves those bytes as they are.
 A fault armed for one host (a path every program reads, such as a catalogue) touches no other
 host; it is served before a fault of the same path for every host.
@@ -35,6 +36,7 @@ Every fault armed gets a number of its own, by which a test asks whether it was 
 whose outcome would be the same without its fault shows that way that the fault reached it.
 """
 import asyncio
+import collections
 import fcntl
 import itertools
 import json
@@ -178,6 +180,7 @@ class Fallas:
         self._por_ruta = {}
         self._conexiones = duenos.Conexiones()
         self._numeros = itertools.count(1)
+        self.cumplidas = collections.Counter()
 
     def armar(self, falla):
         """Arms the fault; returns its number."""
@@ -228,6 +231,10 @@ def middleware(bd, fallas):
         if falla is None:
             return await handler(request)
         fallas.gastar(falla)
+        if falla.get("tipo") == "demora":
+            await asyncio.sleep(float(falla.get("pausa", 1000)) / 1000)
+            fallas.cumplidas[falla["numero"]] += 1
+            return await handler(request)
         return await _servir_falla(request, falla)
     return registrar_y_fallar
 
@@ -260,7 +267,7 @@ async def servida(request):
     except ValueError:
         return web.json_response({"error": "falta el número de la falla"}, status=400)
     veces = request.app["bd"].execute("SELECT count(*) FROM registro WHERE falla = ?", (numero,)).fetchone()[0]
-    return web.json_response({"veces": veces})
+    return web.json_response({"veces": veces, "cumplidas": request.app["fallas"].cumplidas[numero]})
 
 
 async def registro(request):
