@@ -9,6 +9,7 @@
 #include "ClienteModulos.h"
 #include "ColumnasRespuesta.h"
 #include "EntregaAlInstalador.h"
+#include "EsperaOcupada.h"
 #include "HostsNube.h"
 #include "MsgBox.h"
 #include "PlazoRed.h"
@@ -98,8 +99,9 @@ void frmLogin::Form_Load() {
 }
 
 void frmLogin::Form_KeyDown(int& KeyCode, int) {
-  // Enter while a sign-in runs (the button is disabled) does not start a second one.
-  if (KeyCode == VK_RETURN && btnLogin.Enabled()) btnLogin_Click();
+  // Enter while a sign-in runs (the button is disabled), or typed then and let through after
+  // it, does not start a second one.
+  if (KeyCode == VK_RETURN && btnLogin.Enabled() && !Formularios::DespachandoRetenida()) btnLogin_Click();
   else if (KeyCode == VK_ESCAPE) btnCancel_Click();
 }
 

@@ -1,6 +1,7 @@
 #include "EsperaOcupada.h"
 
 #include <algorithm>
+#include <deque>
 #include <vector>
 
 #include "Err.h"
@@ -11,8 +12,16 @@ namespace {
 // The busy top-level windows, once for each wait that holds them.
 std::vector<HWND> ocupadas;
 // Keys meant for them, held back until the last wait ends: typing ahead is kept, as it would be
-// for a window that is simply busy.
+// for a window that is simply busy. A key is translated when it is held, with the Shift and Ctrl
+// of that moment, and its characters are held after it; posted back, it is not translated again.
 std::vector<MSG> retenidas;
+// The held keys posted back and not yet dispatched, in their order.
+std::deque<MSG> reenviadas;
+bool despachandoRetenida = false;
+
+bool MismoMensaje(const MSG& a, const MSG& b) {
+  return a.hwnd == b.hwnd && a.message == b.message && a.wParam == b.wParam && a.lParam == b.lParam;
+}
 // The waits of EsperarOcupado on the stack.
 int esperas = 0;
 // Work asked for under a wait, and the thread timer that runs it once the stack is clear.
@@ -45,7 +54,9 @@ class Ocupadas {
     --esperas;
     ocupadas.resize(base_);
     if (!ocupadas.empty()) return;
-    for (const MSG& m : retenidas) PostMessageW(m.hwnd, m.message, m.wParam, m.lParam);
+    for (const MSG& m : retenidas) {
+      if (PostMessageW(m.hwnd, m.message, m.wParam, m.lParam)) reenviadas.push_back(m);
+    }
     retenidas.clear();
   }
   Ocupadas(const Ocupadas&) = delete;
@@ -118,15 +129,31 @@ bool DespacharSalvoOcupadas() {
 
 namespace Formularios {
 
-bool EntradaDeVentanaOcupada(const MSG& m) {
+bool EntradaDeVentanaOcupada(const MSG& m, bool retenida) {
   const bool tecla = EsTecla(m.message);
   if (ocupadas.empty() || !m.hwnd || !(tecla || EsClic(m.message))) return false;
   const HWND raiz = GetAncestor(m.hwnd, GA_ROOT);
   if (std::find(ocupadas.begin(), ocupadas.end(), raiz) == ocupadas.end()) return false;
   if (PasaDuranteLaEspera(m, raiz)) return false;
-  if (tecla) retenidas.push_back(m);
+  if (!tecla) return true;
+  if (m.message == WM_KEYDOWN && !retenida) TranslateMessage(&m);
+  retenidas.push_back(m);
   return true;
 }
+
+bool TomarRetenida(const MSG& m) {
+  const auto it = std::find_if(reenviadas.begin(), reenviadas.end(), [&](const MSG& r) { return MismoMensaje(r, m); });
+  if (it == reenviadas.end()) return false;
+  // Those before it went with their window.
+  reenviadas.erase(reenviadas.begin(), it + 1);
+  return true;
+}
+
+bool DespachandoRetenida() { return despachandoRetenida; }
+
+RetenidaEnCurso::RetenidaEnCurso(bool retenida) : anterior_(despachandoRetenida) { despachandoRetenida = retenida; }
+
+RetenidaEnCurso::~RetenidaEnCurso() { despachandoRetenida = anterior_; }
 
 bool EnEspera() { return esperas > 0 || Ventana::Profundidad() > 1; }
 

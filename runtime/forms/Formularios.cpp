@@ -111,7 +111,9 @@ void VaciarCementerio() {
 }
 
 void Despachar(MSG& m) {
-  if (EntradaDeVentanaOcupada(m)) return;
+  const bool retenida = TomarRetenida(m);
+  if (EntradaDeVentanaOcupada(m, retenida)) return;
+  const RetenidaEnCurso enCurso(retenida);
   HWND raiz = m.hwnd ? GetAncestor(m.hwnd, GA_ROOT) : nullptr;
   if (auto* f = dynamic_cast<Form*>(Ventana::DeManija(raiz))) {
     // What a key does there (a default or cancel button, KeyPreview) is a handler of the form
@@ -119,7 +121,7 @@ void Despachar(MSG& m) {
     const Ventana::EnManejo enManejo(raiz);
     if (f->PretraducirTecla(m)) return;
   }
-  TranslateMessage(&m);
+  if (!DespachandoRetenida()) TranslateMessage(&m);
   DispatchMessageW(&m);
 }
 

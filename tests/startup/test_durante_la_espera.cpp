@@ -35,6 +35,68 @@ std::wstring Traza(const Quenvaro& q) {
   return texto;
 }
 
+// The sign-in's password box (the lower of its two edit boxes).
+HWND CajaClave(HWND login) {
+  HWND a = FindWindowExW(login, nullptr, L"Edit", nullptr);
+  HWND b = a ? FindWindowExW(login, a, L"Edit", nullptr) : nullptr;
+  if (!b) return nullptr;
+  RECT ra, rb;
+  GetWindowRect(a, &ra);
+  GetWindowRect(b, &rb);
+  return ra.top > rb.top ? a : b;
+}
+
+// Keys as the keyboard gives them to the window in front, Shift included where the layout
+// needs it for a character.
+void Pulsar(WORD tecla, bool soltar) {
+  INPUT e{};
+  e.type = INPUT_KEYBOARD;
+  e.ki.wVk = tecla;
+  e.ki.dwFlags = soltar ? KEYEVENTF_KEYUP : 0;
+  SendInput(1, &e, sizeof e);
+}
+
+void Teclear(const std::wstring& texto) {
+  for (wchar_t c : texto) {
+    const SHORT v = VkKeyScanW(c);
+    const bool mayus = (v >> 8) & 1;
+    if (mayus) Pulsar(VK_SHIFT, false);
+    Pulsar(LOBYTE(v), false);
+    Pulsar(LOBYTE(v), true);
+    if (mayus) Pulsar(VK_SHIFT, true);
+  }
+}
+
+BOOL CALLBACK EsDock(HWND v, LPARAM dato) {
+  auto* pid = reinterpret_cast<DWORD*>(dato);
+  DWORD p = 0;
+  GetWindowThreadProcessId(v, &p);
+  wchar_t clase[64]{};
+  GetClassNameW(v, clase, 64);
+  RECT r;
+  GetWindowRect(v, &r);
+  if (p != *pid || !IsWindowVisible(v) || !std::wstring(clase).starts_with(L"QuenvaroVentana") ||
+      r.right - r.left >= 200 || r.bottom - r.top <= 300)
+    return TRUE;
+  *pid = 0;
+  return FALSE;
+}
+
+bool HayDock(DWORD pid) {
+  EnumWindows(&EsDock, reinterpret_cast<LPARAM>(&pid));
+  return pid == 0;
+}
+
+// Enter on the sign-in, again and again, until the dock shows: an Enter typed while a sign-in
+// runs is not taken as the next one.
+bool EntrarHastaElDock(Quenvaro& q, HWND login) {
+  BombearHasta([&] {
+    PostMessageW(login, WM_KEYDOWN, VK_RETURN, 0);
+    return BombearHasta([&] { return HayDock(q.Pid()); }, 2000);
+  }, kEspera);
+  return q.EsperarDock(0);
+}
+
 // The sign-in's catalogue names a module whose archive comes slowly, then a newer launcher;
 // the user closes the sign-in with its close box during the download.
 void CerrarElInicioDuranteLaDescarga() {
@@ -62,6 +124,38 @@ void CerrarElInicioDuranteLaDescarga() {
   EXPECT_EQ(t.find(L"Se inicia el instalador"), std::wstring::npos) << Estrecho(t);
   EXPECT_EQ(t.find(L"Entrada 2 de 2"), std::wstring::npos) << "nothing after the close; " << Estrecho(t);
   EXPECT_EQ(catalogo.Veces(), 1u);
+}
+
+// The password box holds a wrong password; the user clicks "Aceptar" (the box keeps the focus),
+// the sign-in waits on a slow gateway, and meanwhile the user types the right password, with
+// capitals and symbols, and Enter.
+void TeclearLaClaveDuranteElInicio() {
+  Quenvaro q;
+  const std::wstring usuario = NombreUnico(L"teclas");
+  const std::wstring clave = L"Clave#Segura!9";
+  NubeLocal::CrearUsuario(usuario, clave, L"");
+  q.Preparar(usuario, L"x");
+  NubeLocal::FallaArmada demora(L"/qnv", L"\"tipo\":\"demora\",\"pausa\":6000,\"veces\":1,\"accion\":\"Login\",\"p0\":\"" +
+                                             usuario + L"\"");
+  ASSERT_TRUE(q.Iniciar());
+  const HWND login = q.EsperarTitulo(L"Iniciar sesión en Quenvaro", kEspera);
+  ASSERT_TRUE(login);
+  const HWND caja = CajaClave(login), aceptar = Quenvaro::HijoEn(login, 327, 136);
+  ASSERT_TRUE(caja && aceptar);
+  SetForegroundWindow(login);
+  Quenvaro::ClicEnMedio(caja);
+  Quenvaro::ClicEnMedio(aceptar);
+  ASSERT_TRUE(BombearHasta([&] { return demora.Veces() > 0; }, kEspera)) << "the sign-in waits";
+
+  SetForegroundWindow(login);
+  for (int i = 0; i < 3; ++i) {
+    Pulsar(VK_BACK, false);
+    Pulsar(VK_BACK, true);
+  }
+  Teclear(clave);
+  Pulsar(VK_RETURN, false);
+  Pulsar(VK_RETURN, true);
+  EXPECT_TRUE(EntrarHastaElDock(q, login)) << "the password typed during the wait signs in; " << Estrecho(Traza(q));
 }
 
 bool HayCuadro(DWORD pid) {
@@ -236,6 +330,7 @@ void PrintTo(const Caso& c, std::ostream* os) { *os << c.nombre; }
 
 const Caso kCasos[] = {
     {"CloseTheSignInDuringAComponentDownload", &CerrarElInicioDuranteLaDescarga},
+    {"TypeThePasswordDuringTheSignIn", &TeclearLaClaveDuranteElInicio},
     {"ReloadThePermissionsDuringAPushedUpdate", &ActualizarPermisosDuranteUnaActualizacion},
     {"SwitchUserDuringTheModulesReload", &CambiarDeUsuarioDuranteLaRecarga},
     {"SwitchUserDuringAnAdministrationPage", &CambiarDeUsuarioDuranteUnaPagina},
