@@ -7,7 +7,8 @@
 
 // Events are connections: a handler runs until either side ends the connection. Emitting
 // works on a copy of the handler list, so a handler may connect or disconnect others (or
-// itself) while the event runs, and stays alive until it returns.
+// itself) while the event runs, and stays alive until it returns; an event whose owner went
+// during a handler (one that waited) touches nothing of it afterwards.
 class Conexion {
  public:
   Conexion() = default;
@@ -50,6 +51,14 @@ class Evento {
  public:
   using Manejador = std::function<void(Args...)>;
 
+  Evento() = default;
+  // A copy has an owner of its own.
+  Evento(const Evento& o) : ranuras_(o.ranuras_) {}
+  Evento& operator=(const Evento& o) {
+    ranuras_ = o.ranuras_;
+    return *this;
+  }
+
   Conexion Conectar(Manejador m) {
     auto r = std::make_shared<Ranura>(Ranura{std::make_shared<bool>(true), std::move(m)});
     Conexion c(r->activa);
@@ -58,10 +67,12 @@ class Evento {
   }
 
   void operator()(Args... args) {
+    const std::shared_ptr<bool> vivo = vivo_;
     auto copia = ranuras_;
     for (auto& r : copia) {
-      if (*r->activa) r->manejador(args...);
+      if (*vivo && *r->activa) r->manejador(args...);
     }
+    if (!*vivo) return;
     std::erase_if(ranuras_, [](const auto& r) { return !*r->activa; });
   }
 
@@ -72,6 +83,7 @@ class Evento {
   }
 
   ~Evento() {
+    *vivo_ = false;
     for (auto& r : ranuras_) *r->activa = false;
   }
 
@@ -81,4 +93,5 @@ class Evento {
     Manejador manejador;
   };
   std::vector<std::shared_ptr<Ranura>> ranuras_;
+  std::shared_ptr<bool> vivo_ = std::make_shared<bool>(true);
 };

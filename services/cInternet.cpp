@@ -104,6 +104,8 @@ cInternet::Manejador cInternet::AbrirSesion() {
 std::wstring cInternet::EnviarSolicitud(const std::wstring& metodo, const std::wstring& ruta,
                                         const std::wstring& cuerpo, const std::wstring& cabecerasExtra,
                                         long& estado) {
+  const std::shared_ptr<cInternet> sosten = weak_from_this().lock();
+  const SenalDeVida::Testigo vivo = vida_.Antes();
   sinRespuesta_ = false;
   cancelado_ = false;
   Manejador solicitud(WinHttpOpenRequest(hConexion_.get(), metodo.c_str(), ruta.c_str(), nullptr,
@@ -115,6 +117,7 @@ std::wstring cInternet::EnviarSolicitud(const std::wstring& metodo, const std::w
 
   Intercambio intercambio(solicitud.release(), TextoAUtf8(cuerpo), metodo + L" " + Direccion(ruta), cancelado_);
   const std::wstring respuesta = LeerRespuesta(intercambio, estado);
+  vivo.Comprobar(L"cInternet");
   sinRespuesta_ = intercambio.SinRespuesta();
   return respuesta;
 }

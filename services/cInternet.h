@@ -11,6 +11,7 @@
 #include "Collection.h"
 #include "Dictionary.h"
 #include "Evento.h"
+#include "SenalDeVida.h"
 #include "Variant.h"
 
 class Intercambio;
@@ -19,8 +20,10 @@ class Intercambio;
 // one request path. Each request returns when it has ended, and its blocking work runs on a
 // thread of its own meanwhile, so the caller's windows keep answering (see Intercambio); one
 // that goes kPlazoRedMs without a sign of life fails as a WinHTTP time-out does. Failures come
-// back as results ("ERROR: ..." texts, false, empty values); only Conectar raises.
-class cInternet {
+// back as results ("ERROR: ..." texts, false, empty values); only Conectar raises. A client held
+// by a shared pointer holds itself while a request waits: the one who replaces it meanwhile (a
+// user switch) does not free it under its request.
+class cInternet : public std::enable_shared_from_this<cInternet> {
  public:
   cInternet() = default;
   ~cInternet() { Terminar(); }
@@ -97,6 +100,7 @@ class cInternet {
   std::wstring ruta_;
   bool sinRespuesta_ = false;
   bool cancelado_ = false;
+  SenalDeVida vida_;
 };
 
 // Where cInternet meets the program: the dock shows a module's download progress, and the

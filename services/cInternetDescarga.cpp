@@ -43,6 +43,8 @@ long ParaEvento(int64_t n) { return n > LONG_MAX ? LONG_MAX : static_cast<long>(
 
 bool cInternet::DescargarArchivo(const std::wstring& ruta, const std::wstring& destino,
                                  const std::wstring& cabeceras, short indiceModulo) {
+  const std::shared_ptr<cInternet> sosten = weak_from_this().lock();
+  const SenalDeVida::Testigo vivo = vida_.Antes();
   sinRespuesta_ = false;
   cancelado_ = false;
   std::wstring mensaje;
@@ -123,6 +125,7 @@ bool cInternet::DescargarArchivo(const std::wstring& ruta, const std::wstring& d
     }
     if (!exito) DeleteFileW(parcial.c_str());
   }();
+  vivo.Comprobar(L"cInternet");
 
   if (indiceModulo <= 0) {
     DescargaTerminada(exito, mensaje);

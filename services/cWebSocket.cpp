@@ -5,6 +5,7 @@
 #include <bcrypt.h>
 
 #include <algorithm>
+#include <map>
 #include <memory>
 #include <new>
 #include <utility>
@@ -46,6 +47,47 @@ class Cerrojo {
   SRWLOCK& lock_;
   bool exclusivo_;
 };
+
+// Who set each of a window's timers. The clients of one window share the timer ids: a client
+// replaced while its connect was pending (a reload during its proxy lookup) ends only a timer it
+// set itself, never the deadline or keep-alive of the client that replaced it.
+std::map<std::pair<HWND, UINT_PTR>, const cWebSocket*>& Duenos() {
+  static std::map<std::pair<HWND, UINT_PTR>, const cWebSocket*> duenos;
+  return duenos;
+}
+
+void PonerTemporizador(HWND ventana, UINT_PTR id, UINT ms, const cWebSocket* dueno) {
+  if (SetTimer(ventana, id, ms, nullptr)) Duenos()[{ventana, id}] = dueno;
+}
+
+void QuitarTemporizador(HWND ventana, UINT_PTR id, const cWebSocket* dueno) {
+  const auto it = Duenos().find({ventana, id});
+  if (it == Duenos().end() || it->second != dueno) return;
+  Duenos().erase(it);
+  KillTimer(ventana, id);
+}
+
+// The close handshake waits for the peer's close frame within WinHTTP's receive limit, which
+// Wine does not keep: it runs on a thread of its own, which holds the connection, and the window
+// goes on at once. Without a thread it is left to the handle's release.
+struct Cierre {
+  std::shared_ptr<void> ws;
+  USHORT codigo;
+};
+
+DWORD WINAPI HiloDeCierre(void* dato) {
+  const std::unique_ptr<Cierre> cierre(static_cast<Cierre*>(dato));
+  WinHttpWebSocketClose(cierre->ws.get(), cierre->codigo, nullptr, 0);
+  return 0;
+}
+
+void CerrarAparte(std::shared_ptr<void> ws, USHORT codigo) {
+  auto cierre = std::make_unique<Cierre>(Cierre{std::move(ws), codigo});
+  HANDLE hilo = CreateThread(nullptr, 0, &HiloDeCierre, cierre.get(), 0, nullptr);
+  if (!hilo) return;
+  cierre.release();
+  CloseHandle(hilo);
+}
 
 cWebSocket::EsperaHilo& EsperaDelHilo() {
   static cWebSocket::EsperaHilo espera;
@@ -120,7 +162,7 @@ bool cWebSocket::Conectar(const std::wstring& ruta, const std::wstring& cabecera
   arranque.release();
   conexion_ = numeroHilo_;
   pendiente_ = true;
-  SetTimer(hVentana_, kIdPlazo, kPlazoRedMs, nullptr);
+  PonerTemporizador(hVentana_, kIdPlazo, kPlazoRedMs, this);
   Traza({kEtiqueta, L"Conectando hilo=" + std::to_wstring(idHilo)});
   return true;
 }
@@ -147,7 +189,7 @@ bool cWebSocket::Enviar(const std::wstring& texto) {
 }
 
 void cWebSocket::Desconectar(short codigo, const std::wstring&) {
-  KillTimer(hVentana_, kIdTemporizador);
+  QuitarTemporizador(hVentana_, kIdTemporizador, this);
   // From here on this connection's notices still in the window's queue are dropped.
   conexion_ = 0;
   activo_ = 0;
@@ -173,10 +215,7 @@ void cWebSocket::Desconectar(short codigo, const std::wstring&) {
   enlace_.reset();
   estadoConectado_ = false;
   // Held here only when the thread ended: a thread let go has the last hold.
-  if (hWebSocket_) {
-    WinHttpWebSocketClose(hWebSocket_.get(), static_cast<USHORT>(codigo), nullptr, 0);
-    hWebSocket_.reset();
-  }
+  if (hWebSocket_) CerrarAparte(std::move(hWebSocket_), static_cast<USHORT>(codigo));
   Traza({kEtiqueta, L"Desconectado código=" + std::to_wstring(codigo)});
 }
 
@@ -199,7 +238,9 @@ void cWebSocket::TomarMensaje(WPARAM indice, LPARAM conexion) {
     Cerrojo cerrojo(cerrojo_, false);
     texto = cola_[indice % cola_.size()];
   }
+  const SenalDeVida::Testigo vivo = vida_.Antes();
   Mensaje(texto);
+  vivo.Comprobar(L"cWebSocket");
 }
 
 void cWebSocket::AvisarErrorHilo(long codigo, LPARAM conexion) {
@@ -217,7 +258,7 @@ void cWebSocket::AvisarErrorHilo(long codigo, LPARAM conexion) {
 void cWebSocket::AvisarCierre(WPARAM estado, LPARAM conexion) {
   if (conexion == 0 || conexion != conexion_) return;
   estadoConectado_ = false;
-  KillTimer(hVentana_, kIdTemporizador);
+  QuitarTemporizador(hVentana_, kIdTemporizador, this);
   const long valor = static_cast<long>(estado);
   if (valor == 1000) {
     Cerrado(1000, L"Cierre normal");
@@ -242,7 +283,7 @@ void cWebSocket::AvisarPlazo(UINT_PTR id) {
 // client's (true); without one, the thread is let go with its upgrade.
 bool cWebSocket::TerminarEspera() {
   pendiente_ = false;
-  KillTimer(hVentana_, kIdPlazo);
+  QuitarTemporizador(hVentana_, kIdPlazo, this);
   if (!SoltarHilo()) return true;
   hHilo_.reset();
   enlace_.reset();
@@ -250,7 +291,7 @@ bool cWebSocket::TerminarEspera() {
 }
 
 void cWebSocket::Abierta() {
-  SetTimer(hVentana_, kIdTemporizador, kPeriodoPing, nullptr);
+  PonerTemporizador(hVentana_, kIdTemporizador, kPeriodoPing, this);
   Traza({kEtiqueta, L"Conectado"});
   Conectado();
 }

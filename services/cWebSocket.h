@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "Evento.h"
+#include "SenalDeVida.h"
 
 // Window messages of the notification channel. The client's thread posts them to the owner
 // window with the connection number in LParam: WM_WS_CONECTADO and WM_WS_ERROR when the upgrade
@@ -154,4 +155,5 @@ class cWebSocket {
   // its notices with numeroHilo_, the number of the connection it serves.
   std::atomic<LPARAM> conexion_{0};
   LPARAM numeroHilo_ = 0;
+  SenalDeVida vida_;
 };

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "ApoyoCuentas.h"
+#include "EsperaOcupada.h"
 
 #include "HostsNube.h"
 #include "PasosCierre.h"
@@ -18,6 +19,29 @@ namespace {
 constexpr wchar_t kRutaAgencias[] = L"dunek";
 
 std::wstring Clave(const wchar_t* prefijo, long posicion) { return prefijo + CStr(Variant(posicion)); }
+
+struct Cambio {
+  int32_t idUsuario;
+  int16_t idEmpresa;
+  std::wstring empresa;
+  std::wstring usuario;
+};
+
+void CambiarDeUsuario(const Cambio& c) {
+  AvisarCierreModulos();
+  IdUsuario = c.idUsuario;
+  IdEmpresa = c.idEmpresa;
+  NombreEmpresa = c.empresa;
+  NombreUsuario = c.usuario;
+  // The company client follows the agency: its texts, tariffs and repeats go to the new one.
+  ClienteEmpresa = std::make_shared<cInternet>();
+  ClienteEmpresa->Iniciar(HostsNube::Pasarela(), CStr(Variant(IdEmpresa)));
+  // An open administration window holds the old agency's rows, and its actions would now reach
+  // the new agency: it closes, and the next opening reads the new user's profile.
+  if (InstanciaExiste<frmOptions>() && Instancia<frmOptions>().Loaded()) Instancia<frmOptions>().Unload();
+  if (InstanciaExiste<frmLanzador>()) Instancia<frmLanzador>().CargarModulos();
+  BorrarCarpeta(L"");
+}
 
 }  // namespace
 
@@ -106,19 +130,11 @@ void frmUsuarios::btnLogin_Click() {
       !Agencias->ContieneClave(claveAgencia))
     return;
   const auto fila = UsuariosAgencia->Item(clave).Como<Collection>();
-  AvisarCierreModulos();
-  IdUsuario = CLng(fila->Item(L"ID_Usuario"));
-  IdEmpresa = CInt(Agencias->Item(claveAgencia));
-  NombreEmpresa = cboAgencia.Texto();
-  NombreUsuario = CStr(fila->Item(L"Nombre"));
-  // The company client follows the agency: its texts, tariffs and repeats go to the new one.
-  ClienteEmpresa = std::make_shared<cInternet>();
-  ClienteEmpresa->Iniciar(HostsNube::Pasarela(), CStr(Variant(IdEmpresa)));
-  // An open administration window holds the old agency's rows, and its actions would now reach
-  // the new agency: it closes, and the next opening reads the new user's profile.
-  if (InstanciaExiste<frmOptions>() && Instancia<frmOptions>().Loaded()) Instancia<frmOptions>().Unload();
-  if (InstanciaExiste<frmLanzador>()) Instancia<frmLanzador>().CargarModulos();
-  BorrarCarpeta(L"");
+  const Cambio cambio{CLng(fila->Item(L"ID_Usuario")), CInt(Agencias->Item(claveAgencia)), cboAgencia.Texto(),
+                      CStr(fila->Item(L"Nombre"))};
+  // Chosen during another window's wait, the switch comes once that wait is over: the waiting
+  // handler keeps the session, the clients and the dock's tables it started with.
+  Formularios::TrasLasEsperas([cambio] { CambiarDeUsuario(cambio); });
   Unload();
 }
 

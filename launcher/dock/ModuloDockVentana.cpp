@@ -67,6 +67,22 @@ LRESULT Despachar(frmLanzador& dock, HWND h, UINT msg, WPARAM wp, LPARAM lp) {
   return CallWindowProcW(dock.ProcAnterior(), h, msg, wp, lp);
 }
 
+// The module messages and the channel's notices, which are handled here and not by the forms
+// layer: they count as a handler of the dock running, so that the work they wait on (a module's
+// check and download) keeps what it holds until they return.
+bool ManejoPropio(UINT msg) {
+  switch (msg) {
+    case WM_COPYDATA:
+    case WM_WS_CONECTADO:
+    case WM_WS_MENSAJE:
+    case WM_WS_ERROR:
+    case WM_WS_CERRADO:
+      return true;
+    default:
+      return false;
+  }
+}
+
 }  // namespace
 
 LRESULT CALLBACK ProcVentanaDock(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
@@ -75,6 +91,8 @@ LRESULT CALLBACK ProcVentanaDock(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lPa
   // The forms layer's own barrier sits in the procedure this one replaced; the messages
   // handled here need their own, so that an error never unwinds through the system.
   try {
+    if (!ManejoPropio(uMsg)) return Despachar(*dock, hWnd, uMsg, wParam, lParam);
+    const Ventana::EnManejo enManejo(hWnd);
     return Despachar(*dock, hWnd, uMsg, wParam, lParam);
   } catch (const ErrorVB& e) {
     ErrorNoControlado::Reportar(e);

@@ -155,25 +155,28 @@ void frmLanzador::ActualizarArgumentosDock() {
                    L" /wy=" + std::to_wstring(y) + L" /ww=" + std::to_wstring(w) + L" /wh=" + std::to_wstring(h);
 }
 
+// Each notice holds the client while it runs: its handlers may wait, and a reload meanwhile
+// replaces the dock's client.
 void frmLanzador::WS_AlConectar(LPARAM conexion) {
-  if (ws_) ws_->AvisarConectado(conexion);
+  if (const std::shared_ptr<cWebSocket> ws = ws_) ws->AvisarConectado(conexion);
 }
 
 void frmLanzador::WS_AlRecibir(WPARAM indice, LPARAM conexion) {
-  if (ws_) ws_->TomarMensaje(indice, conexion);
+  if (const std::shared_ptr<cWebSocket> ws = ws_) ws->TomarMensaje(indice, conexion);
 }
 
 void frmLanzador::WS_AlTemporizador(UINT_PTR id) {
-  if (!ws_) return;
-  if (id == cWebSocket::kIdPlazo) return ws_->AvisarPlazo(id);
+  const std::shared_ptr<cWebSocket> ws = ws_;
+  if (!ws) return;
+  if (id == cWebSocket::kIdPlazo) return ws->AvisarPlazo(id);
   Traza({L"Timer id:" + std::to_wstring(id)});
-  ws_->EnviarPing(id);
+  ws->EnviarPing(id);
 }
 
 void frmLanzador::WS_AlError(long codigo, LPARAM conexion) {
-  if (ws_) ws_->AvisarErrorHilo(codigo, conexion);
+  if (const std::shared_ptr<cWebSocket> ws = ws_) ws->AvisarErrorHilo(codigo, conexion);
 }
 
 void frmLanzador::WS_AlCerrar(WPARAM codigo, LPARAM conexion) {
-  if (ws_) ws_->AvisarCierre(codigo, conexion);
+  if (const std::shared_ptr<cWebSocket> ws = ws_) ws->AvisarCierre(codigo, conexion);
 }

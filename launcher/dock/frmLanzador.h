@@ -190,8 +190,6 @@ class frmLanzador : public Form {
   int indicePresionado_ = -1;
   int ticsFuera_ = 0;
   bool ocupado_ = false;
-  // The module list is being read: the dock answers meanwhile, and starts no second reading.
-  bool cargandoModulos_ = false;
   // Sets a flag of the dock for one scope.
   struct Bandera {
     bool& b;

@@ -4,6 +4,7 @@
 #include "BaseConfig.h"
 #include "ColumnasRespuesta.h"
 #include "DockLanzador.h"
+#include "EsperaOcupada.h"
 #include "HostsNube.h"
 #include "ModuloDock.h"
 #include "ModuloDockAbrir.h"
@@ -59,17 +60,20 @@ void VaciarTablas() {
 }  // namespace
 
 // The list is read before the dock's items go, so the dock shows the ones it has while it waits.
+// Asked under a wait (the dock answers meanwhile: a menu pick, a user switch), the reload comes
+// once the wait is over: a check or a reading on the stack keeps the tables and the channel it
+// holds, and the dock still ends showing the modules of the user named last.
 void frmLanzador::CargarModulos() {
-  if (cargandoModulos_) {
-    Traza({L"CargarModulos", L"Lectura en curso, se ignora"});
+  if (Formularios::EnEspera()) {
+    Traza({L"CargarModulos", L"Pedida durante una espera: se hace al terminar"});
+    Formularios::TrasLasEsperas([] {
+      if (InstanciaExiste<frmLanzador>() && Instancia<frmLanzador>().Loaded()) Instancia<frmLanzador>().CargarModulos();
+    });
     return;
   }
   std::shared_ptr<Collection> filas;
-  bool leidas = false;
-  {
-    const Bandera cargando(cargandoModulos_);
-    leidas = ClienteNube && ClienteNube->Consultar(L"Modulos_Usuario_TB", filas, {Variant(IdUsuario)}) && filas;
-  }
+  const std::shared_ptr<cInternet> cliente = ClienteNube;
+  const bool leidas = cliente && cliente->Consultar(L"Modulos_Usuario_TB", filas, {Variant(IdUsuario)}) && filas;
   VaciarTablas();
   if (leidas) {
     for (const Variant& v : *filas) AgregarModulo(v.Como<Collection>());

@@ -9,6 +9,7 @@
 #include "ClienteModulos.h"
 #include "ColumnasRespuesta.h"
 #include "EntregaAlInstalador.h"
+#include "EsperaOcupada.h"
 #include "HostsNube.h"
 #include "MsgBox.h"
 #include "PlazoRed.h"
@@ -98,8 +99,9 @@ void frmLogin::Form_Load() {
 }
 
 void frmLogin::Form_KeyDown(int& KeyCode, int) {
-  // Enter while a sign-in runs (the button is disabled) does not start a second one.
-  if (KeyCode == VK_RETURN && btnLogin.Enabled()) btnLogin_Click();
+  // Enter while a sign-in runs (the button is disabled), or typed then and let through after
+  // it, does not start a second one.
+  if (KeyCode == VK_RETURN && btnLogin.Enabled() && !Formularios::DespachandoRetenida()) btnLogin_Click();
   else if (KeyCode == VK_ESCAPE) btnCancel_Click();
 }
 
@@ -201,8 +203,10 @@ void frmLogin::IniciarSesion() {
   GuardarConfig(kIdRecordar, chkPass.Value());
 
   const std::wstring& expira = sesion.expira;
+  // From here on, a sign-in closed during a wait ends: nothing more is fetched, installed or shown.
   if (!expira.empty()) {
     RevisarAPP();
+    if (!Loaded()) return;
     if (ClaveVencida(expira)) {
       CambioDeClaveObligatorio(clave);
       return;
@@ -210,6 +214,7 @@ void frmLogin::IniciarSesion() {
   }
   Refresh();
   DoEvents();
+  if (!Loaded()) return;
   RevisarAPP();
   if (!Loaded()) return;
 
@@ -258,7 +263,9 @@ void frmLogin::RevisarAPP() {
   DoEvents();
   Catalogo catalogo;
   // A catalogue that does not read (a missing host, an error page) skips the check.
-  if (!ExisteClave(*documento, L"m") || !ExisteClave(*documento, L"c")) {
+  if (!Loaded()) {
+    Traza({L"RevisarAPP", L"Inicio de sesión cerrado"});
+  } else if (!ExisteClave(*documento, L"m") || !ExisteClave(*documento, L"c")) {
     Traza({L"RevisarAPP", L"Sin catálogo", L"estado " + std::to_wstring(estado)});
   } else if (const std::wstring error = LeerCatalogo(*documento, catalogo); !error.empty()) {
     Traza({L"RevisarAPP", L"Catálogo no válido", error});
@@ -283,6 +290,8 @@ void frmLogin::ActualizarComponentes(const Catalogo& catalogo) {
     } else if (e.id == 1) {
       LanzadorAlDia(e.version);
     }
+    // Closed during the download: the user left, so no other entry is installed or handed over.
+    if (!Loaded()) return;
     if (e.registrar) {
       if (nombre.empty()) nombre = NombreInstalado(e.id).value_or(L"");
       RegistrarComponente(nombre.empty() ? std::wstring() : UnirRuta(App::Path(), nombre), e.id);
@@ -338,6 +347,7 @@ void frmLogin::ActualizarProgreso(double porcentaje, const std::wstring& texto) 
 }
 
 void frmLogin::MostrarProgreso(double porcentaje, const std::wstring& texto) {
+  if (!Loaded()) return;
   SetWindowPos(hWnd(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
   const std::wstring t = (texto.empty() ? L"" : texto + L", ") + Format(porcentaje, L" ###") + L"%";
   picProgreso.Cls();

@@ -1,8 +1,10 @@
 #include "EsperaOcupada.h"
 
 #include <algorithm>
+#include <deque>
 #include <vector>
 
+#include "Err.h"
 #include "Formularios.h"
 
 namespace {
@@ -10,19 +12,51 @@ namespace {
 // The busy top-level windows, once for each wait that holds them.
 std::vector<HWND> ocupadas;
 // Keys meant for them, held back until the last wait ends: typing ahead is kept, as it would be
-// for a window that is simply busy.
+// for a window that is simply busy. A key is translated when it is held, with the Shift and Ctrl
+// of that moment, and its characters are held after it; posted back, it is not translated again.
 std::vector<MSG> retenidas;
+// The held keys posted back and not yet dispatched, in their order.
+std::deque<MSG> reenviadas;
+bool despachandoRetenida = false;
+
+bool MismoMensaje(const MSG& a, const MSG& b) {
+  return a.hwnd == b.hwnd && a.message == b.message && a.wParam == b.wParam && a.lParam == b.lParam;
+}
+// The waits of EsperarOcupado on the stack.
+int esperas = 0;
+// Work asked for under a wait, and the thread timer that runs it once the stack is clear.
+std::vector<std::function<void()>> diferidas;
+UINT_PTR temporizadorDiferidas = 0;
+
+void CALLBACK CorrerDiferidas(HWND, UINT, UINT_PTR, DWORD) {
+  if (esperas > 0 || Ventana::Profundidad() > 0) return;
+  KillTimer(nullptr, temporizadorDiferidas);
+  temporizadorDiferidas = 0;
+  auto lista = std::move(diferidas);
+  diferidas.clear();
+  for (auto& accion : lista) {
+    try {
+      accion();
+    } catch (...) {
+      ErrorNoControlado::ReportarActual();
+    }
+  }
+}
 
 class Ocupadas {
  public:
   Ocupadas() : base_(ocupadas.size()) {
+    ++esperas;
     const std::vector<HWND>& raices = Ventana::RaicesEnManejo();
     ocupadas.insert(ocupadas.end(), raices.begin(), raices.end());
   }
   ~Ocupadas() {
+    --esperas;
     ocupadas.resize(base_);
     if (!ocupadas.empty()) return;
-    for (const MSG& m : retenidas) PostMessageW(m.hwnd, m.message, m.wParam, m.lParam);
+    for (const MSG& m : retenidas) {
+      if (PostMessageW(m.hwnd, m.message, m.wParam, m.lParam)) reenviadas.push_back(m);
+    }
     retenidas.clear();
   }
   Ocupadas(const Ocupadas&) = delete;
@@ -95,17 +129,43 @@ bool DespacharSalvoOcupadas() {
 
 namespace Formularios {
 
-bool EntradaDeVentanaOcupada(const MSG& m) {
+bool EntradaDeVentanaOcupada(const MSG& m, bool retenida) {
   const bool tecla = EsTecla(m.message);
   if (ocupadas.empty() || !m.hwnd || !(tecla || EsClic(m.message))) return false;
   const HWND raiz = GetAncestor(m.hwnd, GA_ROOT);
   if (std::find(ocupadas.begin(), ocupadas.end(), raiz) == ocupadas.end()) return false;
   if (PasaDuranteLaEspera(m, raiz)) return false;
-  if (tecla) retenidas.push_back(m);
+  if (!tecla) return true;
+  if (m.message == WM_KEYDOWN && !retenida) TranslateMessage(&m);
+  retenidas.push_back(m);
   return true;
 }
 
+bool TomarRetenida(const MSG& m) {
+  const auto it = std::find_if(reenviadas.begin(), reenviadas.end(), [&](const MSG& r) { return MismoMensaje(r, m); });
+  if (it == reenviadas.end()) return false;
+  // Those before it went with their window.
+  reenviadas.erase(reenviadas.begin(), it + 1);
+  return true;
+}
+
+bool DespachandoRetenida() { return despachandoRetenida; }
+
+RetenidaEnCurso::RetenidaEnCurso(bool retenida) : anterior_(despachandoRetenida) { despachandoRetenida = retenida; }
+
+RetenidaEnCurso::~RetenidaEnCurso() { despachandoRetenida = anterior_; }
+
+bool EnEspera() { return esperas > 0 || Ventana::Profundidad() > 1; }
+
+void TrasLasEsperas(std::function<void()> accion) {
+  if (!EnEspera()) return accion();
+  diferidas.push_back(std::move(accion));
+  if (!temporizadorDiferidas) temporizadorDiferidas = SetTimer(nullptr, 0, 50, &CorrerDiferidas);
+}
+
 DWORD EsperarOcupado(HANDLE objeto, DWORD ms) {
+  // Nothing more is waited for once the program's last window has gone under its handler.
+  if (Terminando()) return WAIT_ABANDONED;
   const Ocupadas ocupadasAqui;
   const bool conVentanas = !Cargados().empty();
   const ULONGLONG fin = GetTickCount64() + ms;
@@ -117,7 +177,7 @@ DWORD EsperarOcupado(HANDLE objeto, DWORD ms) {
                                                 MWMO_INPUTAVAILABLE);
     if (r == WAIT_OBJECT_0) return r;
     if (r != WAIT_OBJECT_0 + 1) continue;
-    if (!DespacharSalvoOcupadas() || (conVentanas && Cargados().empty())) return WAIT_ABANDONED;
+    if (!DespacharSalvoOcupadas() || Terminando() || (conVentanas && Cargados().empty())) return WAIT_ABANDONED;
   }
 }
 

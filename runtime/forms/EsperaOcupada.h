@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <functional>
+
 namespace Formularios {
 
 // Waits for Objeto as EsperarBombeando promises (the forms layer sets it as that wait), while
@@ -13,7 +15,34 @@ DWORD EsperarOcupado(HANDLE objeto, DWORD ms);
 
 // True for a click or key meant for a window that is busy waiting, which this takes off (a key
 // comes back once the waits end): Despachar asks, so no loop of ours lets it through (a
-// handler's DoEvents or a modal form during the wait).
-bool EntradaDeVentanaOcupada(const MSG& m);
+// handler's DoEvents or a modal form during the wait). Retenida: a held key that came back,
+// already translated.
+bool EntradaDeVentanaOcupada(const MSG& m, bool retenida);
+
+// True for a held key that comes back after the waits (taken off the list of those posted back):
+// it was translated when it was held, so Despachar does not translate it again.
+bool TomarRetenida(const MSG& m);
+// True while a held key is dispatched: an Enter typed during a wait presses no default button,
+// as the user pressed it for the window as it was before the wait.
+bool DespachandoRetenida();
+class RetenidaEnCurso {
+ public:
+  explicit RetenidaEnCurso(bool retenida);
+  ~RetenidaEnCurso();
+  RetenidaEnCurso(const RetenidaEnCurso&) = delete;
+  RetenidaEnCurso& operator=(const RetenidaEnCurso&) = delete;
+
+ private:
+  bool anterior_;
+};
+
+// True while this code runs under a wait: inside a handler that a wait, DoEvents, a message box
+// or a menu let run in the middle of another handler.
+bool EnEspera();
+
+// Runs Accion now, or, under a wait, once every wait and handler has returned (from the
+// program's loop): work that rebuilds what a waiting handler holds (the dock's tables and
+// channel, the session and its clients) never runs in the middle of that handler.
+void TrasLasEsperas(std::function<void()> accion);
 
 }  // namespace Formularios

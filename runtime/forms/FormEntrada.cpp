@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "Form.h"
+#include "EsperaOcupada.h"
 #include "Formularios.h"
 
 namespace {
@@ -67,7 +68,7 @@ bool Form::PretraducirTecla(MSG& m) {
   // The default and cancel buttons take Enter and Esc before anyone else sees them, as in
   // the class library (KeyPreview does not see them then).
   if (m.message == WM_KEYDOWN && m.wParam == VK_RETURN && BotonPredeterminado &&
-      BotonPredeterminado->Visible() && BotonPredeterminado->Enabled()) {
+      BotonPredeterminado->Visible() && BotonPredeterminado->Enabled() && !Formularios::DespachandoRetenida()) {
     Control* foco = ActiveControl();
     if (!(foco && (foco->DisenoOriginal().banderas & Multilinea))) {
       BotonPredeterminado->HacerClic();

@@ -40,6 +40,11 @@ std::map<std::type_index, std::unique_ptr<Form>>& Ranuras() {
 }
 
 int punteroPantalla = 0;
+bool terminando = false;
+
+void AlQuitarDeLaLista() {
+  if (Lista().empty() && Ventana::Profundidad() > 0) terminando = true;
+}
 
 void ConectarCierre() {
   static bool conectado = false;
@@ -57,18 +62,25 @@ std::vector<Form*> Cargados() { return Lista(); }
 
 void AlCargar(Form* f) {
   ConectarCierre();
+  terminando = false;
   Lista().push_back(f);
 }
 
 void AlDescargar(Form* f) {
   std::erase(Lista(), f);
+  AlQuitarDeLaLista();
   // An unloaded default instance is cleared; the next use makes a fresh one.
   for (auto& [tipo, ranura] : Ranuras()) {
     if (ranura.get() == f) Enterrar(std::move(ranura));
   }
 }
 
-void AlDestruir(Form* f) { std::erase(Lista(), f); }
+void AlDestruir(Form* f) {
+  std::erase(Lista(), f);
+  AlQuitarDeLaLista();
+}
+
+bool Terminando() { return terminando; }
 
 void DescargarTodos() {
   for (Form* f : Cargados()) {
@@ -93,17 +105,23 @@ void Enterrar(std::unique_ptr<Form> f) {
 
 void VaciarCementerio() {
   if (Ventana::Profundidad() > 0) return;
+  terminando = false;
   auto c = std::move(Cementerio());
   Cementerio().clear();
 }
 
 void Despachar(MSG& m) {
-  if (EntradaDeVentanaOcupada(m)) return;
+  const bool retenida = TomarRetenida(m);
+  if (EntradaDeVentanaOcupada(m, retenida)) return;
+  const RetenidaEnCurso enCurso(retenida);
   HWND raiz = m.hwnd ? GetAncestor(m.hwnd, GA_ROOT) : nullptr;
   if (auto* f = dynamic_cast<Form*>(Ventana::DeManija(raiz))) {
+    // What a key does there (a default or cancel button, KeyPreview) is a handler of the form
+    // running, as a click is: its waits find the form busy, and the form outlives them.
+    const Ventana::EnManejo enManejo(raiz);
     if (f->PretraducirTecla(m)) return;
   }
-  TranslateMessage(&m);
+  if (!DespachandoRetenida()) TranslateMessage(&m);
   DispatchMessageW(&m);
 }
 

@@ -21,6 +21,10 @@ void AlCargar(Form* f);
 void AlDescargar(Form* f);
 void AlDestruir(Form* f);
 
+// True from the unload of the program's last form, made while a handler ran, until that
+// handler's stack has unwound (or a form loads): the work it goes on with is of no use to anyone.
+bool Terminando();
+
 // Unloads every loaded form, newest last, ignoring Cancel: the close step of the
 // unhandled-error handler.
 void DescargarTodos();

@@ -97,14 +97,22 @@ FallaArmada::FallaArmada(std::wstring ruta, const std::wstring& miembros)
 
 FallaArmada::~FallaArmada() { QuitarFalla(ruta_); }
 
-size_t VecesServida(int falla) {
+namespace {
+
+size_t Servida(int falla, const wchar_t* cuenta) {
   cInternet c;
   c.Iniciar(kControl, L"");
   long estado = 0;
   auto d = c.ObtenerJson(L"/servida?falla=" + std::to_wstring(falla), estado);
   if (estado != 200 || !d) throw std::runtime_error("la nube local no dijo si sirvió la falla");
-  return static_cast<size_t>(CLng(d->Item(L"veces")));
+  return static_cast<size_t>(CLng(d->Item(cuenta)));
 }
+
+}  // namespace
+
+size_t VecesServida(int falla) { return Servida(falla, L"veces"); }
+
+size_t DemorasCumplidas(int falla) { return Servida(falla, L"cumplidas"); }
 
 long CrearUsuario(const std::wstring& usuario, const std::wstring& clave, const std::wstring& expira) {
   return NuevoUsuario(L"\"usuario\":\"" + usuario + L"\",\"clave\":\"" + clave + L"\",\"expira\":\"" + expira + L"\"");

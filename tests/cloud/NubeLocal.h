@@ -50,6 +50,9 @@ void QuitarFalla(const std::wstring& ruta, const std::wstring& host = L"");
 // How many requests the cloud answered with that fault. A test whose outcome would be the same
 // without its fault shows this way that the fault reached its program.
 size_t VecesServida(int falla);
+// How many requests a "demora" fault let through once their pause had ended: the program's wait
+// on such a request is over from then (its answer is on its way).
+size_t DemorasCumplidas(int falla);
 
 // A fault on Ruta (any host) armed while this lives, as ArmarFalla arms it.
 class FallaArmada {
@@ -61,6 +64,7 @@ class FallaArmada {
 
   // How many requests it answered.
   size_t Veces() const { return VecesServida(numero_); }
+  size_t Cumplidas() const { return DemorasCumplidas(numero_); }
 
  private:
   std::wstring ruta_;

@@ -22,7 +22,9 @@ with "archivo", a path under the archives folder, that file's bytes as they were
 the gateway frames its replies), "cortada" (the host's real reply, cut inside the last row of its
 table, or inside its header with "en": "cabecera", or in its middle when it is no table; "forma"
 "largo-cortado" announces the cut length, "largo-entero" the whole length and then closes,
-"sin-ultimo-trozo" sends it chunked and closes before the last chunk).
+"sin-ultimo-trozo" sends it chunked and closes before the last chunk), "demora" (waits "pausa" ms,
+then answers as without a fault; "/servida" also tells how many of its requests had their pause
+end, "cumplidas").
 A "cuerpo" fault with "cuerpo_hex" in place of "cuerpo" serves those bytes as they are.
 A fault armed for one host (a path every program reads, such as a catalogue) touches no other
 host; it is served before a fault of the same path for every host.
@@ -38,6 +40,7 @@ Every fault armed gets a number of its own, by which a test asks whether it was 
 whose outcome would be the same without its fault shows that way that the fault reached it.
 """
 import asyncio
+import collections
 import fcntl
 import itertools
 import json
@@ -219,6 +222,7 @@ class Fallas:
         self._por_ruta = {}
         self._conexiones = duenos.Conexiones()
         self._numeros = itertools.count(1)
+        self.cumplidas = collections.Counter()
 
     def armar(self, falla):
         """Arms the fault; returns its number."""
@@ -269,6 +273,10 @@ def middleware(bd, fallas):
         if falla is None:
             return await handler(request)
         fallas.gastar(falla)
+        if falla.get("tipo") == "demora":
+            await asyncio.sleep(float(falla.get("pausa", 1000)) / 1000)
+            fallas.cumplidas[falla["numero"]] += 1
+            return await handler(request)
         return await _servir_falla(request, falla, handler)
     return registrar_y_fallar
 
@@ -301,7 +309,7 @@ async def servida(request):
     except ValueError:
         return web.json_response({"error": "falta el número de la falla"}, status=400)
     veces = request.app["bd"].execute("SELECT count(*) FROM registro WHERE falla = ?", (numero,)).fetchone()[0]
-    return web.json_response({"veces": veces})
+    return web.json_response({"veces": veces, "cumplidas": request.app["fallas"].cumplidas[numero]})
 
 
 async def registro(request):

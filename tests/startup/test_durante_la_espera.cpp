@@ -1,0 +1,346 @@
+// What the user or the channel does while the built Quenvaro.exe waits on a slow cloud. Each
+// case makes one wait slow, does one thing during it as a user would, and looks at where the
+// program ends up: nothing it waits with is freed, no action is lost or done on stale state, a
+// closed window ends its work.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "Apoyo.h"
+#include "CanalLocal.h"
+#include "DockPrueba.h"
+#include "NubeLocal.h"
+#include "PruebaVentanas.h"
+#include "Quenvaro.h"
+#include "Settings.h"
+
+namespace {
+
+using PruebaVentanas::BombearHasta;
+using PruebaVentanas::MuestraColor;
+
+constexpr DWORD kEspera = 60000;
+
+std::wstring Traza(const Quenvaro& q) {
+  const std::wstring ruta = q.Carpeta() + L"\\traza.txt";
+  if (GetFileAttributesW(ruta.c_str()) == INVALID_FILE_ATTRIBUTES) return L"";
+  const std::vector<char> bytes = LeerArchivo(ruta);
+  const int n = MultiByteToWideChar(CP_UTF8, 0, bytes.data(), static_cast<int>(bytes.size()), nullptr, 0);
+  std::wstring texto(static_cast<size_t>(n), L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, bytes.data(), static_cast<int>(bytes.size()), texto.data(), n);
+  return texto;
+}
+
+// The sign-in's password box (the lower of its two edit boxes).
+HWND CajaClave(HWND login) {
+  HWND a = FindWindowExW(login, nullptr, L"Edit", nullptr);
+  HWND b = a ? FindWindowExW(login, a, L"Edit", nullptr) : nullptr;
+  if (!b) return nullptr;
+  RECT ra, rb;
+  GetWindowRect(a, &ra);
+  GetWindowRect(b, &rb);
+  return ra.top > rb.top ? a : b;
+}
+
+// Keys as the keyboard gives them to the window in front, Shift included where the layout
+// needs it for a character.
+void Pulsar(WORD tecla, bool soltar) {
+  INPUT e{};
+  e.type = INPUT_KEYBOARD;
+  e.ki.wVk = tecla;
+  e.ki.dwFlags = soltar ? KEYEVENTF_KEYUP : 0;
+  SendInput(1, &e, sizeof e);
+}
+
+void Teclear(const std::wstring& texto) {
+  for (wchar_t c : texto) {
+    const SHORT v = VkKeyScanW(c);
+    const bool mayus = (v >> 8) & 1;
+    if (mayus) Pulsar(VK_SHIFT, false);
+    Pulsar(LOBYTE(v), false);
+    Pulsar(LOBYTE(v), true);
+    if (mayus) Pulsar(VK_SHIFT, true);
+  }
+}
+
+BOOL CALLBACK EsDock(HWND v, LPARAM dato) {
+  auto* pid = reinterpret_cast<DWORD*>(dato);
+  DWORD p = 0;
+  GetWindowThreadProcessId(v, &p);
+  wchar_t clase[64]{};
+  GetClassNameW(v, clase, 64);
+  RECT r;
+  GetWindowRect(v, &r);
+  if (p != *pid || !IsWindowVisible(v) || !std::wstring(clase).starts_with(L"QuenvaroVentana") ||
+      r.right - r.left >= 200 || r.bottom - r.top <= 300)
+    return TRUE;
+  *pid = 0;
+  return FALSE;
+}
+
+bool HayDock(DWORD pid) {
+  EnumWindows(&EsDock, reinterpret_cast<LPARAM>(&pid));
+  return pid == 0;
+}
+
+// Enter on the sign-in, again and again, until the dock shows: an Enter typed while a sign-in
+// runs is not taken as the next one.
+bool EntrarHastaElDock(Quenvaro& q, HWND login) {
+  BombearHasta([&] {
+    PostMessageW(login, WM_KEYDOWN, VK_RETURN, 0);
+    return BombearHasta([&] { return HayDock(q.Pid()); }, 2000);
+  }, kEspera);
+  return q.EsperarDock(0);
+}
+
+// The sign-in's catalogue names a module whose archive comes slowly, then a newer launcher;
+// the user closes the sign-in with its close box during the download.
+void CerrarElInicioDuranteLaDescarga() {
+  Quenvaro q;
+  const std::wstring usuario = NombreUnico(L"cierre");
+  NubeLocal::CrearUsuario(usuario, L"clave123", L"");
+  const int32_t id = NubeLocal::IdsPropios(2);
+  NubeLocal::PublicarModPrueba(id, 1);
+  NubeLocal::FallaArmada archivo(NubeLocal::RutaArchivoModPrueba(id, 1),
+                                 L"\"tipo\":\"lento\",\"largo\":1048576,\"pieza\":8192,\"pausa\":500");
+  NubeLocal::FallaArmada catalogo(
+      L"/1/l", LR"("tipo":"cuerpo","cuerpo":"{\"m\":\"x\",\"c\":[{\"i\":)" + std::to_wstring(id) +
+                   LR"(,\"v\":1},{\"i\":1,\"v\":)" + std::to_wstring(NubeLocal::kVersionPrograma + 1) +
+                   LR"(}],\"e\":1}")");
+  q.Preparar(usuario, L"clave123");
+  ASSERT_TRUE(q.Iniciar());
+  const HWND login = q.EsperarTitulo(L"Iniciar sesión en Quenvaro", kEspera);
+  ASSERT_TRUE(login);
+  ASSERT_TRUE(q.Entrar());
+  ASSERT_TRUE(BombearHasta([&] { return archivo.Veces() > 0; }, kEspera)) << "the module's download began";
+
+  PostMessageW(login, WM_SYSCOMMAND, SC_CLOSE, 0);
+  EXPECT_TRUE(q.Termino(5000)) << "the program ends within seconds of the close";
+  const std::wstring t = Traza(q);
+  EXPECT_EQ(t.find(L"Se inicia el instalador"), std::wstring::npos) << Estrecho(t);
+  EXPECT_EQ(t.find(L"Entrada 2 de 2"), std::wstring::npos) << "nothing after the close; " << Estrecho(t);
+  EXPECT_EQ(catalogo.Veces(), 1u);
+}
+
+// The password box holds a wrong password; the user clicks "Aceptar" (the box keeps the focus),
+// the sign-in waits on a slow gateway, and meanwhile the user types the right password, with
+// capitals and symbols, and Enter.
+void TeclearLaClaveDuranteElInicio() {
+  Quenvaro q;
+  const std::wstring usuario = NombreUnico(L"teclas");
+  const std::wstring clave = L"Clave#Segura!9";
+  NubeLocal::CrearUsuario(usuario, clave, L"");
+  q.Preparar(usuario, L"x");
+  NubeLocal::FallaArmada demora(L"/qnv", L"\"tipo\":\"demora\",\"pausa\":6000,\"veces\":1,\"accion\":\"Login\",\"p0\":\"" +
+                                             usuario + L"\"");
+  ASSERT_TRUE(q.Iniciar());
+  const HWND login = q.EsperarTitulo(L"Iniciar sesión en Quenvaro", kEspera);
+  ASSERT_TRUE(login);
+  const HWND caja = CajaClave(login), aceptar = Quenvaro::HijoEn(login, 327, 136);
+  ASSERT_TRUE(caja && aceptar);
+  SetForegroundWindow(login);
+  Quenvaro::ClicEnMedio(caja);
+  Quenvaro::ClicEnMedio(aceptar);
+  ASSERT_TRUE(BombearHasta([&] { return demora.Veces() > 0; }, kEspera)) << "the sign-in waits";
+
+  SetForegroundWindow(login);
+  for (int i = 0; i < 3; ++i) {
+    Pulsar(VK_BACK, false);
+    Pulsar(VK_BACK, true);
+  }
+  Teclear(clave);
+  Pulsar(VK_RETURN, false);
+  Pulsar(VK_RETURN, true);
+  EXPECT_TRUE(EntrarHastaElDock(q, login)) << "the password typed during the wait signs in; " << Estrecho(Traza(q));
+}
+
+bool HayCuadro(DWORD pid) {
+  for (HWND v = GetTopWindow(nullptr); v; v = GetWindow(v, GW_HWNDNEXT)) {
+    DWORD p = 0;
+    GetWindowThreadProcessId(v, &p);
+    wchar_t clase[16]{};
+    GetClassNameW(v, clase, 16);
+    if (p == pid && IsWindowVisible(v) && std::wstring(clase) == L"#32770") return true;
+  }
+  return false;
+}
+
+// The program is still there and shows no box (a run-time error's, for one).
+void SigueSinCuadros(const Quenvaro& q) {
+  EXPECT_FALSE(q.Termino(0)) << "the program stays";
+  EXPECT_FALSE(HayCuadro(q.Pid())) << Estrecho(Traza(q));
+}
+
+size_t Veces(const std::wstring& texto, const std::wstring& parte) {
+  size_t n = 0;
+  for (size_t p = texto.find(parte); p != std::wstring::npos; p = texto.find(parte, p + 1)) ++n;
+  return n;
+}
+
+// Internal staff "soporte" (agency 7), whose tools block shows open: "Pagina DIAN",
+// "Calculadora", " Cambiar Usuario", "Ayuda".
+constexpr int kHerramientas = 4;
+constexpr int kCambiarUsuario = 2;
+constexpr COLORREF kColorOperacion = RGB(0x1F, 0x6F, 0xEB);
+constexpr COLORREF kColorAdministracion = RGB(0x2D, 0xA4, 0x4E);
+
+void EntrarComoSoporte(Quenvaro& q) {
+  SaveSetting(L"Quenvaro", L"Tools", L"Estado", L"False");
+  q.Preparar(L"soporte", L"soporte123");
+  ASSERT_TRUE(q.Iniciar());
+  ASSERT_TRUE(q.IniciarSesion()) << "the dock appeared";
+  ASSERT_TRUE(q.EsperarTarjeta(0)) << "the dock loaded its items";
+}
+
+bool TamanoEntre(const RECT& r, int anchoMin, int anchoMax, int altoMin, int altoMax) {
+  const int w = r.right - r.left, h = r.bottom - r.top;
+  return w >= anchoMin && w <= anchoMax && h >= altoMin && h <= altoMax;
+}
+
+// " Cambiar Usuario" from the dock: the third agency, its first user ("Pilar Soto", id 82 of
+// agency 9), "Aceptar"; true once the switch window has gone.
+bool CambiarAPilar(Quenvaro& q) {
+  HWND cambio = nullptr, picAgencia = nullptr, picUsuario = nullptr, btnLogin = nullptr;
+  // The window shows while it reads the agencies; its boxes and button follow.
+  BombearHasta([&] {
+    if (!cambio) q.PulsarHerramienta(kCambiarUsuario, kHerramientas);
+    if (!cambio) cambio = q.EsperarVentana([](const RECT& r) { return TamanoEntre(r, 349, 380, 190, 250); }, 2000);
+    if (!cambio) return false;
+    picAgencia = Quenvaro::HijoEn(cambio, 20, 35);
+    picUsuario = Quenvaro::HijoEn(cambio, 20, 93);
+    btnLogin = Quenvaro::HijoEn(cambio, 183, 137);
+    return picAgencia && picUsuario && btnLogin;
+  }, kEspera);
+  if (!picAgencia || !picUsuario || !btnLogin) {
+    PruebaVentanas::GuardarCaptura(cambio, L"espera_cambiar_usuario_incompleta");
+    return false;
+  }
+  PostMessageW(picAgencia, WM_KEYDOWN, VK_DOWN, 0);
+  PostMessageW(picAgencia, WM_KEYDOWN, VK_DOWN, 0);
+  return BombearHasta([&] {
+    PostMessageW(picUsuario, WM_KEYDOWN, VK_DOWN, 0);
+    PostMessageW(picUsuario, WM_KEYDOWN, VK_UP, 0);
+    Quenvaro::ClicEnMedio(btnLogin);
+    return BombearHasta([&] { return !IsWindow(cambio); }, 1000);
+  }, kEspera);
+}
+
+// This program's readings of Pilar's modules, counted by a fault of this test's own on the gateway
+// host that answers as the gateway does: the request log holds every test's.
+class LecturasDePilar {
+ public:
+  LecturasDePilar()
+      : numero_(NubeLocal::ArmarFalla(L"/qnv", L"\"host\":\"pasarela.quenvaro.test\",\"tipo\":\"demora\",\"pausa\":0,"
+                                               L"\"accion\":\"Modulos_Usuario_TB\",\"p0\":\"82\"")) {}
+  ~LecturasDePilar() { NubeLocal::QuitarFalla(L"/qnv", NubeLocal::kPasarela); }
+  LecturasDePilar(const LecturasDePilar&) = delete;
+  LecturasDePilar& operator=(const LecturasDePilar&) = delete;
+
+  size_t Veces() const { return NubeLocal::VecesServida(numero_); }
+
+ private:
+  int numero_;
+};
+
+// The switch to Pilar waited for the slow reading: it had not read her modules when the reading's
+// answer left the cloud. Then the dock reads them and shows her one group, "Administración", in
+// place of the Operación of "soporte".
+void MuestraLosModulosDePilarTrasLaLectura(const Quenvaro& q, const NubeLocal::FallaArmada& demora,
+                                          const LecturasDePilar& lecturas) {
+  ASSERT_TRUE(BombearHasta([&] { return demora.Cumplidas() > 0; }, kEspera)) << "the slow reading ended";
+  EXPECT_EQ(lecturas.Veces(), 0u) << "the switch came during the reading, not after it";
+  EXPECT_TRUE(BombearHasta([&] { return lecturas.Veces() > 0; }, kEspera)) << "the dock read the new user's modules";
+  EXPECT_TRUE(BombearHasta(
+      [&] { return MuestraColor(q.Dock(), kColorAdministracion) && !MuestraColor(q.Dock(), kColorOperacion); }, kEspera))
+      << "the dock shows the new user's items";
+}
+
+// "Actualizar Permisos" reads soporte's modules slowly; meanwhile soporte switches to Pilar.
+void CambiarDeUsuarioDuranteLaRecarga() {
+  Quenvaro q;
+  ASSERT_NO_FATAL_FAILURE(EntrarComoSoporte(q));
+  const LecturasDePilar lecturas;
+  NubeLocal::FallaArmada demora(L"/qnv", L"\"tipo\":\"demora\",\"pausa\":20000,\"veces\":1,"
+                                         L"\"accion\":\"Modulos_Usuario_TB\",\"p0\":\"3\"");
+  q.ActualizarPermisos();
+  ASSERT_TRUE(BombearHasta([&] { return demora.Veces() > 0; }, kEspera)) << "the reload waits";
+  ASSERT_TRUE(CambiarAPilar(q));
+  MuestraLosModulosDePilarTrasLaLectura(q, demora, lecturas);
+  SigueSinCuadros(q);
+  PruebaVentanas::GuardarCaptura(q.Dock(), L"espera_cambio_durante_recarga");
+}
+
+// The administration window reads the agency's texts slowly; meanwhile soporte switches to Pilar.
+void CambiarDeUsuarioDuranteUnaPagina() {
+  Quenvaro q;
+  ASSERT_NO_FATAL_FAILURE(EntrarComoSoporte(q));
+  const LecturasDePilar lecturas;
+  q.PulsarPie();
+  const HWND opciones = q.EsperarVentana([](const RECT& v) { return TamanoEntre(v, 888, 960, 552, 640); }, kEspera);
+  ASSERT_TRUE(opciones) << "the administration window";
+  const HWND pestanas = Quenvaro::HijoEn(opciones, 7, 4);
+  ASSERT_TRUE(pestanas);
+  NubeLocal::FallaArmada demora(L"/7", L"\"tipo\":\"demora\",\"pausa\":20000,\"veces\":1,\"accion\":\"Textos_Listar\"");
+  const LPARAM textos = MAKELPARAM(600, 18);
+  PostMessageW(pestanas, WM_LBUTTONDOWN, MK_LBUTTON, textos);
+  PostMessageW(pestanas, WM_LBUTTONUP, 0, textos);
+  ASSERT_TRUE(BombearHasta([&] { return demora.Veces() > 0; }, kEspera)) << "the page waits";
+  ASSERT_TRUE(CambiarAPilar(q));
+  MuestraLosModulosDePilarTrasLaLectura(q, demora, lecturas);
+  EXPECT_TRUE(BombearHasta([&] { return !IsWindow(opciones); }, kEspera)) << "the old agency's window closes";
+  SigueSinCuadros(q);
+}
+
+// A module the user has not installed yet, whose archive comes slowly; the channel pushes its
+// update order, and the user picks "Actualizar Permisos" during the download.
+void ActualizarPermisosDuranteUnaActualizacion() {
+  Quenvaro q;
+  const std::wstring usuario = NombreUnico(L"upda");
+  const long idUsuario = NubeLocal::CrearUsuario(usuario, L"clave123", L"");
+  const int32_t id = NubeLocal::IdsPropios(2);
+  NubeLocal::PublicarModPruebaPara(id, 1, idUsuario);
+  NubeLocal::FallaArmada archivo(NubeLocal::RutaArchivoModPrueba(id, 1),
+                                 L"\"tipo\":\"lento\",\"archivo\":\"modprueba/v1/ModPrueba.exe.7z\",\"pieza\":16384,\"pausa\":1000");
+  q.Preparar(usuario, L"clave123");
+  ASSERT_TRUE(q.Iniciar());
+  ASSERT_TRUE(q.IniciarSesion()) << "the dock appeared";
+  ASSERT_TRUE(q.EsperarCanal(kEspera));
+  CanalLocal::Empujar(L"", L"\"tipo\":\"texto\",\"texto\":\"{\\\"Tipo\\\":\\\"upda\\\",\\\"id\\\":0}\"");
+  ASSERT_TRUE(BombearHasta([&] { return archivo.Veces() > 0; }, kEspera)) << "the module's download began";
+  q.ActualizarPermisos();
+
+  const std::wstring cmd = L"RECIBIDO CMD|ModPrueba|0|" + std::to_wstring(idUsuario) + L"|7|2|0";
+  EXPECT_TRUE(EsperarEnLog(q.Carpeta(), cmd, kEspera)) << "the module installed and opened; " << Estrecho(Traza(q));
+  EXPECT_TRUE(BombearHasta([&] { return Veces(Traza(q), L"{\"Tipo\":\"pong\"}") >= 2; }, kEspera))
+      << "the reload's channel connected; " << Estrecho(Traza(q));
+  SigueSinCuadros(q);
+  EXPECT_TRUE(q.EsperarTarjeta(0)) << "the dock answers";
+}
+
+struct Caso {
+  const char* nombre;
+  void (*hacer)();
+};
+
+void PrintTo(const Caso& c, std::ostream* os) { *os << c.nombre; }
+
+const Caso kCasos[] = {
+    {"CloseTheSignInDuringAComponentDownload", &CerrarElInicioDuranteLaDescarga},
+    {"TypeThePasswordDuringTheSignIn", &TeclearLaClaveDuranteElInicio},
+    {"ReloadThePermissionsDuringAPushedUpdate", &ActualizarPermisosDuranteUnaActualizacion},
+    {"SwitchUserDuringTheModulesReload", &CambiarDeUsuarioDuranteLaRecarga},
+    {"SwitchUserDuringAnAdministrationPage", &CambiarDeUsuarioDuranteUnaPagina},
+};
+
+class DuranteLaEspera : public testing::TestWithParam<Caso> {};
+
+TEST_P(DuranteLaEspera, TheProgramEndsWhereTheUserLeftIt) { GetParam().hacer(); }
+
+INSTANTIATE_TEST_SUITE_P(Casos, DuranteLaEspera, testing::ValuesIn(kCasos),
+                         [](const testing::TestParamInfo<Caso>& i) { return std::string(i.param.nombre); });
+
+}  // namespace
