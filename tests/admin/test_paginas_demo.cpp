@@ -100,11 +100,7 @@ void RevisarPaginas(const UsuarioDemo& u) {
   ASSERT_TRUE(opciones) << "the administration window showed";
   ASSERT_TRUE(BombearHasta([&] { return Muestra(opciones, 0); }, kEspera)) << "it opens on the password page";
   std::vector<std::pair<int, int>> pestanas;
-  ASSERT_TRUE(BombearHasta([&] {
-    const VistaOpciones vista(opciones);
-    pestanas = vista.Pestanas();
-    return vista.EnSuSitio();
-  }, kEspera)) << "the window shows in its place";
+  ASSERT_TRUE(VistaOpciones::EsperarEnSuSitio(opciones, kEspera, pestanas)) << "the window shows in its place";
   const std::wstring captura = std::wstring(L"paginas_demo_") + u.usuario + L"_";
   GuardarCaptura(opciones, captura + kPaginasOpciones[0].nombre);
   ASSERT_EQ(pestanas.size(), u.paginas.size()) << "tabs in the strip";

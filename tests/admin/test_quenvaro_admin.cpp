@@ -261,11 +261,7 @@ TEST(QuenvaroAdministracion, APermissionsListCutShortIsToldAndNothingCanBeSavedF
   const HWND opciones = q.EsperarTitulo(VistaOpciones::kTitulo, kEspera);
   ASSERT_TRUE(opciones) << "the administration window";
   std::vector<std::pair<int, int>> pestanas;
-  ASSERT_TRUE(BombearHasta([&] {
-    const VistaOpciones vista(opciones);
-    pestanas = vista.Pestanas();
-    return vista.EnSuSitio();
-  }, kEspera)) << "the window shows in its place";
+  ASSERT_TRUE(VistaOpciones::EsperarEnSuSitio(opciones, kEspera, pestanas)) << "the window shows in its place";
   ASSERT_EQ(pestanas.size(), 6u);
 
   const int corte = NubeLocal::ArmarFalla(

@@ -350,11 +350,7 @@ TEST(CaminoUsuario, InternalStaffOpeningTheAdministrationAsSoonAsTheDockShowsGet
   const HWND opciones = q.EsperarTitulo(VistaOpciones::kTitulo, kEspera);
   ASSERT_TRUE(opciones) << "the administration window showed";
   std::vector<std::pair<int, int>> pestanas;
-  ASSERT_TRUE(PruebaVentanas::BombearHasta([&] {
-    const VistaOpciones vista(opciones);
-    pestanas = vista.Pestanas();
-    return vista.EnSuSitio();
-  }, kEspera)) << "the window shows in its place";
+  ASSERT_TRUE(VistaOpciones::EsperarEnSuSitio(opciones, kEspera, pestanas)) << "the window shows in its place";
   EXPECT_NE(PruebaVentanas::GuardarCaptura(opciones, L"primer_clic_soporte"), L"");
   EXPECT_EQ(pestanas.size(), 6u) << "\"Contraseña\", \"Usuarios\", \"Permisos\", \"Grupos\", \"Textos\", \"Tarifas\"";
   EXPECT_TRUE(Cuadros(q.Pid()).empty()) << "no message box";

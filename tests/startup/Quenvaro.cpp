@@ -158,6 +158,17 @@ void Quenvaro::MostrarTraza(const char* que) const {
   std::fflush(stdout);
 }
 
+bool Quenvaro::CajasDeEntrada(HWND login, HWND& usuario, HWND& clave) {
+  usuario = FindWindowExW(login, nullptr, L"Edit", nullptr);
+  clave = usuario ? FindWindowExW(login, usuario, L"Edit", nullptr) : nullptr;
+  if (!clave) return false;
+  RECT a, b;
+  GetWindowRect(usuario, &a);
+  GetWindowRect(clave, &b);
+  if (a.top > b.top) std::swap(usuario, clave);
+  return true;
+}
+
 bool Quenvaro::Entrar(const std::wstring& usuario, const std::wstring& clave) {
   HWND login = nullptr;
   Esperar([&] {
@@ -169,14 +180,8 @@ bool Quenvaro::Entrar(const std::wstring& usuario, const std::wstring& clave) {
   login_ = login;
   if (!login) return false;
   if (!usuario.empty()) {
-    // The two boxes in the order of the design: the user's, then the password's.
-    HWND cajaUsuario = FindWindowExW(login, nullptr, L"Edit", nullptr);
-    HWND cajaClave = cajaUsuario ? FindWindowExW(login, cajaUsuario, L"Edit", nullptr) : nullptr;
-    if (!cajaClave) return false;
-    RECT a, b;
-    GetWindowRect(cajaUsuario, &a);
-    GetWindowRect(cajaClave, &b);
-    if (a.top > b.top) std::swap(cajaUsuario, cajaClave);
+    HWND cajaUsuario = nullptr, cajaClave = nullptr;
+    if (!CajasDeEntrada(login, cajaUsuario, cajaClave)) return false;
     SendMessageW(cajaUsuario, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(usuario.c_str()));
     SendMessageW(cajaClave, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(clave.c_str()));
     PruebaVentanas::GuardarCaptura(login, L"camino_inicio_de_sesion");

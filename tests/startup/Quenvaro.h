@@ -60,6 +60,8 @@ class Quenvaro {
   void PulsarPie();
   // The visible child window whose top-left corner is at (x, y) of a window's client area.
   static HWND HijoEn(HWND ventana, int x, int y);
+  // The sign-in's user and password boxes, in the order of the design (the password's below).
+  static bool CajasDeEntrada(HWND login, HWND& usuario, HWND& clave);
   // A left click in the middle of a window of another process, posted as its own messages.
   static void ClicEnMedio(HWND ventana);
   // Whether a toast has ended its slide into place (it is layered while it slides).

@@ -29,6 +29,14 @@ COLORREF VistaOpciones::En(int x, int y) const {
   return RGB(p.rgbRed, p.rgbGreen, p.rgbBlue);
 }
 
+bool VistaOpciones::EsperarEnSuSitio(HWND opciones, DWORD ms, std::vector<std::pair<int, int>>& pestanas) {
+  return PruebaVentanas::BombearHasta([&] {
+    const VistaOpciones vista(opciones);
+    pestanas = vista.Pestanas();
+    return vista.EnSuSitio();
+  }, ms);
+}
+
 bool VistaOpciones::EnSuSitio() const {
   for (int x = kPaginas.x; x < kPaginas.x + kAnchoTira; ++x)
     if (En(x, kPaginas.y + 1) != kAzul) return false;

@@ -23,6 +23,8 @@ class VistaOpciones {
   // the page's whole width (Wine moves a window just shown on the X screen a moment after it
   // reports the place).
   bool EnSuSitio() const;
+  // Waits at most ms for the window to show in its place, and reads its tabs meanwhile.
+  static bool EsperarEnSuSitio(HWND opciones, DWORD ms, std::vector<std::pair<int, int>>& pestanas);
   // The tabs of the strip: each tab's horizontal extent within the strip, left to right.
   std::vector<std::pair<int, int>> Pestanas() const;
 

@@ -35,15 +35,10 @@ std::wstring Traza(const Quenvaro& q) {
   return texto;
 }
 
-// The sign-in's password box (the lower of its two edit boxes).
+// The sign-in's password box.
 HWND CajaClave(HWND login) {
-  HWND a = FindWindowExW(login, nullptr, L"Edit", nullptr);
-  HWND b = a ? FindWindowExW(login, a, L"Edit", nullptr) : nullptr;
-  if (!b) return nullptr;
-  RECT ra, rb;
-  GetWindowRect(a, &ra);
-  GetWindowRect(b, &rb);
-  return ra.top > rb.top ? a : b;
+  HWND usuario = nullptr, clave = nullptr;
+  return Quenvaro::CajasDeEntrada(login, usuario, clave) ? clave : nullptr;
 }
 
 // Keys as the keyboard gives them to the window in front, Shift included where the layout
