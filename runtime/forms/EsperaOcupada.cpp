@@ -163,9 +163,12 @@ void TrasLasEsperas(std::function<void()> accion) {
   if (!temporizadorDiferidas) temporizadorDiferidas = SetTimer(nullptr, 0, 50, &CorrerDiferidas);
 }
 
+// Nothing more is waited for by the handlers under which the program's last window went; code
+// that runs once every handler has returned (the program's own end, or what comes after) may.
+static bool SinMasEsperas() { return Terminando() && Ventana::Profundidad() > 0; }
+
 DWORD EsperarOcupado(HANDLE objeto, DWORD ms) {
-  // Nothing more is waited for once the program's last window has gone under its handler.
-  if (Terminando()) return WAIT_ABANDONED;
+  if (SinMasEsperas()) return WAIT_ABANDONED;
   const Ocupadas ocupadasAqui;
   const bool conVentanas = !Cargados().empty();
   const ULONGLONG fin = GetTickCount64() + ms;
@@ -177,7 +180,7 @@ DWORD EsperarOcupado(HANDLE objeto, DWORD ms) {
                                                 MWMO_INPUTAVAILABLE);
     if (r == WAIT_OBJECT_0) return r;
     if (r != WAIT_OBJECT_0 + 1) continue;
-    if (!DespacharSalvoOcupadas() || Terminando() || (conVentanas && Cargados().empty())) return WAIT_ABANDONED;
+    if (!DespacharSalvoOcupadas() || SinMasEsperas() || (conVentanas && Cargados().empty())) return WAIT_ABANDONED;
   }
 }
 

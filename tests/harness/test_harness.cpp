@@ -76,6 +76,19 @@ TEST(Informe, DISABLED_Falla) { ADD_FAILURE() << "a failure on purpose"; }
 TEST(Informe, DISABLED_TerminaAntes) { ExitProcess(0); }
 TEST(Informe, DISABLED_TerminaConError) { ExitProcess(1); }
 
+// A start that fails before main, as Wine's now and then does under load: with
+// QUENVARO_ARRANQUE_FALLIDO naming a file that does not exist yet, the program makes it and ends
+// with exit code 1 before it prints anything.
+const bool kArranqueFallido = [] {
+  wchar_t marca[MAX_PATH];
+  const DWORD n = GetEnvironmentVariableW(L"QUENVARO_ARRANQUE_FALLIDO", marca, MAX_PATH);
+  if (n == 0 || n >= MAX_PATH) return false;
+  const HANDLE archivo = CreateFileW(marca, GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (archivo == INVALID_HANDLE_VALUE) return false;
+  CloseHandle(archivo);
+  ExitProcess(1);
+}();
+
 // Run by tests/harness/probar-limites past its entry's deadline: says a line, then waits for ever.
 TEST(Limite, DISABLED_Cuelga) {
   std::printf("el caso empieza a esperar\n");

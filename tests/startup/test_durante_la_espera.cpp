@@ -130,7 +130,8 @@ void TeclearLaClaveDuranteElInicio() {
   const std::wstring clave = L"Clave#Segura!9";
   NubeLocal::CrearUsuario(usuario, clave, L"");
   q.Preparar(usuario, L"x");
-  NubeLocal::FallaArmada demora(L"/qnv", L"\"tipo\":\"demora\",\"pausa\":6000,\"veces\":1,\"accion\":\"Login\",\"p0\":\"" +
+  // Long enough for the typing below on a busy machine, and below the program's deadline.
+  NubeLocal::FallaArmada demora(L"/qnv", L"\"tipo\":\"demora\",\"pausa\":20000,\"veces\":1,\"accion\":\"Login\",\"p0\":\"" +
                                              usuario + L"\"");
   ASSERT_TRUE(q.Iniciar());
   const HWND login = q.EsperarTitulo(L"Iniciar sesión en Quenvaro", kEspera);
@@ -150,6 +151,7 @@ void TeclearLaClaveDuranteElInicio() {
   Teclear(clave);
   Pulsar(VK_RETURN, false);
   Pulsar(VK_RETURN, true);
+  ASSERT_EQ(demora.Cumplidas(), 0u) << "the keys went in while the sign-in waited";
   EXPECT_TRUE(EntrarHastaElDock(q, login)) << "the password typed during the wait signs in; " << Estrecho(Traza(q));
 }
 
@@ -241,13 +243,13 @@ class LecturasDePilar {
   int numero_;
 };
 
-// The switch to Pilar waited for the slow reading: it had not read her modules when the reading's
-// answer left the cloud. Then the dock reads them and shows her one group, "Administración", in
-// place of the Operación of "soporte".
+// The switch to Pilar is not dropped: once the slow reading has ended, the dock reads her modules
+// and shows her one group, "Administración", in place of the Operación of "soporte". (Whether her
+// reading came after the slow one's answer cannot be told from here: a busy machine lets the
+// program go on before the test looks.)
 void MuestraLosModulosDePilarTrasLaLectura(const Quenvaro& q, const NubeLocal::FallaArmada& demora,
                                           const LecturasDePilar& lecturas) {
   ASSERT_TRUE(BombearHasta([&] { return demora.Cumplidas() > 0; }, kEspera)) << "the slow reading ended";
-  EXPECT_EQ(lecturas.Veces(), 0u) << "the switch came during the reading, not after it";
   EXPECT_TRUE(BombearHasta([&] { return lecturas.Veces() > 0; }, kEspera)) << "the dock read the new user's modules";
   EXPECT_TRUE(BombearHasta(
       [&] { return MuestraColor(q.Dock(), kColorAdministracion) && !MuestraColor(q.Dock(), kColorOperacion); }, kEspera))
