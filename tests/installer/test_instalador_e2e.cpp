@@ -36,7 +36,7 @@ using Microsoft::WRL::ComPtr;
 
 namespace {
 
-constexpr wchar_t kClave[] = L"HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Quenvaro";
+constexpr wchar_t kClave[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Quenvaro";
 
 std::wstring Build(const std::wstring& nombre) { return App::Path() + L"\\" + nombre; }
 
@@ -59,17 +59,40 @@ long Ejecutar(const std::wstring& exe, const std::wstring& argumentos) {
   return EjecutarYEsperar(L"\"" + exe + L"\" " + argumentos, App::Path(), 120000);
 }
 
-// What "reg query" prints for the uninstall key, and its exit code.
+// The uninstall key's values, a line each as "reg query" lists them ("Name    REG_SZ    value"),
+// read here rather than by starting reg.exe: a start that fails under load must not read as a
+// key that is gone.
 struct Consulta {
-  long codigo;
+  bool existe = false;
   std::string texto;
 };
-Consulta ConsultarRegistro(const CarpetaTemporal& carpeta) {
-  const std::wstring salida = carpeta / L"reg.txt";
-  const long codigo = EjecutarYEsperar(L"cmd.exe /c reg query \"" + std::wstring(kClave) + L"\" > \"" + salida + L"\"",
-                                       carpeta.Ruta());
-  const std::vector<char> bytes = LeerArchivo(salida);
-  return {codigo, std::string(bytes.begin(), bytes.end())};
+
+std::string Linea(const wchar_t* nombre, DWORD tipo, const std::vector<BYTE>& datos, DWORD bytes) {
+  if (tipo == REG_DWORD && bytes == sizeof(DWORD)) {
+    DWORD valor = 0;
+    memcpy(&valor, datos.data(), sizeof valor);
+    char texto[16];
+    snprintf(texto, sizeof texto, "0x%lx", static_cast<unsigned long>(valor));
+    return Estrecho(nombre) + "    REG_DWORD    " + texto + "\n";
+  }
+  if (tipo != REG_SZ) return Estrecho(nombre) + "    (otro tipo)\n";
+  const std::wstring valor(reinterpret_cast<const wchar_t*>(datos.data()), bytes / sizeof(wchar_t));
+  return Estrecho(nombre) + "    REG_SZ    " + Estrecho(valor.c_str()) + "\n";
+}
+
+Consulta ConsultarRegistro() {
+  HKEY clave = nullptr;
+  if (RegOpenKeyExW(HKEY_CURRENT_USER, kClave, 0, KEY_QUERY_VALUE, &clave) != ERROR_SUCCESS) return {};
+  Consulta consulta{true, {}};
+  for (DWORD i = 0;; ++i) {
+    wchar_t nombre[256];
+    DWORD largoNombre = 256, tipo = 0, bytes = 4096;
+    std::vector<BYTE> datos(bytes + sizeof(wchar_t));
+    if (RegEnumValueW(clave, i, nombre, &largoNombre, nullptr, &tipo, datos.data(), &bytes) != ERROR_SUCCESS) break;
+    consulta.texto += Linea(nombre, tipo, datos, bytes);
+  }
+  RegCloseKey(clave);
+  return consulta;
 }
 
 struct Acceso {
@@ -157,9 +180,8 @@ TEST(Instalador, SilentInstallLeavesTheProgramItsDatabaseShortcutsAndUninstallEn
     EXPECT_EQ(acceso.descripcion, L"Quenvaro");
   }
 
-  CarpetaTemporal temporal;
-  const Consulta consulta = ConsultarRegistro(temporal);
-  ASSERT_EQ(consulta.codigo, 0);
+  const Consulta consulta = ConsultarRegistro();
+  ASSERT_TRUE(consulta.existe);
   const std::string instalador = Estrecho(Instalado(L"Instalador.exe"));
   const std::string& t = consulta.texto;
   EXPECT_TRUE(Contiene(t, "DisplayName", "REG_SZ", "Quenvaro")) << t;
@@ -228,8 +250,7 @@ TEST(Instalador, AnUninstallerCopiedElsewhereRefusesAndDeletesNothing) {
   for (const std::wstring& archivo : Esperados()) EXPECT_TRUE(ExisteRuta(Instalado(archivo))) << Estrecho(archivo);
   EXPECT_TRUE(ExisteRuta(AccesoEscritorio()));
   EXPECT_TRUE(ExisteRuta(AccesoProgramas()));
-  CarpetaTemporal temporal;
-  EXPECT_EQ(ConsultarRegistro(temporal).codigo, 0);
+  EXPECT_TRUE(ConsultarRegistro().existe);
   EXPECT_TRUE(ExisteRuta(copia));
 }
 
@@ -257,8 +278,7 @@ TEST(Instalador, AnsweringNoToTheUninstallQuestionChangesNothing) {
   for (const std::wstring& archivo : Esperados()) EXPECT_TRUE(ExisteRuta(Instalado(archivo))) << Estrecho(archivo);
   for (const auto& documento : Documentos()) EXPECT_TRUE(ExisteRuta(Instalado(documento.first)));
   EXPECT_TRUE(ExisteRuta(AccesoEscritorio()));
-  CarpetaTemporal temporal;
-  EXPECT_EQ(ConsultarRegistro(temporal).codigo, 0);
+  EXPECT_TRUE(ConsultarRegistro().existe);
 }
 
 TEST(Instalador, SilentUninstallEndsWhatRunsThereAndRemovesEverythingButTheDocuments) {
@@ -275,8 +295,7 @@ TEST(Instalador, SilentUninstallEndsWhatRunsThereAndRemovesEverythingButTheDocum
   EXPECT_FALSE(ExisteRuta(AccesoEscritorio()));
   EXPECT_FALSE(ExisteRuta(AccesoProgramas()));
   EXPECT_FALSE(ExisteRuta(CarpetaProgramas()));
-  CarpetaTemporal temporal;
-  EXPECT_NE(ConsultarRegistro(temporal).codigo, 0) << "the uninstall key is gone";
+  EXPECT_FALSE(ConsultarRegistro().existe) << "the uninstall key is gone";
 
   // The folder empties once the installer has ended, by the command it left behind.
   const std::vector<std::wstring> quedan = {L"PDF", L"XML"};
