@@ -29,7 +29,9 @@ constexpr ULONGLONG kPasoEsperaMs = 200;
 // signals `aviso` after each change; it stops at its next step once `suelto` is set.
 struct Intercambio::Compartido {
   Compartido(HINTERNET s, std::string b) : solicitud(s), cuerpo(std::move(b)) {}
-  ~Compartido() { WinHttpCloseHandle(solicitud); }
+  ~Compartido() {
+    if (solicitud) WinHttpCloseHandle(solicitud);
+  }
 
   HINTERNET solicitud;
   std::string cuerpo;
@@ -45,6 +47,10 @@ struct Intercambio::Compartido {
   bool completo = false;
   bool incompleto = false;
   bool suelto = false;
+  // The thread is inside a WinHTTP call on `solicitud`. A caller that lets go then closes the
+  // request, which ends the call where WinHTTP allows it; the thread starts no call once
+  // `suelto` is set, so it never touches the handle again, whose value WinHTTP may reuse.
+  bool enLlamada = false;
   Paso paso = Paso::Envio;
   DWORD codigo = 0;
   DWORD estado = 0;
@@ -60,6 +66,31 @@ struct Intercambio::Compartido {
       ultimaSenal = GetTickCount64();
     }
     SetEvent(aviso.Get());
+  }
+  // Runs Llamada, a WinHTTP call on `solicitud`, unless the caller has let go; false when it
+  // has (before or during the call): the thread then ends without touching anything more.
+  template <class Llamada>
+  bool Llamar(Llamada llamada) {
+    {
+      std::lock_guard<std::mutex> l(cerrojo);
+      if (suelto) return false;
+      enLlamada = true;
+    }
+    llamada();
+    std::lock_guard<std::mutex> l(cerrojo);
+    enLlamada = false;
+    return !suelto;
+  }
+  // Lets the thread go: a call it is in is ended by closing the request.
+  void Soltar() {
+    HINTERNET cerrar = nullptr;
+    {
+      std::lock_guard<std::mutex> l(cerrojo);
+      suelto = true;
+      if (enLlamada) std::swap(cerrar, solicitud);
+    }
+    espacio.notify_all();
+    if (cerrar) WinHttpCloseHandle(cerrar);
   }
   void Fallar(Paso donde, DWORD error) {
     Avisar([&] {
@@ -108,29 +139,40 @@ Intercambio::Intercambio(HINTERNET solicitud, std::string cuerpo, std::wstring e
   CloseHandle(hilo);
 }
 
-Intercambio::~Intercambio() {
-  {
-    std::lock_guard<std::mutex> l(c_->cerrojo);
-    c_->suelto = true;
-  }
-  c_->espacio.notify_all();
-}
+Intercambio::~Intercambio() { c_->Soltar(); }
 
 DWORD WINAPI Intercambio::Hilo(void* datos) {
   const std::unique_ptr<std::shared_ptr<Compartido>> propia(static_cast<std::shared_ptr<Compartido>*>(datos));
   Compartido& c = **propia;
   const DWORD n = static_cast<DWORD>(c.cuerpo.size());
-  if (!WinHttpSendRequest(c.solicitud, WINHTTP_NO_ADDITIONAL_HEADERS, 0, n ? c.cuerpo.data() : nullptr, n, n, 0)) {
-    c.Fallar(Paso::Envio, GetLastError());
+  BOOL hecho = FALSE;
+  DWORD error = 0;
+  if (!c.Llamar([&] {
+        hecho = WinHttpSendRequest(c.solicitud, WINHTTP_NO_ADDITIONAL_HEADERS, 0, n ? c.cuerpo.data() : nullptr, n, n, 0);
+        error = GetLastError();
+      })) {
+    return 0;
+  }
+  if (!hecho) {
+    c.Fallar(Paso::Envio, error);
     return 0;
   }
   c.Avisar([&] { c.paso = Paso::Respuesta; });
-  if (!WinHttpReceiveResponse(c.solicitud, nullptr)) {
-    c.Fallar(Paso::Respuesta, GetLastError());
+  DWORD estado = 0;
+  int64_t largo = -1;
+  if (!c.Llamar([&] {
+        hecho = WinHttpReceiveResponse(c.solicitud, nullptr);
+        error = GetLastError();
+        if (!hecho) return;
+        estado = EstadoHttp(c.solicitud);
+        largo = LargoAnunciado(c.solicitud);
+      })) {
     return 0;
   }
-  const DWORD estado = EstadoHttp(c.solicitud);
-  const int64_t largo = LargoAnunciado(c.solicitud);
+  if (!hecho) {
+    c.Fallar(Paso::Respuesta, error);
+    return 0;
+  }
   c.Avisar([&] {
     c.estado = estado;
     c.largo = largo;
@@ -145,8 +187,14 @@ DWORD WINAPI Intercambio::Hilo(void* datos) {
       if (c.suelto) return 0;
     }
     DWORD leidos = 0;
-    if (!WinHttpReadData(c.solicitud, lectura.data(), kTamLectura, &leidos)) {
-      c.Fallar(Paso::Lectura, GetLastError());
+    if (!c.Llamar([&] {
+          hecho = WinHttpReadData(c.solicitud, lectura.data(), kTamLectura, &leidos);
+          error = GetLastError();
+        })) {
+      return 0;
+    }
+    if (!hecho) {
+      c.Fallar(Paso::Lectura, error);
       return 0;
     }
     if (leidos == 0) {
@@ -174,13 +222,16 @@ bool Intercambio::EsperarHasta(Condicion listo) {
     if (transcurrido >= kPlazoRedMs) break;
     // In short steps, so that a cancel the window's messages made is seen at once.
     const DWORD paso = static_cast<DWORD>(std::min<ULONGLONG>(kPlazoRedMs - transcurrido, kPasoEsperaMs));
-    if (EsperarBombeando(c_->aviso.Get(), paso) == WAIT_ABANDONED) break;
+    if (EsperarBombeando(c_->aviso.Get(), paso) == WAIT_ABANDONED) {
+      Terminar(ERROR_WINHTTP_TIMEOUT, true, L"Espera abandonada");
+      return false;
+    }
   }
-  Terminar(ERROR_WINHTTP_TIMEOUT, true);
+  Terminar(ERROR_WINHTTP_TIMEOUT, true, L"Sin respuesta en " + std::to_wstring(kPlazoRedMs / 1000) + L" s");
   return false;
 }
 
-void Intercambio::Terminar(DWORD codigo, bool sinRespuesta) {
+void Intercambio::Terminar(DWORD codigo, bool sinRespuesta, const std::wstring& motivo) {
   std::lock_guard<std::mutex> l(c_->cerrojo);
   if (c_->terminado && c_->enEspera.empty()) return;
   sinRespuesta_ = sinRespuesta;
@@ -188,9 +239,7 @@ void Intercambio::Terminar(DWORD codigo, bool sinRespuesta) {
   c_->completo = false;
   c_->codigo = codigo;
   c_->enEspera.clear();
-  if (sinRespuesta) {
-    Traza({L"cInternet", L"Sin respuesta en " + std::to_wstring(kPlazoRedMs / 1000) + L" s", etiqueta_});
-  }
+  if (sinRespuesta) Traza({L"cInternet", motivo, etiqueta_});
 }
 
 void Intercambio::TrazarFallo() {

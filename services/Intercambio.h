@@ -13,9 +13,11 @@
 // itself: an exchange that goes kPlazoRedMs without a sign of life (the request sent, the
 // answer's headers, a piece of the body) fails as a WinHTTP time-out does (code 12002). A body
 // that does not end whole (a read error, fewer or more bytes than its announced length, a
-// cancel) fails the exchange too, with a trace line naming it and the bytes that came. A
-// thread given up on ends on its own later; it touches only the state it shares with the
-// exchange, never the caller's objects, and that state lives until both have let it go.
+// cancel) fails the exchange too, with a trace line naming it and the bytes that came. The
+// request of an exchange given up on is closed, which ends its thread's blocked call where
+// WinHTTP allows it (Windows does; Wine's ends only when the peer answers or goes). That thread
+// touches only the state it shares with the exchange, never the caller's objects, and that
+// state lives until both have let it go.
 class Intercambio {
  public:
   // Where an exchange failed, for the caller's message: the same steps as WinHTTP's calls.
@@ -54,8 +56,9 @@ class Intercambio {
   // Waits until Listo holds for the shared state or the deadline passes; false on the latter.
   template <class Condicion>
   bool EsperarHasta(Condicion listo);
-  // Ends the exchange as a failure with Codigo; true on a deadline.
-  void Terminar(DWORD codigo, bool sinRespuesta);
+  // Ends the exchange as a failure with Codigo; SinRespuesta on a deadline or a wait given up,
+  // traced with Motivo.
+  void Terminar(DWORD codigo, bool sinRespuesta, const std::wstring& motivo = L"");
   // The failed exchange's trace line, once.
   void TrazarFallo();
 
