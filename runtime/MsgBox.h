@@ -37,3 +37,8 @@ struct MensajeMostrado {
 };
 using GuionMsgBox = std::function<long(const MensajeMostrado&)>;
 GuionMsgBox EstablecerGuionMsgBox(GuionMsgBox guion);
+
+// Whether a box may show now: the forms layer says no to the handler of a window that closed
+// while it waited. A box not shown is traced and answered as its cancel button (or its only
+// one) would be.
+void EstablecerPermisoMsgBox(std::function<bool()> permitido);

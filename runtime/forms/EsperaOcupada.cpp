@@ -6,6 +6,7 @@
 
 #include "Err.h"
 #include "Formularios.h"
+#include "Traza.h"
 
 namespace {
 
@@ -24,6 +25,8 @@ bool MismoMensaje(const MSG& a, const MSG& b) {
 }
 // The waits of EsperarOcupado on the stack.
 int esperas = 0;
+// Top-level windows that closed while a wait of their own handler ran, until no handler runs.
+std::vector<HWND> cerradasEnEspera;
 // Work asked for under a wait, and the thread timer that runs it once the stack is clear.
 std::vector<std::function<void()>> diferidas;
 UINT_PTR temporizadorDiferidas = 0;
@@ -125,6 +128,23 @@ bool DespacharSalvoOcupadas() {
   return true;
 }
 
+// The windows, alive now, whose handlers the wait about to begin runs under.
+std::vector<HWND> VentanasDeLaEspera() {
+  std::vector<HWND> propias;
+  for (HWND v : Ventana::RaicesEnManejo()) {
+    if (IsWindow(v)) propias.push_back(v);
+  }
+  return propias;
+}
+
+// True once every window the wait runs for has closed; they are then remembered.
+bool SeCerraron(const std::vector<HWND>& propias) {
+  if (propias.empty() || std::any_of(propias.begin(), propias.end(), [](HWND v) { return IsWindow(v); })) return false;
+  cerradasEnEspera.insert(cerradasEnEspera.end(), propias.begin(), propias.end());
+  Traza({L"Espera", L"Su ventana se cerró; la espera termina"});
+  return true;
+}
+
 }  // namespace
 
 namespace Formularios {
@@ -171,6 +191,7 @@ DWORD EsperarOcupado(HANDLE objeto, DWORD ms) {
   if (SinMasEsperas()) return WAIT_ABANDONED;
   const Ocupadas ocupadasAqui;
   const bool conVentanas = !Cargados().empty();
+  const std::vector<HWND> propias = VentanasDeLaEspera();
   const ULONGLONG fin = GetTickCount64() + ms;
   for (;;) {
     if (WaitForSingleObject(objeto, 0) == WAIT_OBJECT_0) return WAIT_OBJECT_0;
@@ -180,8 +201,20 @@ DWORD EsperarOcupado(HANDLE objeto, DWORD ms) {
                                                 MWMO_INPUTAVAILABLE);
     if (r == WAIT_OBJECT_0) return r;
     if (r != WAIT_OBJECT_0 + 1) continue;
-    if (!DespacharSalvoOcupadas() || SinMasEsperas() || (conVentanas && Cargados().empty())) return WAIT_ABANDONED;
+    if (!DespacharSalvoOcupadas() || SinMasEsperas() || (conVentanas && Cargados().empty()) || SeCerraron(propias)) {
+      return WAIT_ABANDONED;
+    }
   }
 }
+
+bool PuedeMostrarCuadro() {
+  if (cerradasEnEspera.empty()) return true;
+  const std::vector<HWND>& raices = Ventana::RaicesEnManejo();
+  return std::none_of(raices.begin(), raices.end(), [](HWND v) {
+    return std::find(cerradasEnEspera.begin(), cerradasEnEspera.end(), v) != cerradasEnEspera.end();
+  });
+}
+
+void OlvidarCerradasEnEspera() { cerradasEnEspera.clear(); }
 
 }  // namespace Formularios

@@ -11,7 +11,14 @@ namespace Formularios {
 // are waiting are busy meanwhile: clicks meant for them are dropped, so a second click cannot
 // start a second exchange from the same window, and keys wait until the last wait has ended;
 // their caption bar, close box, Esc and cancel button still work, so a wait can always be left.
+// A wait begun under the handlers of windows that all close meanwhile is given up
+// (WAIT_ABANDONED): a closed window ends its work, and what its handlers go on to ask for a
+// box shows none (see PuedeMostrarCuadro).
 DWORD EsperarOcupado(HANDLE objeto, DWORD ms);
+
+// False under the handler of a window that closed during one of its waits, until every handler
+// has returned.
+bool PuedeMostrarCuadro();
 
 // True for a click or key meant for a window that is busy waiting, which this takes off (a key
 // comes back once the waits end): Despachar asks, so no loop of ours lets it through (a
@@ -44,5 +51,8 @@ bool EnEspera();
 // program's loop): work that rebuilds what a waiting handler holds (the dock's tables and
 // channel, the session and its clients) never runs in the middle of that handler.
 void TrasLasEsperas(std::function<void()> accion);
+
+// Forgets the windows closed during their waits: called once no handler runs.
+void OlvidarCerradasEnEspera();
 
 }  // namespace Formularios

@@ -6,6 +6,7 @@
 #include "Bombeo.h"
 #include "Err.h"
 #include "EsperaOcupada.h"
+#include "MsgBox.h"
 
 namespace {
 
@@ -106,6 +107,7 @@ void Enterrar(std::unique_ptr<Form> f) {
 void VaciarCementerio() {
   if (Ventana::Profundidad() > 0) return;
   terminando = false;
+  OlvidarCerradasEnEspera();
   auto c = std::move(Cementerio());
   Cementerio().clear();
 }
@@ -167,7 +169,8 @@ namespace {
 // Code below the forms layer pumps through DoEvents, and waits with the windows answering,
 // once this layer is linked in.
 const bool bombeoEstablecido =
-    (EstablecerBombeo(&DoEvents), EstablecerEsperaBombeada(&Formularios::EsperarOcupado), true);
+    (EstablecerBombeo(&DoEvents), EstablecerEsperaBombeada(&Formularios::EsperarOcupado),
+     EstablecerPermisoMsgBox(&Formularios::PuedeMostrarCuadro), true);
 
 }  // namespace
 

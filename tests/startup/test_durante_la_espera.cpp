@@ -292,6 +292,40 @@ void CambiarDeUsuarioDuranteUnaPagina() {
   SigueSinCuadros(q);
 }
 
+// The administration window reads the agency's texts slowly; meanwhile the user closes the
+// window. Its read ends with it, and the failure it then meets shows no box for a closed window.
+void CerrarUnaPaginaDuranteSuLectura() {
+  Quenvaro q;
+  ASSERT_NO_FATAL_FAILURE(EntrarComoSoporte(q));
+  q.PulsarPie();
+  const HWND opciones = q.EsperarVentana([](const RECT& v) { return TamanoEntre(v, 888, 960, 552, 640); }, kEspera);
+  ASSERT_TRUE(opciones) << "the administration window";
+  const HWND pestanas = Quenvaro::HijoEn(opciones, 7, 4);
+  ASSERT_TRUE(pestanas);
+  NubeLocal::FallaArmada demora(L"/7", L"\"tipo\":\"demora\",\"pausa\":20000,\"veces\":1,\"accion\":\"Textos_Listar\"");
+  const LPARAM textos = MAKELPARAM(600, 18);
+  PostMessageW(pestanas, WM_LBUTTONDOWN, MK_LBUTTON, textos);
+  PostMessageW(pestanas, WM_LBUTTONUP, 0, textos);
+  ASSERT_TRUE(BombearHasta([&] { return demora.Veces() > 0; }, kEspera)) << "the page waits";
+
+  PostMessageW(opciones, WM_SYSCOMMAND, SC_CLOSE, 0);
+  EXPECT_TRUE(BombearHasta([&] { return Traza(q).find(L"Su ventana se cerró; la espera termina") != std::wstring::npos; },
+                           kEspera))
+      << Estrecho(Traza(q));
+  EXPECT_EQ(demora.Cumplidas(), 0u) << "the read ended with its window, before the slow answer";
+  EXPECT_TRUE(BombearHasta(
+      [&] {
+        const std::wstring t = Traza(q);
+        return t.find(L"No se muestra: su ventana se cerró") != std::wstring::npos &&
+               t.find(L"No se pudieron cargar los textos") != std::wstring::npos;
+      },
+      kEspera))
+      << "the failure's box is not shown; " << Estrecho(Traza(q));
+  EXPECT_FALSE(IsWindow(opciones));
+  SigueSinCuadros(q);
+  EXPECT_TRUE(q.EsperarTarjeta(0)) << "the dock answers";
+}
+
 // A module the user has not installed yet, whose archive comes slowly; the channel pushes its
 // update order, and the user picks "Actualizar Permisos" during the download.
 void ActualizarPermisosDuranteUnaActualizacion() {
@@ -331,6 +365,7 @@ const Caso kCasos[] = {
     {"ReloadThePermissionsDuringAPushedUpdate", &ActualizarPermisosDuranteUnaActualizacion},
     {"SwitchUserDuringTheModulesReload", &CambiarDeUsuarioDuranteLaRecarga},
     {"SwitchUserDuringAnAdministrationPage", &CambiarDeUsuarioDuranteUnaPagina},
+    {"CloseAnAdministrationPageDuringItsRead", &CerrarUnaPaginaDuranteSuLectura},
 };
 
 class DuranteLaEspera : public testing::TestWithParam<Caso> {};
