@@ -324,6 +324,9 @@ void CerrarUnaPaginaDuranteSuLectura() {
   EXPECT_FALSE(IsWindow(opciones));
   SigueSinCuadros(q);
   EXPECT_TRUE(q.EsperarTarjeta(0)) << "the dock answers";
+  PruebaVentanas::GuardarMapa(PruebaVentanas::CapturaDeLaPantalla(
+                                  {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)}),
+                              L"espera_pagina_cerrada");
 }
 
 // A module the user has not installed yet, whose archive comes slowly; the channel pushes its
