@@ -67,16 +67,19 @@ struct Intercambio::Compartido {
     }
     SetEvent(aviso.Get());
   }
-  // Runs Llamada, a WinHTTP call on `solicitud`, unless the caller has let go; false when it
-  // has (before or during the call): the thread then ends without touching anything more.
+  // Runs Llamada, one WinHTTP call on the request it is handed, unless the caller has let go;
+  // false when it has (before or during the call): the thread then ends without touching
+  // anything more. Outside these calls the request stays open as long as this state lives.
   template <class Llamada>
   bool Llamar(Llamada llamada) {
+    HINTERNET h = nullptr;
     {
       std::lock_guard<std::mutex> l(cerrojo);
       if (suelto) return false;
       enLlamada = true;
+      h = solicitud;
     }
-    llamada();
+    llamada(h);
     std::lock_guard<std::mutex> l(cerrojo);
     enLlamada = false;
     return !suelto;
@@ -147,8 +150,8 @@ DWORD WINAPI Intercambio::Hilo(void* datos) {
   const DWORD n = static_cast<DWORD>(c.cuerpo.size());
   BOOL hecho = FALSE;
   DWORD error = 0;
-  if (!c.Llamar([&] {
-        hecho = WinHttpSendRequest(c.solicitud, WINHTTP_NO_ADDITIONAL_HEADERS, 0, n ? c.cuerpo.data() : nullptr, n, n, 0);
+  if (!c.Llamar([&](HINTERNET h) {
+        hecho = WinHttpSendRequest(h, WINHTTP_NO_ADDITIONAL_HEADERS, 0, n ? c.cuerpo.data() : nullptr, n, n, 0);
         error = GetLastError();
       })) {
     return 0;
@@ -158,14 +161,9 @@ DWORD WINAPI Intercambio::Hilo(void* datos) {
     return 0;
   }
   c.Avisar([&] { c.paso = Paso::Respuesta; });
-  DWORD estado = 0;
-  int64_t largo = -1;
-  if (!c.Llamar([&] {
-        hecho = WinHttpReceiveResponse(c.solicitud, nullptr);
+  if (!c.Llamar([&](HINTERNET h) {
+        hecho = WinHttpReceiveResponse(h, nullptr);
         error = GetLastError();
-        if (!hecho) return;
-        estado = EstadoHttp(c.solicitud);
-        largo = LargoAnunciado(c.solicitud);
       })) {
     return 0;
   }
@@ -173,9 +171,11 @@ DWORD WINAPI Intercambio::Hilo(void* datos) {
     c.Fallar(Paso::Respuesta, error);
     return 0;
   }
+  // Reading the received headers does not block, so it runs under the lock, outside any call a
+  // caller letting go would close.
   c.Avisar([&] {
-    c.estado = estado;
-    c.largo = largo;
+    c.estado = EstadoHttp(c.solicitud);
+    c.largo = LargoAnunciado(c.solicitud);
     c.cabeceras = true;
     c.paso = Paso::Lectura;
   });
@@ -187,8 +187,8 @@ DWORD WINAPI Intercambio::Hilo(void* datos) {
       if (c.suelto) return 0;
     }
     DWORD leidos = 0;
-    if (!c.Llamar([&] {
-          hecho = WinHttpReadData(c.solicitud, lectura.data(), kTamLectura, &leidos);
+    if (!c.Llamar([&](HINTERNET h) {
+          hecho = WinHttpReadData(h, lectura.data(), kTamLectura, &leidos);
           error = GetLastError();
         })) {
       return 0;
