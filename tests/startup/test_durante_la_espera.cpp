@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -271,24 +272,38 @@ void CambiarDeUsuarioDuranteLaRecarga() {
   PruebaVentanas::GuardarCaptura(q.Dock(), L"espera_cambio_durante_recarga");
 }
 
+// The administration window, opened from the dock, on its texts page, whose read the gateway
+// holds for 20 s: the case acts while the page waits.
+struct TextosLentos {
+  HWND opciones = nullptr;
+  std::unique_ptr<NubeLocal::FallaArmada> demora;
+};
+
+void AbrirTextosLentos(Quenvaro& q, TextosLentos& pagina) {
+  q.PulsarPie();
+  pagina.opciones =
+      q.EsperarVentana([](const RECT& v) { return TamanoEntre(v, 888, 960, 552, 640); }, kEspera);
+  ASSERT_TRUE(pagina.opciones) << "the administration window";
+  const HWND pestanas = Quenvaro::HijoEn(pagina.opciones, 7, 4);
+  ASSERT_TRUE(pestanas);
+  pagina.demora = std::make_unique<NubeLocal::FallaArmada>(
+      L"/7", L"\"tipo\":\"demora\",\"pausa\":20000,\"veces\":1,\"accion\":\"Textos_Listar\"");
+  const LPARAM textos = MAKELPARAM(600, 18);
+  PostMessageW(pestanas, WM_LBUTTONDOWN, MK_LBUTTON, textos);
+  PostMessageW(pestanas, WM_LBUTTONUP, 0, textos);
+  ASSERT_TRUE(BombearHasta([&] { return pagina.demora->Veces() > 0; }, kEspera)) << "the page waits";
+}
+
 // The administration window reads the agency's texts slowly; meanwhile soporte switches to Pilar.
 void CambiarDeUsuarioDuranteUnaPagina() {
   Quenvaro q;
   ASSERT_NO_FATAL_FAILURE(EntrarComoSoporte(q));
   const LecturasDePilar lecturas;
-  q.PulsarPie();
-  const HWND opciones = q.EsperarVentana([](const RECT& v) { return TamanoEntre(v, 888, 960, 552, 640); }, kEspera);
-  ASSERT_TRUE(opciones) << "the administration window";
-  const HWND pestanas = Quenvaro::HijoEn(opciones, 7, 4);
-  ASSERT_TRUE(pestanas);
-  NubeLocal::FallaArmada demora(L"/7", L"\"tipo\":\"demora\",\"pausa\":20000,\"veces\":1,\"accion\":\"Textos_Listar\"");
-  const LPARAM textos = MAKELPARAM(600, 18);
-  PostMessageW(pestanas, WM_LBUTTONDOWN, MK_LBUTTON, textos);
-  PostMessageW(pestanas, WM_LBUTTONUP, 0, textos);
-  ASSERT_TRUE(BombearHasta([&] { return demora.Veces() > 0; }, kEspera)) << "the page waits";
+  TextosLentos pagina;
+  ASSERT_NO_FATAL_FAILURE(AbrirTextosLentos(q, pagina));
   ASSERT_TRUE(CambiarAPilar(q));
-  MuestraLosModulosDePilarTrasLaLectura(q, demora, lecturas);
-  EXPECT_TRUE(BombearHasta([&] { return !IsWindow(opciones); }, kEspera)) << "the old agency's window closes";
+  MuestraLosModulosDePilarTrasLaLectura(q, *pagina.demora, lecturas);
+  EXPECT_TRUE(BombearHasta([&] { return !IsWindow(pagina.opciones); }, kEspera)) << "the old agency's window closes";
   SigueSinCuadros(q);
 }
 
@@ -297,16 +312,10 @@ void CambiarDeUsuarioDuranteUnaPagina() {
 void CerrarUnaPaginaDuranteSuLectura() {
   Quenvaro q;
   ASSERT_NO_FATAL_FAILURE(EntrarComoSoporte(q));
-  q.PulsarPie();
-  const HWND opciones = q.EsperarVentana([](const RECT& v) { return TamanoEntre(v, 888, 960, 552, 640); }, kEspera);
-  ASSERT_TRUE(opciones) << "the administration window";
-  const HWND pestanas = Quenvaro::HijoEn(opciones, 7, 4);
-  ASSERT_TRUE(pestanas);
-  NubeLocal::FallaArmada demora(L"/7", L"\"tipo\":\"demora\",\"pausa\":20000,\"veces\":1,\"accion\":\"Textos_Listar\"");
-  const LPARAM textos = MAKELPARAM(600, 18);
-  PostMessageW(pestanas, WM_LBUTTONDOWN, MK_LBUTTON, textos);
-  PostMessageW(pestanas, WM_LBUTTONUP, 0, textos);
-  ASSERT_TRUE(BombearHasta([&] { return demora.Veces() > 0; }, kEspera)) << "the page waits";
+  TextosLentos pagina;
+  ASSERT_NO_FATAL_FAILURE(AbrirTextosLentos(q, pagina));
+  const HWND opciones = pagina.opciones;
+  const NubeLocal::FallaArmada& demora = *pagina.demora;
 
   PostMessageW(opciones, WM_SYSCOMMAND, SC_CLOSE, 0);
   EXPECT_TRUE(BombearHasta([&] { return Traza(q).find(L"Su ventana se cerró; la espera termina") != std::wstring::npos; },
