@@ -1,7 +1,6 @@
 #include "EsperaOcupada.h"
 
 #include <algorithm>
-#include <deque>
 #include <vector>
 
 #include "Err.h"
@@ -16,13 +15,11 @@ std::vector<HWND> ocupadas;
 // for a window that is simply busy. A key is translated when it is held, with the Shift and Ctrl
 // of that moment, and its characters are held after it; posted back, it is not translated again.
 std::vector<MSG> retenidas;
-// The held keys posted back and not yet dispatched, in their order.
-std::deque<MSG> reenviadas;
 bool despachandoRetenida = false;
 
-bool MismoMensaje(const MSG& a, const MSG& b) {
-  return a.hwnd == b.hwnd && a.message == b.message && a.wParam == b.wParam && a.lParam == b.lParam;
-}
+// A held key goes back marked in a bit its lParam leaves reserved, which no keyboard sets: a
+// key typed or posted meanwhile, the same in every other bit, is never taken for it.
+constexpr LPARAM kMarcaRetenida = 0x10000000;
 // The waits of EsperarOcupado on the stack.
 int esperas = 0;
 // Top-level windows that closed while a wait of their own handler ran, until no handler runs.
@@ -57,9 +54,7 @@ class Ocupadas {
     --esperas;
     ocupadas.resize(base_);
     if (!ocupadas.empty()) return;
-    for (const MSG& m : retenidas) {
-      if (PostMessageW(m.hwnd, m.message, m.wParam, m.lParam)) reenviadas.push_back(m);
-    }
+    for (const MSG& m : retenidas) PostMessageW(m.hwnd, m.message, m.wParam, m.lParam | kMarcaRetenida);
     retenidas.clear();
   }
   Ocupadas(const Ocupadas&) = delete;
@@ -161,11 +156,9 @@ bool EntradaDeVentanaOcupada(const MSG& m, bool retenida) {
   return true;
 }
 
-bool TomarRetenida(const MSG& m) {
-  const auto it = std::find_if(reenviadas.begin(), reenviadas.end(), [&](const MSG& r) { return MismoMensaje(r, m); });
-  if (it == reenviadas.end()) return false;
-  // Those before it went with their window.
-  reenviadas.erase(reenviadas.begin(), it + 1);
+bool TomarRetenida(MSG& m) {
+  if (!EsTecla(m.message) || !(m.lParam & kMarcaRetenida)) return false;
+  m.lParam &= ~kMarcaRetenida;
   return true;
 }
 

@@ -26,9 +26,9 @@ bool PuedeMostrarCuadro();
 // already translated.
 bool EntradaDeVentanaOcupada(const MSG& m, bool retenida);
 
-// True for a held key that comes back after the waits (taken off the list of those posted back):
-// it was translated when it was held, so Despachar does not translate it again.
-bool TomarRetenida(const MSG& m);
+// True for a held key that comes back after the waits, which this unmarks: it was translated
+// when it was held, so Despachar does not translate it again.
+bool TomarRetenida(MSG& m);
 // True while a held key is dispatched: an Enter typed during a wait presses no default button,
 // as the user pressed it for the window as it was before the wait.
 bool DespachandoRetenida();
