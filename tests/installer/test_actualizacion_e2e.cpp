@@ -848,6 +848,7 @@ TEST_F(Actualizacion, ASetupBesideSomeBaseDllInstallsAndLoadsNeither) {
                           (descargas / archivo).c_str(), FALSE))
         << Estrecho(archivo);
   }
+  TrazaCapturada traza;
   ProgramaIniciado setup(Linea(descargas / L"Quenvaro_Setup.exe"), descargas.Ruta());
   HWND ventana = nullptr;
   std::wstring titulo;
@@ -867,7 +868,7 @@ TEST_F(Actualizacion, ASetupBesideSomeBaseDllInstallsAndLoadsNeither) {
 
   // "Instalar en este computador".
   ClicEn(ventana, 333, 228);
-  EXPECT_TRUE(setup.Termino(kEspera)) << "the setup ends once its installed copy runs";
+  ASSERT_TRUE(setup.Termino(kEspera)) << "the setup ends once its installed copy runs; " << Estrecho(traza.Texto());
   for (const wchar_t* archivo : {L"base.dll", L"7zdec.dll"}) {
     EXPECT_FALSE(ExisteRuta(descargas / (std::wstring(archivo) + L".cargada"))) << "the setup used " << Estrecho(archivo);
   }
