@@ -125,26 +125,32 @@ void frmPrincipal::Instalar(const std::wstring& carpeta, bool escritorio) {
   }
 }
 
+// The window tells the user; the trace keeps it for whoever reads the install's trace later.
+void frmPrincipal::FalloDeInstalacion(const std::wstring& texto) {
+  lblMensaje.Caption(texto);
+  Traza({L"Instalar", texto});
+}
+
 void frmPrincipal::InstalarEn(const std::wstring& elegida, bool escritorio) {
   // A cancelled picker gives no folder: nothing is created from an empty path.
   if (elegida.empty()) Err::Raise(76, L"", L"Path not found");
   if (!ExisteCarpeta(elegida)) CreateDirectoryW(elegida.c_str(), nullptr);
   if (!ExisteCarpeta(elegida) || !ProbarEscritura(elegida)) {
-    lblMensaje.Caption(L"Error de acceso a la carpeta");
+    FalloDeInstalacion(L"Error de acceso a la carpeta");
     return;
   }
   std::wstring carpeta = UnirRuta(elegida, kProducto);
   if (carpeta.empty()) Err::Raise(76, L"", L"Path not found");
   if (!ExisteCarpeta(carpeta)) CreateDirectoryW(carpeta.c_str(), nullptr);
   if (!CopiarInstalador(kProducto, carpeta)) {
-    lblMensaje.Caption(L"Error de acceso a la carpeta");
+    FalloDeInstalacion(L"Error de acceso a la carpeta");
     return;
   }
   Progreso.Value(15);
   if (!Repintar()) return;
   const std::wstring error = InstalarArchivos(carpeta, false);
   if (!error.empty()) {
-    lblMensaje.Caption(error);
+    FalloDeInstalacion(error);
     return;
   }
   Progreso.Value(60);
@@ -155,7 +161,7 @@ void frmPrincipal::InstalarEn(const std::wstring& elegida, bool escritorio) {
   }
   CerrarBase();
   if (!Lanzar(carpeta + L"Instalador.exe", L"", nullptr)) {
-    lblMensaje.Caption(L"No se pudo ejecutar la aplicacion por favor valide bloqueos del antivirus");
+    FalloDeInstalacion(L"No se pudo ejecutar la aplicacion por favor valide bloqueos del antivirus");
     return;
   }
   FinalizarInstalador();

@@ -103,6 +103,7 @@ class frmPrincipal : public Form {
   void PedirCancelacion();
   void tmrActualizar_Timer();
   void InstalarEn(const std::wstring& carpeta, bool escritorio);
+  void FalloDeInstalacion(const std::wstring& texto);
   // Repaints and lets pending messages run; false when the window is gone afterwards (a
   // run-time error reported meanwhile unloads every window) or the user asked to stop.
   bool Repintar();
