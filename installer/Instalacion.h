@@ -5,6 +5,9 @@
 // Set once by Main from the command line: no message box and no question.
 extern bool Silencioso;
 
+// The product's name: its install folder, its shortcuts and its uninstall entry.
+inline constexpr wchar_t kProducto[] = L"Quenvaro";
+
 // Instalacion: the installation proper and its undoing. The silent install and the window
 // install run the same steps: CopiarInstalador, InstalarArchivos, then (when asked for)
 // CrearAccesosDirectos and RegistrarDesinstalacion.

@@ -15,7 +15,6 @@
 
 namespace {
 
-constexpr wchar_t kProducto[] = L"Quenvaro";
 constexpr int32_t kCarpetaLocal = 0x1C;  // CSIDL_LOCAL_APPDATA
 
 }  // namespace

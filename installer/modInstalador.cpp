@@ -19,7 +19,6 @@
 
 namespace {
 
-constexpr wchar_t kProducto[] = L"Quenvaro";
 constexpr int16_t kSegundosCierre = 15;
 // The main program's own catalogue.
 constexpr int32_t kCatalogoPrograma = 1;

@@ -125,6 +125,11 @@ int StrComp(const std::wstring& a, const std::wstring& b, VbCompareMethod compar
 
 bool IgualesSinMayusculas(const std::wstring& a, const std::wstring& b) { return StrComp(a, b, vbTextCompare) == 0; }
 
+bool MismaPalabra(const std::wstring& a, const std::wstring& b) {
+  return CompareStringW(LOCALE_INVARIANT, NORM_IGNORECASE | NORM_IGNOREKANATYPE | NORM_IGNOREWIDTH, a.c_str(),
+                        static_cast<int>(a.size()), b.c_str(), static_cast<int>(b.size())) == CSTR_EQUAL;
+}
+
 std::wstring String(long veces, wchar_t caracter) {
   if (veces < 0) Err::Raise(Err::kLlamadaNoValida);
   return std::wstring(static_cast<size_t>(veces), caracter);

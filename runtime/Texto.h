@@ -25,6 +25,8 @@ std::wstring Mid(const std::wstring& texto, long inicio, long largo = -1);
 std::wstring Left(const std::wstring& texto, long largo);
 std::wstring Right(const std::wstring& texto, long largo);
 inline long Len(const std::wstring& texto) { return static_cast<long>(texto.size()); }
+// Only '0' to '9': what a number in a reply or a file is written with, whatever the locale.
+inline bool EsDigito(wchar_t c) { return c >= L'0' && c <= L'9'; }
 
 // Every non-overlapping Buscado, left to right, replaced (exact match).
 std::wstring Replace(const std::wstring& texto, const std::wstring& buscado, const std::wstring& reemplazo);
@@ -41,6 +43,8 @@ std::wstring UCase(const std::wstring& texto);
 int StrComp(const std::wstring& a, const std::wstring& b, VbCompareMethod comparacion = vbBinaryCompare);
 // Equality of keys, names and verbs as the programs compare them (case, kana and width ignored).
 bool IgualesSinMayusculas(const std::wstring& a, const std::wstring& b);
+// A protocol's words and keys: equal ignoring case and width, alike under every user's locale.
+bool MismaPalabra(const std::wstring& a, const std::wstring& b);
 
 std::wstring String(long veces, wchar_t caracter);
 std::wstring Space(long veces);

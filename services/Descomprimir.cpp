@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr size_t kLargoExtension = 3;  // ".7z"
+constexpr std::wstring_view kExtension7z = L".7z";
 constexpr wchar_t kCabecera[] = L"7z Decoder ";
 constexpr wchar_t kResumen[] = L"Everything is Ok";
 // An entry's line: the date and time, a blank, the attributes, a blank, then the size.
@@ -195,8 +195,8 @@ bool Descomprimir(const std::wstring& archivo7z, const std::wstring& carpeta, co
     return false;
   };
   Traza({L"Descomprimir", L"Iniciando", archivo7z});
-  if (archivo.size() <= kLargoExtension || !ExisteArchivo(archivo7z)) return falla(L"falta el archivo " + archivo);
-  const std::wstring nombre = archivo.substr(0, archivo.size() - kLargoExtension);
+  if (archivo.size() <= kExtension7z.size() || !ExisteArchivo(archivo7z)) return falla(L"falta el archivo " + archivo);
+  const std::wstring nombre = archivo.substr(0, archivo.size() - kExtension7z.size());
   const std::wstring destino = SinBarraFinal(carpeta) + L"\\" + nombre;
   if (decodificador.ruta.empty() || !ExisteArchivo(decodificador.ruta)) {
     Traza({L"Descomprimir", L"7zdec.dll no encontrado", decodificador.ruta});

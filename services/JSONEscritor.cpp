@@ -13,13 +13,12 @@
 
 #include "Collection.h"
 #include "Dictionary.h"
+#include "Texto.h"
 #include "UtcConverter.h"
 
 namespace JSONConverter {
 
 namespace {
-
-bool EsDigito(wchar_t c) { return c >= L'0' && c <= L'9'; }
 
 // The output text. Everything the writer writes is ASCII (any other character goes out as
 // \uXXXX), so it is gathered as bytes in pieces that are never moved: the first on the stack,

@@ -8,6 +8,7 @@
 #include "Collection.h"
 #include "Dictionary.h"
 #include "Err.h"
+#include "Texto.h"
 
 namespace JSONConverter {
 
@@ -19,8 +20,6 @@ const wchar_t kEsperaNombre[] = L"Expecting '\"' or '''";
 const wchar_t kEsperaDosPuntos[] = L"Expecting ':'";
 const wchar_t kEsperaValor[] = L"Expecting 'STRING', 'NUMBER', null, true, false, '{', or '['";
 const wchar_t kDemasiadoProfundo[] = L"Nesting deeper than 512 levels";
-
-bool EsDigito(wchar_t c) { return c >= L'0' && c <= L'9'; }
 
 wchar_t MinusculaAscii(wchar_t c) { return c >= L'A' && c <= L'Z' ? static_cast<wchar_t>(c + 32) : c; }
 

@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr wchar_t kAgente[] = L"dunek-AWS/1.0";
+constexpr wchar_t kAgenteHttp[] = L"dunek-AWS/1.0";
 constexpr long kErrorSesion = static_cast<long>(0x80040001);
 constexpr long kErrorConexion = static_cast<long>(0x80040002);
 
@@ -98,7 +98,7 @@ std::wstring cInternet::Direccion(const std::wstring& ruta) const {
 }
 
 cInternet::Manejador cInternet::AbrirSesion() {
-  return Manejador(AbrirSesionSegunProxy(kAgente, L"https://" + host_, L"cInternet"));
+  return Manejador(AbrirSesionSegunProxy(kAgenteHttp, L"https://" + host_, L"cInternet"));
 }
 
 std::wstring cInternet::EnviarSolicitud(const std::wstring& metodo, const std::wstring& ruta,

@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr wchar_t kAgente[] = L"dunek-WS/1.0";
+constexpr wchar_t kAgenteWs[] = L"dunek-WS/1.0";
 constexpr wchar_t kEtiqueta[] = L"cWebSocket";
 constexpr DWORD kTamBuffer = 8192;
 constexpr DWORD kErrorTiempoAgotado = 12002;  // ERROR_WINHTTP_TIMEOUT
@@ -442,7 +442,7 @@ std::wstring cWebSocket::RecibirTexto(Enlace& enlace, HINTERNET ws) {
 }
 
 cWebSocket::Manejador cWebSocket::AbrirSesion() {
-  return Manejador(AbrirSesionSegunProxy(kAgente, L"wss://" + host_, kEtiqueta));
+  return Manejador(AbrirSesionSegunProxy(kAgenteWs, L"wss://" + host_, kEtiqueta));
 }
 
 unsigned cWebSocket::EncolarMensaje(std::wstring texto) {

@@ -12,7 +12,7 @@ namespace {
 
 constexpr const wchar_t* kRoles[4] = {L"#1;Aux", L"#2;User", L"#3;Lider", L"#4;Admin"};
 // The mask of a password that is no longer the default: its length is not shown.
-constexpr wchar_t kMascara[] = L"********";
+constexpr wchar_t kClaveOculta[] = L"********";
 // The reset picture takes the last 300 twips of the password cell.
 constexpr long kAnchoReinicio = 300;
 
@@ -87,7 +87,7 @@ void pagUsuarios::LlenarUsuarios() {
 void pagUsuarios::MostrarClave(long fila, const std::wstring& clave) {
   const bool porDefecto = IgualesSinMayusculas(clave, kClavePorDefecto);
   grlUsuarios.CellData(fila, cClave, Variant(porDefecto));
-  grlUsuarios.TextMatrix(fila, cClave, porDefecto ? kClavePorDefecto : (clave.empty() ? L"" : kMascara));
+  grlUsuarios.TextMatrix(fila, cClave, porDefecto ? kClavePorDefecto : (clave.empty() ? L"" : kClaveOculta));
 }
 
 void pagUsuarios::FiltrarUsuarios() { FiltrarGrilla(grlUsuarios, txtBusUser.Text(), cId, cExpira); }

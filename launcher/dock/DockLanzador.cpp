@@ -54,14 +54,14 @@ bool DockLanzador::ProcesoDelModulo(int16_t modulo, DWORD pid) const {
   if (!EnTabla(modulo) || Modulos[modulo].Ruta.empty() || pid == 0) return false;
   const auto hallado = procesos_.find(ClaveDeRuta(Modulos[modulo].Ruta));
   if (hallado == procesos_.end()) return false;
-  return std::any_of(hallado->second.begin(), hallado->second.end(), [pid](const Proceso& p) {
-    return GetProcessId(p.get()) == pid && Corre(p.get());
+  return std::any_of(hallado->second.begin(), hallado->second.end(), [pid](const Manija& p) {
+    return GetProcessId(p.Get()) == pid && Corre(p.Get());
   });
 }
 
 void DockLanzador::ProcesoIniciado(const std::wstring& ruta, HANDLE proceso) {
   for (auto& [programa, lista] : procesos_) {
-    std::erase_if(lista, [](const Proceso& p) { return !Corre(p.get()); });
+    std::erase_if(lista, [](const Manija& p) { return !Corre(p.Get()); });
   }
   procesos_[ClaveDeRuta(ruta)].emplace_back(proceso);
 }

@@ -6,6 +6,7 @@
 
 #include "DockModulos.h"
 #include "Gdi.h"
+#include "Manija.h"
 
 // The dock's tables and window seen as what opening a module and the module protocol need of
 // them.
@@ -36,12 +37,11 @@ class DockLanzador final : public DockModulos {
   void MostrarProgresoModulo(int16_t modulo, int16_t porcentaje) override;
 
  private:
-  using Proceso = Manija<HANDLE, &CloseHandle>;
   // The running processes started for each program file (long path in capitals); kept apart
   // from the module table, which a reload rebuilds while the modules go on running. A module
   // that hands over to a copy already running is answered by that copy. The open handles keep
   // the process ids from being given to other processes.
-  std::map<std::wstring, std::vector<Proceso>> procesos_;
+  std::map<std::wstring, std::vector<Manija>> procesos_;
 };
 
 // The program's dock.

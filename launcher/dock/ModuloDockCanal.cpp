@@ -9,17 +9,13 @@
 #include "Err.h"
 #include "Formularios.h"
 #include "JSONConverter.h"
+#include "Texto.h"
 #include "Traza.h"
 #include "frmNotificacion.h"
 #include "modApps.h"
 #include "modAppsModulo.h"
 
 namespace {
-
-bool MismoTexto(const std::wstring& a, const std::wstring& b) {
-  return CompareStringW(LOCALE_INVARIANT, NORM_IGNORECASE | NORM_IGNOREKANATYPE | NORM_IGNOREWIDTH, a.c_str(),
-                        static_cast<int>(a.size()), b.c_str(), static_cast<int>(b.size())) == CSTR_EQUAL;
-}
 
 std::shared_ptr<Dictionary> Leer(const std::wstring& texto) {
   try {
@@ -53,17 +49,17 @@ void WS_Mensaje(DockModulos& dock, const std::wstring& texto) {
   const std::shared_ptr<Dictionary> mensaje = Leer(texto);
   if (!mensaje) return;
   const std::wstring tipo = Texto(*mensaje, L"Tipo");
-  if (MismoTexto(tipo, L"pong")) return;
-  if (MismoTexto(tipo, L"suscrito")) {
+  if (MismaPalabra(tipo, L"pong")) return;
+  if (MismaPalabra(tipo, L"suscrito")) {
     const std::wstring temas = ExisteClave(*mensaje, L"temas") ? JSONConverter::EscribirJson(mensaje->Item(L"temas")) : L"";
     Traza({L"Suscrito a: " + temas});
     return;
   }
-  if (MismoTexto(tipo, L"noti")) {
+  if (MismaPalabra(tipo, L"noti")) {
     // The channel's notifications name no module: their "Ver" opens nothing.
     Instancia<frmNotificacion>().MostrarNotificacion(-1, Texto(*mensaje, L"titulo"), Texto(*mensaje, L"mensaje"), L"");
     return;
   }
-  if (MismoTexto(tipo, L"upda")) return Actualizar(dock, *mensaje, texto);
+  if (MismaPalabra(tipo, L"upda")) return Actualizar(dock, *mensaje, texto);
   Traza({L"Mensaje sin manejar: " + texto});
 }

@@ -27,11 +27,6 @@ namespace {
 constexpr DWORD kPausaAvisoMs = 500;
 constexpr DWORD kRondaMs = 300;
 
-bool MismoTexto(const std::wstring& a, const std::wstring& b) {
-  return CompareStringW(LOCALE_INVARIANT, NORM_IGNORECASE | NORM_IGNOREKANATYPE | NORM_IGNOREWIDTH, a.c_str(),
-                        static_cast<int>(a.size()), b.c_str(), static_cast<int>(b.size())) == CSTR_EQUAL;
-}
-
 bool VentanaViva(HWND ventana) { return ventana && IsWindow(ventana); }
 
 DWORD ProcesoDe(HWND ventana) {
@@ -82,16 +77,16 @@ void Listo(DockModulos& dock, HWND origen, int16_t idx, const std::vector<std::w
 }
 
 void Numerico(DockModulos& dock, const std::wstring& verbo, int16_t idx, const std::wstring& argumento) {
-  const bool largo = MismoTexto(verbo, L"LASTSTATE");
+  const bool largo = MismaPalabra(verbo, L"LASTSTATE");
   int32_t n = 0;
   if (!NumeroDeMensaje(argumento, largo ? INT32_MIN : INT16_MIN, largo ? INT32_MAX : INT16_MAX, n)) {
     Traza({L"ProcesarMensajeModulo", L"Número no válido", verbo + L"|" + argumento});
     return;
   }
-  if (MismoTexto(verbo, L"BADGE")) {
+  if (MismaPalabra(verbo, L"BADGE")) {
     dock.Insignia(idx, static_cast<int16_t>(n));
     dock.Redibujar();
-  } else if (MismoTexto(verbo, L"PROGRESS")) {
+  } else if (MismaPalabra(verbo, L"PROGRESS")) {
     dock.MostrarProgresoModulo(idx, static_cast<int16_t>(n));
   } else {
     dock.UltimoEstado(idx, n);
@@ -124,19 +119,19 @@ void ProcesarMensajeModulo(DockModulos& dock, HWND hWndOrigen, const COPYDATASTR
   const std::wstring verbo = Trim(partes[0]);
   const int16_t porVentana = VentanaViva(hWndOrigen) ? IndiceModuloPorVentana(dock, hWndOrigen) : -1;
 
-  if (MismoTexto(verbo, L"READY")) return Listo(dock, hWndOrigen, porVentana, partes);
-  if (MismoTexto(verbo, L"OPEN") || verbo == L"99") return Abrir(dock, hWndOrigen, partes);
+  if (MismaPalabra(verbo, L"READY")) return Listo(dock, hWndOrigen, porVentana, partes);
+  if (MismaPalabra(verbo, L"OPEN") || verbo == L"99") return Abrir(dock, hWndOrigen, partes);
 
   // Every other verb acts on the sender's module only.
   const int16_t idx = porVentana >= 0 && EsDelModulo(dock, porVentana, hWndOrigen) ? porVentana : -1;
-  if (MismoTexto(verbo, L"CLOSING")) {
+  if (MismaPalabra(verbo, L"CLOSING")) {
     if (idx < 0) return;
     dock.Olvidar(idx);
     dock.Redibujar();
     return;
   }
-  const bool numerico = MismoTexto(verbo, L"BADGE") || MismoTexto(verbo, L"PROGRESS") || MismoTexto(verbo, L"LASTSTATE");
-  const bool estado = MismoTexto(verbo, L"STATUS");
+  const bool numerico = MismaPalabra(verbo, L"BADGE") || MismaPalabra(verbo, L"PROGRESS") || MismaPalabra(verbo, L"LASTSTATE");
+  const bool estado = MismaPalabra(verbo, L"STATUS");
   if (!numerico && !estado) return;
   if (idx < 0 || partes.size() < 2) {
     Traza({L"ProcesarMensajeModulo", L"Mensaje sin módulo o sin argumento", texto});
@@ -155,7 +150,7 @@ int16_t IndiceModuloPorVentana(const DockModulos& dock, HWND hWnd) {
 
 int16_t IndiceModuloPorClave(const DockModulos& dock, const std::wstring& clave) {
   for (int16_t i = 0; i < dock.NumModulos(); ++i) {
-    if (MismoTexto(dock.Clave(i), clave)) return i;
+    if (MismaPalabra(dock.Clave(i), clave)) return i;
   }
   return -1;
 }

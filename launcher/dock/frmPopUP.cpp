@@ -12,16 +12,16 @@
 
 namespace {
 
-constexpr int32_t kColorFondo = 0x1E1E3A;
-constexpr int32_t kColorBorde = 0x7C6DFA;
+constexpr int32_t kFondoTarjeta = 0x1E1E3A;
+constexpr int32_t kBordeTarjeta = 0x7C6DFA;
 constexpr int32_t kColorNombre = 0xE8E8FF;
 constexpr int32_t kColorSegundaLinea = 0xBBAEE8;
-constexpr int32_t kColorPista = 0x252545;
+constexpr int32_t kPistaBarra = 0x252545;
 constexpr int32_t kColorBarra = 0x7C6DFA;
 constexpr int32_t kColorPorcentaje = 0xFFFFFF;
 constexpr int kEsquina = 20;
 constexpr int kRadioBarra = 3;
-constexpr wchar_t kFuente[] = L"Segoe UI";
+constexpr wchar_t kFuenteTarjeta[] = L"Segoe UI";
 // Betas are the applications above this id.
 constexpr int32_t kPrimeraBeta = 3000;
 constexpr DWORD kPausaCompletoMs = 1000;
@@ -32,7 +32,7 @@ constexpr int kFilaFueraDeVista = 12;
 
 frmPopUP::frmPopUP()
     : Form(DisenoForm{.nombre = L"frmPopUP", .caption = L"", .ancho = 208, .alto = 68,
-                      .colorFondo = DibujoGDI::ColorDeHex(kColorFondo), .borde = EstiloBorde::Ninguno,
+                      .colorFondo = DibujoGDI::ColorDeHex(kFondoTarjeta), .borde = EstiloBorde::Ninguno,
                       .banderas = SiempreEncima | SinBarraTareas | SinActivar}) {}
 
 int frmPopUP::Escalado(double valor) const { return Redondear(valor * EscalaDe(hWnd())); }
@@ -65,18 +65,18 @@ void frmPopUP::Colocar(int32_t x, int32_t y) {
   SetWindowPos(h, HWND_TOPMOST, x, y, anchoPopUp_, altoPopUp_, SWP_NOACTIVATE | SWP_FRAMECHANGED | SWP_SHOWWINDOW);
   // The system owns the region from here on.
   SetWindowRgn(h, CreateRoundRectRgn(0, 0, anchoPopUp_, altoPopUp_, kEsquina, kEsquina), TRUE);
-  BackColor(DibujoGDI::ColorDeHex(kColorFondo));
+  BackColor(DibujoGDI::ColorDeHex(kFondoTarjeta));
 }
 
 void frmPopUP::CrearBufferPopUp() {
   DcVentana dc(hWnd());
   buffer_.Liberar();
-  buffer_.Crear(dc.get(), anchoPopUp_, altoPopUp_, DibujoGDI::ColorDeHex(kColorFondo));
+  buffer_.Crear(dc.get(), anchoPopUp_, altoPopUp_, DibujoGDI::ColorDeHex(kFondoTarjeta));
 }
 
 void frmPopUP::PintarBorde(HDC hdc) const {
-  DibujoGDI::RellenarRectangulo(hdc, 0, 0, anchoPopUp_, altoPopUp_, kColorFondo);
-  Pluma pluma(CreatePen(PS_SOLID, 1, DibujoGDI::ColorDeHex(kColorBorde)));
+  DibujoGDI::RellenarRectangulo(hdc, 0, 0, anchoPopUp_, altoPopUp_, kFondoTarjeta);
+  Pluma pluma(CreatePen(PS_SOLID, 1, DibujoGDI::ColorDeHex(kBordeTarjeta)));
   Seleccion conPluma(hdc, pluma.get());
   Seleccion sinRelleno(hdc, GetStockObject(NULL_BRUSH));
   RoundRect(hdc, 0, 0, anchoPopUp_, altoPopUp_, kEsquina, kEsquina);
@@ -108,18 +108,18 @@ void frmPopUP::PintarModulo() {
   const int textoX = q + p + q;
   const int textoAncho = anchoPopUp_ - textoX - q;
   if (!barra) {
-    DibujoGDI::EscribirTexto(hdc, item.Texto, textoX, 0, textoAncho, altoPopUp_, kColorNombre, Escalado(13), true, kFuente);
+    DibujoGDI::EscribirTexto(hdc, item.Texto, textoX, 0, textoAncho, altoPopUp_, kColorNombre, Escalado(13), true, kFuenteTarjeta);
     return Copiar();
   }
   DibujoGDI::EscribirTexto(hdc, item.Texto, textoX, Escalado(4), textoAncho, altoPopUp_ / 2, kColorNombre, Escalado(13),
-                           true, kFuente);
+                           true, kFuenteTarjeta);
   const int altoBarra = Escalado(6);
   const int barraY = altoPopUp_ - q - altoBarra;
-  DibujoGDI::RectanguloRedondeado(hdc, textoX, barraY, textoAncho, altoBarra, kRadioBarra, kColorPista);
+  DibujoGDI::RectanguloRedondeado(hdc, textoX, barraY, textoAncho, altoBarra, kRadioBarra, kPistaBarra);
   const int lleno = Redondear(static_cast<double>(textoAncho) * progreso / 100.0);
   if (lleno > 0) DibujoGDI::RectanguloRedondeado(hdc, textoX, barraY, lleno, altoBarra, kRadioBarra, kColorBarra);
   DibujoGDI::EscribirTexto(hdc, std::to_wstring(progreso) + L"%", textoX, barraY - Escalado(14), textoAncho, Escalado(12),
-                           kColorPorcentaje, Escalado(8), true, kFuente);
+                           kColorPorcentaje, Escalado(8), true, kFuenteTarjeta);
   Copiar();
 }
 
@@ -133,8 +133,8 @@ void frmPopUP::PintarTexto() {
   const LineasEtiqueta lineas = TextoEtiqueta();
   const int y1 = UsuarioInterno ? 3 : 2;
   const int y2 = UsuarioInterno ? mitad - 3 : mitad;
-  DibujoGDI::EscribirTexto(hdc, lineas.empresa, a, y1, ancho, mitad, kColorNombre, Escalado(12), true, kFuente);
-  DibujoGDI::EscribirTexto(hdc, lineas.usuario, a, y2, ancho, mitad, kColorSegundaLinea, Escalado(10), false, kFuente);
+  DibujoGDI::EscribirTexto(hdc, lineas.empresa, a, y1, ancho, mitad, kColorNombre, Escalado(12), true, kFuenteTarjeta);
+  DibujoGDI::EscribirTexto(hdc, lineas.usuario, a, y2, ancho, mitad, kColorSegundaLinea, Escalado(10), false, kFuenteTarjeta);
   Copiar();
 }
 

@@ -13,14 +13,14 @@
 
 namespace {
 
-bool MismoTexto(const std::wstring& a, const std::wstring& b) {
+bool MismoNombreEnDisco(const std::wstring& a, const std::wstring& b) {
   return CompareStringOrdinal(a.c_str(), static_cast<int>(a.size()), b.c_str(), static_cast<int>(b.size()),
                               TRUE) == CSTR_EQUAL;
 }
 
 // A process that is still starting may have no name yet; it never matches.
 bool MismoNombre(const std::wstring& entrada, const std::wstring& exe) {
-  return !entrada.empty() && MismoTexto(entrada, exe);
+  return !entrada.empty() && MismoNombreEnDisco(entrada, exe);
 }
 
 // szExeFile up to its first NUL, without surrounding blanks.
@@ -40,7 +40,7 @@ bool EnCarpeta(const std::wstring& imagen, const std::wstring& carpeta) {
   if (barra == std::wstring::npos) return false;
   std::wstring raiz = carpeta;
   while (raiz.size() > 3 && raiz.back() == L'\\') raiz.pop_back();
-  return MismoTexto(RutaLarga(imagen.substr(0, barra)), RutaLarga(raiz));
+  return MismoNombreEnDisco(RutaLarga(imagen.substr(0, barra)), RutaLarga(raiz));
 }
 
 void Terminar(const PROCESSENTRY32W& entrada, const std::wstring& nombre, const std::wstring& carpeta) {

@@ -7,16 +7,16 @@
 
 // RAII for GDI objects, icons and device contexts. Each owner frees what it made.
 template <class H, auto Liberar>
-class Manija {
+class ManijaDe {
  public:
-  Manija() = default;
-  explicit Manija(H h) : h_(h) {}
-  Manija(Manija&& o) noexcept : h_(std::exchange(o.h_, nullptr)) {}
-  Manija& operator=(Manija&& o) noexcept {
+  ManijaDe() = default;
+  explicit ManijaDe(H h) : h_(h) {}
+  ManijaDe(ManijaDe&& o) noexcept : h_(std::exchange(o.h_, nullptr)) {}
+  ManijaDe& operator=(ManijaDe&& o) noexcept {
     if (this != &o) Restablecer(std::exchange(o.h_, nullptr));
     return *this;
   }
-  ~Manija() { Restablecer(); }
+  ~ManijaDe() { Restablecer(); }
 
   void Restablecer(H h = nullptr) {
     if (h_) Liberar(h_);
@@ -35,14 +35,14 @@ inline void BorrarObjetoGdi(HGDIOBJ h) { DeleteObject(h); }
 inline void DestruirIcono(HICON h) { DestroyIcon(h); }
 
 template <class H>
-using ObjetoGdi = Manija<H, &BorrarObjetoGdi>;
+using ObjetoGdi = ManijaDe<H, &BorrarObjetoGdi>;
 using Pincel = ObjetoGdi<HBRUSH>;
 using Pluma = ObjetoGdi<HPEN>;
 using ObjetoFuente = ObjetoGdi<HFONT>;
 using MapaBits = ObjetoGdi<HBITMAP>;
 using Region = ObjetoGdi<HRGN>;
 // An icon loaded from the program's resources (LoadImageW) or copied (CopyIcon).
-using Icono = Manija<HICON, &DestruirIcono>;
+using Icono = ManijaDe<HICON, &DestruirIcono>;
 
 // Selects an object into a DC for one scope and puts the previous one back.
 class Seleccion {
