@@ -28,6 +28,16 @@ set_tests_properties(harness.xvfb.stop PROPERTIES FIXTURES_CLEANUP gui LABELS ha
 # The main of every test program: GoogleTest's, failing a test that meets an unscripted message box.
 add_library(principalpruebas STATIC ${QUENVARO_HARNESS_DIR}/PrincipalPruebas.cpp)
 target_link_libraries(principalpruebas PUBLIC runtime GTest::gtest)
+# The headers nearly every test file reads, parsed once for all: GoogleTest's and Windows' took
+# longer to compile than a test file's own code. Read from a precompiled header, GCC 12 no longer
+# takes mingw-w64's <wchar.h> for a system header, and shows its false -Warray-bounds and
+# -Wstringop-overread on the wmemcpy every std::wstring inlines.
+target_precompile_headers(principalpruebas PRIVATE <gtest/gtest.h> <windows.h> <string> <vector> <functional>
+                          <memory>)
+target_compile_options(principalpruebas PUBLIC -Wno-array-bounds -Wno-stringop-overread)
+function(quenvaro_cabecera_pruebas target)
+  target_precompile_headers(${target} REUSE_FROM principalpruebas)
+endfunction()
 
 # The tree a machine does not test (scripts/build) is still compiled and linked whole; its test
 # programs are not started after each link, and their cases are listed only if CTest runs them.
@@ -63,6 +73,7 @@ function(quenvaro_add_test name)
   set_target_properties(${name} PROPERTIES
     CROSSCOMPILING_EMULATOR "${CMAKE_COMMAND};-E;env;QUENVARO_ARQ=${CMAKE_SYSTEM_PROCESSOR};${emulador}")
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} principalpruebas GTest::gmock)
+  quenvaro_cabecera_pruebas(${name})
   set(fixtures wine ${ARG_FIXTURES})
   set(labels unit)
   if(ARG_GUI)
@@ -103,6 +114,7 @@ endfunction()
 # COST gives each entry's usual seconds, so a run without timing data starts the longest first.
 function(quenvaro_add_e2e_test name)
   cmake_parse_arguments(ARG "" "PARTES;TIMEOUT;COST" "FIXTURES" ${ARGN})
+  quenvaro_cabecera_pruebas(${name})
   set(fixtures wine gui ${ARG_FIXTURES})
   set(partes 1)
   if(ARG_PARTES)
