@@ -4,6 +4,7 @@
 #include <windowsx.h>
 
 #include <algorithm>
+#include <utility>
 
 #include "Err.h"
 #include "Formularios.h"
@@ -114,18 +115,28 @@ void Form::CrearVentanaForm() {
 void Form::Load() {
   if (cargado_ || cargando_) return;
   cargando_ = true;
+  mostrarAlCargar_ = false;
   CrearVentanaForm();
   for (Control* c : std::vector<Control*>(controles_)) c->CrearEnCarga();
   cargado_ = true;
   Formularios::AlCargar(this);
-  struct Fin {
-    bool& b;
-    ~Fin() { b = false; }
-  } fin{cargando_};
-  Form_Load();
+  {
+    struct Fin {
+      bool& b;
+      ~Fin() { b = false; }
+    } fin{cargando_};
+    Form_Load();
+  }
+  if (std::exchange(mostrarAlCargar_, false) && cargado_) Show();
 }
 
 void Form::Show(int modal, Form* propietario) {
+  // Asked for while Form_Load waits (a second click on what opens it): shown half filled, it
+  // would take keys meant for its lists. It shows once its loading is over.
+  if (cargando_) {
+    mostrarAlCargar_ = true;
+    return;
+  }
   Load();
   if (!cargado_) return;
   if (propietario && propietario->hWnd() && propietario != this)

@@ -160,6 +160,7 @@ class Form : public Ventana {
   double escala_ = 1.0;
   bool cargado_ = false;
   bool cargando_ = false;
+  bool mostrarAlCargar_ = false;  // Show was asked for while Form_Load waited
   bool descargando_ = false;
   bool keyPreview_ = false;
   bool predeterminada_ = false;

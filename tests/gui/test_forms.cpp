@@ -249,6 +249,53 @@ TEST(Form, UnFormularioQueSeDescargaAlCargarNuncaSeMuestra) {
   DoEvents();
 }
 
+// A form whose loading waits, as one reading a list from the network does; meanwhile a timer,
+// standing for a second click on what opens it, asks for it to be shown again.
+class frmCargaConEspera : public Form {
+ public:
+  frmCargaConEspera() : Form({.nombre = L"frmCargaConEspera", .ancho = 200, .alto = 120}) {}
+  bool segundaPeticion = false;
+  bool visibleDuranteLaCarga = false;
+
+ protected:
+  void Form_Load() override {
+    actual = this;
+    const UINT_PTR temporizador = SetTimer(nullptr, 0, 10, &PedirOtraVez);
+    const ULONGLONG fin = GetTickCount64() + 10000;
+    while (!segundaPeticion && GetTickCount64() < fin) {
+      MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
+      DoEvents();
+    }
+    KillTimer(nullptr, temporizador);
+    visibleDuranteLaCarga = IsWindowVisible(hWnd());
+  }
+
+ private:
+  static void CALLBACK PedirOtraVez(HWND, UINT, UINT_PTR, DWORD) {
+    if (actual->segundaPeticion) return;
+    actual->segundaPeticion = true;
+    actual->Show();
+  }
+  inline static frmCargaConEspera* actual = nullptr;
+};
+
+// Shown half loaded, the window would take keys meant for lists it has not read yet; the second
+// request is kept and the window shows once its loading is over, whether a Show or a Load began it.
+TEST(Form, PedirloDeNuevoMientrasCargaLoMuestraAlTerminarLaCarga) {
+  for (const bool conShow : {true, false}) {
+    SCOPED_TRACE(conShow ? "Show" : "Load");
+    frmCargaConEspera f;
+    if (conShow)
+      f.Show();
+    else
+      f.Load();
+    ASSERT_TRUE(f.segundaPeticion) << "the second request came during the load";
+    EXPECT_FALSE(f.visibleDuranteLaCarga) << "shown before its loading was over";
+    EXPECT_TRUE(f.Visible()) << "the second request was dropped";
+    f.Unload();
+  }
+}
+
 class frmTeclas : public Form {
  public:
   frmTeclas(bool vistaPrevia, bool conBotones)
