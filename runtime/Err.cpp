@@ -51,7 +51,8 @@ std::wstring Texto(const ErrorVB& error) {
 }
 
 void Reportar(const ErrorVB& error) {
-  MsgBox(Texto(error), vbExclamation | vbOKOnly, App::EXEName());
+  // Always said, also under a window that closed meanwhile: nothing else tells of it.
+  MsgBoxSiempre(Texto(error), vbExclamation | vbOKOnly, App::EXEName());
   if (cierreActual) cierreActual();
 }
 

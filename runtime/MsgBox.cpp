@@ -25,16 +25,26 @@ long RespuestaSinCuadro(long botones) {
   }
 }
 
+long Mostrar(const MensajeMostrado& m) {
+  if (guionActual) {
+    const long respuesta = guionActual(m);
+    if (!m.oculto) return respuesta;
+  }
+  if (m.oculto) return RespuestaSinCuadro(m.botones);
+  const std::wstring caption = m.titulo.empty() ? App::EXEName() : m.titulo;
+  return MessageBoxW(GetActiveWindow(), m.texto.c_str(), caption.c_str(), static_cast<UINT>(m.botones));
+}
+
 }  // namespace
 
 long MsgBox(const std::wstring& texto, long botones, const std::wstring& titulo) {
-  if (permiso && !permiso()) {
-    Traza({L"MsgBox", L"No se muestra: su ventana se cerró", texto});
-    return RespuestaSinCuadro(botones);
-  }
-  if (guionActual) return guionActual(MensajeMostrado{texto, botones, titulo});
-  const std::wstring caption = titulo.empty() ? App::EXEName() : titulo;
-  return MessageBoxW(GetActiveWindow(), texto.c_str(), caption.c_str(), static_cast<UINT>(botones));
+  const bool oculto = permiso && !permiso();
+  if (oculto) Traza({L"MsgBox", L"No se muestra: su ventana se cerró", texto});
+  return Mostrar(MensajeMostrado{texto, botones, titulo, oculto});
+}
+
+long MsgBoxSiempre(const std::wstring& texto, long botones, const std::wstring& titulo) {
+  return Mostrar(MensajeMostrado{texto, botones, titulo});
 }
 
 GuionMsgBox EstablecerGuionMsgBox(GuionMsgBox guion) { return std::exchange(guionActual, std::move(guion)); }

@@ -26,14 +26,18 @@ enum : long { vbOK = 1, vbCancel = 2, vbAbort = 3, vbRetry = 4, vbIgnore = 5, vb
 
 // Shows a message box owned by the active window and returns the button pressed.
 long MsgBox(const std::wstring& texto, long botones = vbOKOnly, const std::wstring& titulo = L"");
+// The same, shown whatever the permission below says: the unhandled-error report.
+long MsgBoxSiempre(const std::wstring& texto, long botones, const std::wstring& titulo);
 
 // Tests answer message boxes by script: while a guion is set, no box is shown and the
 // guion's answer is returned as the pressed button. Setting one returns the one it replaces,
-// so that a scope can put that back.
+// so that a scope can put that back. A box the permission below holds back reaches the guion
+// too, marked Oculto (its answer is not used): a test sees every box its code asked for.
 struct MensajeMostrado {
   std::wstring texto;
   long botones;
   std::wstring titulo;
+  bool oculto = false;
 };
 using GuionMsgBox = std::function<long(const MensajeMostrado&)>;
 GuionMsgBox EstablecerGuionMsgBox(GuionMsgBox guion);

@@ -9,7 +9,7 @@
 #include "ClienteModulos.h"
 #include "ColumnasRespuesta.h"
 #include "EntregaAlInstalador.h"
-#include "EsperaOcupada.h"
+#include "TeclasRetenidas.h"
 #include "HostsNube.h"
 #include "MsgBox.h"
 #include "PlazoRed.h"

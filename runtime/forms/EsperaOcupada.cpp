@@ -5,21 +5,14 @@
 
 #include "Err.h"
 #include "Formularios.h"
+#include "TeclasRetenidas.h"
 #include "Traza.h"
 
 namespace {
 
 // The busy top-level windows, once for each wait that holds them.
 std::vector<HWND> ocupadas;
-// Keys meant for them, held back until the last wait ends: typing ahead is kept, as it would be
-// for a window that is simply busy. A key is translated when it is held, with the Shift and Ctrl
-// of that moment, and its characters are held after it; posted back, it is not translated again.
-std::vector<MSG> retenidas;
-bool despachandoRetenida = false;
 
-// A held key goes back marked in a bit its lParam leaves reserved, which no keyboard sets: a
-// key typed or posted meanwhile, the same in every other bit, is never taken for it.
-constexpr LPARAM kMarcaRetenida = 0x10000000;
 // The waits of EsperarOcupado on the stack.
 int esperas = 0;
 // Top-level windows that closed while a wait of their own handler ran, until no handler runs.
@@ -53,9 +46,7 @@ class Ocupadas {
   ~Ocupadas() {
     --esperas;
     ocupadas.resize(base_);
-    if (!ocupadas.empty()) return;
-    for (const MSG& m : retenidas) PostMessageW(m.hwnd, m.message, m.wParam, m.lParam | kMarcaRetenida);
-    retenidas.clear();
+    Formularios::DevolverTeclasLibres();
   }
   Ocupadas(const Ocupadas&) = delete;
   Ocupadas& operator=(const Ocupadas&) = delete;
@@ -144,29 +135,16 @@ bool SeCerraron(const std::vector<HWND>& propias) {
 
 namespace Formularios {
 
-bool EntradaDeVentanaOcupada(const MSG& m, bool retenida) {
+bool EntradaDeVentanaOcupada(const MSG& m) {
   const bool tecla = EsTecla(m.message);
   if (ocupadas.empty() || !m.hwnd || !(tecla || EsClic(m.message))) return false;
   const HWND raiz = GetAncestor(m.hwnd, GA_ROOT);
-  if (std::find(ocupadas.begin(), ocupadas.end(), raiz) == ocupadas.end()) return false;
-  if (PasaDuranteLaEspera(m, raiz)) return false;
-  if (!tecla) return true;
-  if (m.message == WM_KEYDOWN && !retenida) TranslateMessage(&m);
-  retenidas.push_back(m);
+  if (!VentanaOcupada(raiz) || PasaDuranteLaEspera(m, raiz)) return false;
+  if (tecla) RetenerTecla(m);
   return true;
 }
 
-bool TomarRetenida(MSG& m) {
-  if (!EsTecla(m.message) || !(m.lParam & kMarcaRetenida)) return false;
-  m.lParam &= ~kMarcaRetenida;
-  return true;
-}
-
-bool DespachandoRetenida() { return despachandoRetenida; }
-
-RetenidaEnCurso::RetenidaEnCurso(bool retenida) : anterior_(despachandoRetenida) { despachandoRetenida = retenida; }
-
-RetenidaEnCurso::~RetenidaEnCurso() { despachandoRetenida = anterior_; }
+bool VentanaOcupada(HWND raiz) { return std::find(ocupadas.begin(), ocupadas.end(), raiz) != ocupadas.end(); }
 
 bool EnEspera() { return esperas > 0 || Ventana::Profundidad() > 1; }
 
@@ -194,18 +172,17 @@ DWORD EsperarOcupado(HANDLE objeto, DWORD ms) {
                                                 MWMO_INPUTAVAILABLE);
     if (r == WAIT_OBJECT_0) return r;
     if (r != WAIT_OBJECT_0 + 1) continue;
-    if (!DespacharSalvoOcupadas() || SinMasEsperas() || (conVentanas && Cargados().empty()) || SeCerraron(propias)) {
+    // Its own windows are looked at first: what their handler then asks for a box shows none.
+    if (!DespacharSalvoOcupadas() || SeCerraron(propias) || SinMasEsperas() || (conVentanas && Cargados().empty())) {
       return WAIT_ABANDONED;
     }
   }
 }
 
-bool PuedeMostrarCuadro() {
-  if (cerradasEnEspera.empty()) return true;
+bool SuVentanaSeCerro() {
   const std::vector<HWND>& raices = Ventana::RaicesEnManejo();
-  return std::none_of(raices.begin(), raices.end(), [](HWND v) {
-    return std::find(cerradasEnEspera.begin(), cerradasEnEspera.end(), v) != cerradasEnEspera.end();
-  });
+  if (cerradasEnEspera.empty() || raices.empty()) return false;
+  return std::find(cerradasEnEspera.begin(), cerradasEnEspera.end(), raices.back()) != cerradasEnEspera.end();
 }
 
 void OlvidarCerradasEnEspera() { cerradasEnEspera.clear(); }

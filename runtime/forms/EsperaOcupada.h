@@ -9,39 +9,26 @@ namespace Formularios {
 // Waits for Objeto as EsperarBombeando promises (the forms layer sets it as that wait), while
 // the program's windows keep painting, moving and showing progress. The windows whose handlers
 // are waiting are busy meanwhile: clicks meant for them are dropped, so a second click cannot
-// start a second exchange from the same window, and keys wait until the last wait has ended;
-// their caption bar, close box, Esc and cancel button still work, so a wait can always be left.
-// A wait begun under the handlers of windows that all close meanwhile is given up
-// (WAIT_ABANDONED): a closed window ends its work, and what its handlers go on to ask for a
-// box shows none (see PuedeMostrarCuadro).
+// start a second exchange from the same window, and keys are held until no wait holds their
+// window (TeclasRetenidas); their caption bar, close box, Esc and cancel button still work, so a
+// wait can always be left. A wait begun under the handlers of windows that all close meanwhile
+// is given up (WAIT_ABANDONED): a closed window ends its reads, and what its handler goes on to
+// ask for a box shows none (see SuVentanaSeCerro). A change the user made keeps its windows
+// open until it has ended (CambioEnCurso), so its waits are never given up that way.
 DWORD EsperarOcupado(HANDLE objeto, DWORD ms);
 
-// False under the handler of a window that closed during one of its waits, until every handler
-// has returned.
-bool PuedeMostrarCuadro();
+// True under the handler of a window that closed during one of its waits (the innermost handler
+// running is that window's), until every handler has returned: its reads have ended, and so have
+// the boxes they would show. A handler of another window nested there is not concerned.
+bool SuVentanaSeCerro();
+
+// True while a wait holds the top-level window Raiz.
+bool VentanaOcupada(HWND raiz);
 
 // True for a click or key meant for a window that is busy waiting, which this takes off (a key
-// comes back once the waits end): Despachar asks, so no loop of ours lets it through (a
-// handler's DoEvents or a modal form during the wait). Retenida: a held key that came back,
-// already translated.
-bool EntradaDeVentanaOcupada(const MSG& m, bool retenida);
-
-// True for a held key that comes back after the waits, which this unmarks: it was translated
-// when it was held, so Despachar does not translate it again.
-bool TomarRetenida(MSG& m);
-// True while a held key is dispatched: an Enter typed during a wait presses no default button,
-// as the user pressed it for the window as it was before the wait.
-bool DespachandoRetenida();
-class RetenidaEnCurso {
- public:
-  explicit RetenidaEnCurso(bool retenida);
-  ~RetenidaEnCurso();
-  RetenidaEnCurso(const RetenidaEnCurso&) = delete;
-  RetenidaEnCurso& operator=(const RetenidaEnCurso&) = delete;
-
- private:
-  bool anterior_;
-};
+// is held and comes back later): Despachar asks, so no loop of ours lets it through (a handler's
+// DoEvents or a modal form during the wait).
+bool EntradaDeVentanaOcupada(const MSG& m);
 
 // True while this code runs under a wait: inside a handler that a wait, DoEvents, a message box
 // or a menu let run in the middle of another handler.

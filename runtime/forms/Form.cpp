@@ -6,10 +6,12 @@
 #include <algorithm>
 #include <utility>
 
+#include "CambioEnCurso.h"
 #include "Err.h"
 #include "Formularios.h"
 #include "Menu.h"
 #include "MsgBox.h"
+#include "Traza.h"
 
 namespace {
 
@@ -116,6 +118,8 @@ void Form::Load() {
   if (cargado_ || cargando_) return;
   cargando_ = true;
   mostrarAlCargar_ = false;
+  mostrarModal_ = false;
+  propietarioAlCargar_ = nullptr;
   CrearVentanaForm();
   for (Control* c : std::vector<Control*>(controles_)) c->CrearEnCarga();
   cargado_ = true;
@@ -127,14 +131,18 @@ void Form::Load() {
     } fin{cargando_};
     Form_Load();
   }
-  if (std::exchange(mostrarAlCargar_, false) && cargado_) Show();
+  if (!std::exchange(mostrarAlCargar_, false) || !cargado_) return;
+  auto* propietario = dynamic_cast<Form*>(Ventana::DeManija(std::exchange(propietarioAlCargar_, nullptr)));
+  Show(std::exchange(mostrarModal_, false) ? vbModal : vbModeless, propietario);
 }
 
 void Form::Show(int modal, Form* propietario) {
   // Asked for while Form_Load waits (a second click on what opens it): shown half filled, it
-  // would take keys meant for its lists. It shows once its loading is over.
+  // would take keys meant for its lists. It shows once its loading is over, as it was asked for.
   if (cargando_) {
     mostrarAlCargar_ = true;
+    mostrarModal_ = mostrarModal_ || modal == vbModal;
+    if (propietario && propietario != this) propietarioAlCargar_ = propietario->hWnd();
     return;
   }
   Load();
@@ -183,6 +191,7 @@ void Form::UnloadForzado() { Descargar(vbAppWindows, true); }
 
 bool Form::Descargar(int modo, bool forzar) {
   if (!cargado_ || descargando_) return true;
+  if (Formularios::RetieneCambio(hWnd())) return AplazarDescarga(modo, forzar);
   descargando_ = true;
   int cancel = 0;
   Form_QueryUnload(cancel, modo);
@@ -198,6 +207,28 @@ bool Form::Descargar(int modo, bool forzar) {
   }
   Terminar();
   return true;
+}
+
+bool Form::AplazarDescarga(int modo, bool forzar) {
+  if (!descargaAplazada_) {
+    captionAntesDeAplazar_ = Caption();
+    punteroAntesDeAplazar_ = puntero_;
+    Caption(captionAntesDeAplazar_ + L" (guardando cambios...)");
+    MousePointer(Screen::vbHourglass);
+    Traza({L"Form", L"Se cierra cuando termine el cambio en curso", d_.nombre});
+  }
+  descargaAplazada_ = true;
+  modoAplazado_ = modo;
+  forzarAplazado_ = forzarAplazado_ || forzar;
+  return false;
+}
+
+void Form::DescargaAplazada() {
+  if (!descargaAplazada_ || Formularios::RetieneCambio(hWnd())) return;
+  descargaAplazada_ = false;
+  Caption(captionAntesDeAplazar_);
+  MousePointer(punteroAntesDeAplazar_);
+  Descargar(modoAplazado_, std::exchange(forzarAplazado_, false));
 }
 
 void Form::Terminar() {

@@ -146,6 +146,10 @@ class Form : public Ventana {
 
  private:
   bool Descargar(int modo, bool forzar);
+  // A close asked for while a change of the user's runs under this form's handlers: it comes
+  // once the change has ended (see CambioEnCurso).
+  bool AplazarDescarga(int modo, bool forzar);
+  void DescargaAplazada();
   void CrearVentanaForm();
   void BucleModal();
   void Terminar();
@@ -162,6 +166,13 @@ class Form : public Ventana {
   bool cargando_ = false;
   bool mostrarAlCargar_ = false;  // Show was asked for while Form_Load waited
   bool descargando_ = false;
+  bool descargaAplazada_ = false;
+  int modoAplazado_ = 0;
+  bool forzarAplazado_ = false;
+  std::wstring captionAntesDeAplazar_;
+  int punteroAntesDeAplazar_ = 0;
+  bool mostrarModal_ = false;     // and modal, with this owner
+  HWND propietarioAlCargar_ = nullptr;
   bool keyPreview_ = false;
   bool predeterminada_ = false;
   int puntero_ = 0;

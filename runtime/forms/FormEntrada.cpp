@@ -5,7 +5,8 @@
 #include <algorithm>
 
 #include "Form.h"
-#include "EsperaOcupada.h"
+#include "CambioEnCurso.h"
+#include "TeclasRetenidas.h"
 #include "Formularios.h"
 
 namespace {
@@ -97,6 +98,10 @@ bool Form::PretraducirTecla(MSG& m) {
 }
 
 LRESULT Form::ProcMensaje(UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == Formularios::MensajeFinDelCambio()) {
+    DescargaAplazada();
+    return 0;
+  }
   switch (msg) {
     case WM_ERASEBKGND: {
       RECT r;

@@ -47,12 +47,18 @@ void AlQuitarDeLaLista() {
   if (Lista().empty() && Ventana::Profundidad() > 0) terminando = true;
 }
 
+// After the unhandled-error message every window closes; but an error under the handler of a
+// window that closed during its wait ends only that window's work, which ended with it.
+void CerrarTrasUnError() {
+  if (Formularios::SuVentanaSeCerro()) return;
+  Formularios::DescargarTodos();
+}
+
 void ConectarCierre() {
   static bool conectado = false;
   if (conectado) return;
-  // The unhandled-error message closes every window.
   conectado = true;
-  ErrorNoControlado::EstablecerCierre(&Formularios::DescargarTodos);
+  ErrorNoControlado::EstablecerCierre(&CerrarTrasUnError);
 }
 
 }  // namespace
@@ -112,18 +118,19 @@ void VaciarCementerio() {
   Cementerio().clear();
 }
 
-void Despachar(MSG& m) {
-  const bool retenida = TomarRetenida(m);
-  if (EntradaDeVentanaOcupada(m, retenida)) return;
-  const RetenidaEnCurso enCurso(retenida);
+bool PretraducirEnSuForma(MSG& m) {
   HWND raiz = m.hwnd ? GetAncestor(m.hwnd, GA_ROOT) : nullptr;
-  if (auto* f = dynamic_cast<Form*>(Ventana::DeManija(raiz))) {
-    // What a key does there (a default or cancel button, KeyPreview) is a handler of the form
-    // running, as a click is: its waits find the form busy, and the form outlives them.
-    const Ventana::EnManejo enManejo(raiz);
-    if (f->PretraducirTecla(m)) return;
-  }
-  if (!DespachandoRetenida()) TranslateMessage(&m);
+  auto* f = dynamic_cast<Form*>(Ventana::DeManija(raiz));
+  if (!f) return false;
+  // What a key does there (a default or cancel button, KeyPreview) is a handler of the form
+  // running, as a click is: its waits find the form busy, and the form outlives them.
+  const Ventana::EnManejo enManejo(raiz);
+  return f->PretraducirTecla(m);
+}
+
+void Despachar(MSG& m) {
+  if (EntradaDeVentanaOcupada(m) || PretraducirEnSuForma(m)) return;
+  TranslateMessage(&m);
   DispatchMessageW(&m);
 }
 
@@ -170,7 +177,7 @@ namespace {
 // once this layer is linked in.
 const bool bombeoEstablecido =
     (EstablecerBombeo(&DoEvents), EstablecerEsperaBombeada(&Formularios::EsperarOcupado),
-     EstablecerPermisoMsgBox(&Formularios::PuedeMostrarCuadro), true);
+     EstablecerPermisoMsgBox([] { return !Formularios::SuVentanaSeCerro(); }), true);
 
 }  // namespace
 

@@ -46,8 +46,12 @@ int Ejecutar();
 int EjecutarPrograma(const std::function<void()>& inicio);
 
 // Gives one message its way: keys through the form's preview, then TranslateMessage and
-// DispatchMessage; drops a click or key meant for a window busy waiting (EsperarOcupado).
+// DispatchMessage; drops a click or holds a key meant for a window busy waiting (EsperarOcupado).
 void Despachar(MSG& m);
+
+// A key message through the key handling of the form it is meant for (KeyPreview, default and
+// cancel buttons, Tab order); true when the form used it up.
+bool PretraducirEnSuForma(MSG& m);
 
 }  // namespace Formularios
 

@@ -23,8 +23,10 @@ long BotonQueCancela(long botones) {
   }
 }
 
+// Also a box held back because its window closed: the code asked for it all the same.
 long MensajeInesperado(const MensajeMostrado& mensaje) {
-  ADD_FAILURE() << "unexpected message box \"" << TextoAUtf8(mensaje.titulo) << "\": " << TextoAUtf8(mensaje.texto);
+  ADD_FAILURE() << "unexpected message box" << (mensaje.oculto ? " (held back: its window closed)" : "") << " \""
+                << TextoAUtf8(mensaje.titulo) << "\": " << TextoAUtf8(mensaje.texto);
   return BotonQueCancela(mensaje.botones);
 }
 

@@ -1,0 +1,139 @@
+#include "TeclasRetenidas.h"
+
+#include <algorithm>
+#include <map>
+#include <vector>
+
+#include "EsperaOcupada.h"
+#include "Formularios.h"
+
+namespace {
+
+constexpr wchar_t kClaseMensajera[] = L"QuenvaroTeclasRetenidas";
+constexpr UINT kDevolver = WM_APP + 1;
+
+// A held key message, and for a key-down the characters its translation gave.
+struct Retenida {
+  UINT_PTR orden;
+  MSG tecla;
+  std::vector<MSG> caracteres;
+};
+
+// Held, in the order they were typed.
+std::vector<Retenida> retenidas;
+// Posted back and not yet delivered, by their order.
+std::map<UINT_PTR, Retenida> enCamino;
+UINT_PTR siguiente = 0;
+bool despachando = false;
+
+HWND Raiz(HWND h) { return GetAncestor(h, GA_ROOT); }
+
+void Guardar(Retenida r) {
+  const auto despues = std::find_if(retenidas.begin(), retenidas.end(),
+                                    [&](const Retenida& otra) { return otra.orden > r.orden; });
+  retenidas.insert(despues, std::move(r));
+}
+
+// The characters TranslateMessage has just queued for the key's window.
+std::vector<MSG> TomarCaracteres(HWND hwnd) {
+  std::vector<MSG> caracteres;
+  MSG m;
+  while (PeekMessageW(&m, hwnd, WM_CHAR, WM_DEADCHAR, PM_REMOVE | PM_NOYIELD)) caracteres.push_back(m);
+  while (PeekMessageW(&m, hwnd, WM_SYSCHAR, WM_SYSDEADCHAR, PM_REMOVE | PM_NOYIELD)) caracteres.push_back(m);
+  return caracteres;
+}
+
+class Despachando {
+ public:
+  Despachando() : anterior_(despachando) { despachando = true; }
+  ~Despachando() { despachando = anterior_; }
+  Despachando(const Despachando&) = delete;
+  Despachando& operator=(const Despachando&) = delete;
+
+ private:
+  bool anterior_;
+};
+
+// One message of a held key, through its form's own key handling first, never translated.
+void Entregar(MSG& m) {
+  if (!IsWindow(m.hwnd) || Formularios::PretraducirEnSuForma(m)) return;
+  DispatchMessageW(&m);
+}
+
+// Keys go where the focus of their window is when they come back, as the keys typed ahead into a
+// busy window do: a Tab among them has moved it.
+void Reencaminar(Retenida& r) {
+  const HWND foco = GetFocus();
+  if (!foco || foco == r.tecla.hwnd || Raiz(foco) != Raiz(r.tecla.hwnd)) return;
+  r.tecla.hwnd = foco;
+  for (MSG& c : r.caracteres) c.hwnd = foco;
+}
+
+// A key back from the queue: to its window when no wait holds it, else held again in its place.
+void Devolver(Retenida r) {
+  if (!IsWindow(r.tecla.hwnd)) return;
+  if (Formularios::VentanaOcupada(Raiz(r.tecla.hwnd))) {
+    Guardar(std::move(r));
+    return;
+  }
+  Reencaminar(r);
+  const Despachando enCurso;
+  if (!IsWindow(r.tecla.hwnd) || Formularios::PretraducirEnSuForma(r.tecla)) return;
+  DispatchMessageW(&r.tecla);
+  for (MSG& c : r.caracteres) Entregar(c);
+}
+
+LRESULT CALLBACK ProcMensajera(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg != kDevolver) return DefWindowProcW(h, msg, wp, lp);
+  const auto it = enCamino.find(static_cast<UINT_PTR>(wp));
+  if (it == enCamino.end()) return 0;
+  Retenida r = std::move(it->second);
+  enCamino.erase(it);
+  Devolver(std::move(r));
+  return 0;
+}
+
+// The window of ours the held keys go back through: a loop that is not ours only dispatches
+// its messages.
+HWND Mensajera() {
+  static HWND mensajera = [] {
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof(wc);
+    wc.lpfnWndProc = &ProcMensajera;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.lpszClassName = kClaseMensajera;
+    RegisterClassExW(&wc);
+    return CreateWindowExW(0, kClaseMensajera, nullptr, 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                           GetModuleHandleW(nullptr), nullptr);
+  }();
+  return mensajera;
+}
+
+}  // namespace
+
+namespace Formularios {
+
+void RetenerTecla(const MSG& m) {
+  Retenida r{siguiente++, m, {}};
+  if (m.message == WM_KEYDOWN) {
+    TranslateMessage(&m);
+    r.caracteres = TomarCaracteres(m.hwnd);
+  }
+  Guardar(std::move(r));
+}
+
+void DevolverTeclasLibres() {
+  auto libre = [](const Retenida& r) { return !IsWindow(r.tecla.hwnd) || !VentanaOcupada(Raiz(r.tecla.hwnd)); };
+  const auto primera = std::stable_partition(retenidas.begin(), retenidas.end(), [&](const Retenida& r) { return !libre(r); });
+  for (auto it = primera; it != retenidas.end(); ++it) {
+    if (!IsWindow(it->tecla.hwnd)) continue;
+    const UINT_PTR orden = it->orden;
+    enCamino.emplace(orden, std::move(*it));
+    PostMessageW(Mensajera(), kDevolver, orden, 0);
+  }
+  retenidas.erase(primera, retenidas.end());
+}
+
+bool DespachandoRetenida() { return despachando; }
+
+}  // namespace Formularios

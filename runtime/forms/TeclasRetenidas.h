@@ -1,0 +1,26 @@
+#pragma once
+
+#include <windows.h>
+
+// Keys typed into a window that is busy waiting (EsperarOcupado) are held, as a busy window on
+// its own would keep them, and given back once no wait holds that window any longer, before
+// the keys typed after them.
+//
+// A key-down is translated when it is held, with that moment's Shift, Ctrl and dead key, and its
+// characters are held with it. It goes back as a message of our own to a window of our own, not
+// as a key message: whatever loop takes it back (the program's, a message box's, a menu's) only
+// dispatches it, so nothing translates it a second time. A key the form uses up when it comes
+// back (Tab moving the focus) takes its characters with it.
+namespace Formularios {
+
+// Holds a key message meant for a busy window.
+void RetenerTecla(const MSG& m);
+
+// Gives back the held keys of the windows that no wait holds now; a wait calls it as it ends.
+void DevolverTeclasLibres();
+
+// True while a held key is given back: an Enter typed during a wait presses no default button,
+// as the user pressed it for the window as it was before the wait.
+bool DespachandoRetenida();
+
+}  // namespace Formularios
