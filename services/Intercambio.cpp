@@ -47,10 +47,6 @@ struct Intercambio::Compartido {
   bool completo = false;
   bool incompleto = false;
   bool suelto = false;
-  // The thread is inside a WinHTTP call on `solicitud`. A caller that lets go then closes the
-  // request, which ends the call where WinHTTP allows it; the thread starts no call once
-  // `suelto` is set, so it never touches the handle again, whose value WinHTTP may reuse.
-  bool enLlamada = false;
   Paso paso = Paso::Envio;
   DWORD codigo = 0;
   DWORD estado = 0;
@@ -67,33 +63,28 @@ struct Intercambio::Compartido {
     }
     SetEvent(aviso.Get());
   }
-  // Runs Llamada, one WinHTTP call on the request it is handed, unless the caller has let go;
-  // false when it has (before or during the call): the thread then ends without touching
-  // anything more. Outside these calls the request stays open as long as this state lives.
+  // Runs Llamada, one WinHTTP call on the request, unless the caller has let go; false when it
+  // has (before or during the call): the thread then ends without touching anything more. The
+  // request is closed only once both have let this state go, never under a call or just before
+  // one: a handle closed there could already be another request's, as WinHTTP reuses the values.
   template <class Llamada>
   bool Llamar(Llamada llamada) {
-    HINTERNET h = nullptr;
     {
       std::lock_guard<std::mutex> l(cerrojo);
       if (suelto) return false;
-      enLlamada = true;
-      h = solicitud;
     }
-    llamada(h);
+    llamada(solicitud);
     std::lock_guard<std::mutex> l(cerrojo);
-    enLlamada = false;
     return !suelto;
   }
-  // Lets the thread go: a call it is in is ended by closing the request.
+  // Lets the thread go: it starts no other call, and a call it is in ends by WinHTTP's own
+  // limits, set a little beyond the caller's deadline.
   void Soltar() {
-    HINTERNET cerrar = nullptr;
     {
       std::lock_guard<std::mutex> l(cerrojo);
       suelto = true;
-      if (enLlamada) std::swap(cerrar, solicitud);
     }
     espacio.notify_all();
-    if (cerrar) WinHttpCloseHandle(cerrar);
   }
   void Fallar(Paso donde, DWORD error) {
     Avisar([&] {
@@ -171,8 +162,7 @@ DWORD WINAPI Intercambio::Hilo(void* datos) {
     c.Fallar(Paso::Respuesta, error);
     return 0;
   }
-  // Reading the received headers does not block, so it runs under the lock, outside any call a
-  // caller letting go would close.
+  // Reading the received headers does not block, so it runs under the lock.
   c.Avisar([&] {
     c.estado = EstadoHttp(c.solicitud);
     c.largo = LargoAnunciado(c.solicitud);

@@ -14,10 +14,10 @@
 // answer's headers, a piece of the body) fails as a WinHTTP time-out does (code 12002). A body
 // that does not end whole (a read error, fewer or more bytes than its announced length, a
 // cancel) fails the exchange too, with a trace line naming it and the bytes that came. The
-// request of an exchange given up on is closed, which ends its thread's blocked call where
-// WinHTTP allows it (Windows does; Wine's ends only when the peer answers or goes). That thread
-// touches only the state it shares with the exchange, never the caller's objects, and that
-// state lives until both have let it go.
+// thread of an exchange given up on starts no other WinHTTP call, and the one it is in ends by
+// WinHTTP's own limits, set a little beyond the caller's deadline (under Wine, when the peer
+// answers or goes). That thread touches only the state it shares with the exchange, never the
+// caller's objects, and that state, the request with it, lives until both have let it go.
 class Intercambio {
  public:
   // Where an exchange failed, for the caller's message: the same steps as WinHTTP's calls.

@@ -21,6 +21,14 @@ constexpr long kErrorConexion = static_cast<long>(0x80040002);
 
 bool EsHex(wchar_t c) { return (c >= L'0' && c <= L'9') || (c >= L'a' && c <= L'f') || (c >= L'A' && c <= L'F'); }
 
+// A last quote that an odd run of backslashes escapes is a character of the text, not its end.
+bool TerminaEnComilla(const std::vector<char>& cuerpo) {
+  if (cuerpo.empty() || cuerpo.back() != '"') return false;
+  size_t barras = 0;
+  for (auto it = cuerpo.rbegin() + 1; it != cuerpo.rend() && *it == '\\'; ++it) ++barras;
+  return barras % 2 == 0;
+}
+
 std::wstring DosDigitos(int n) { return {static_cast<wchar_t>(L'0' + n / 10 % 10), static_cast<wchar_t>(L'0' + n % 10)}; }
 
 GanchosInternet::ProgresoModulo& GanchoProgreso() {
@@ -116,7 +124,7 @@ std::wstring cInternet::EnviarSolicitud(const std::wstring& metodo, const std::w
   WinHttpAddRequestHeaders(solicitud.get(), cabeceras.c_str(), static_cast<DWORD>(-1L), WINHTTP_ADDREQ_FLAG_ADD);
 
   Intercambio intercambio(solicitud.release(), TextoAUtf8(cuerpo), metodo + L" " + Direccion(ruta), cancelado_);
-  const std::wstring respuesta = LeerRespuesta(intercambio, estado);
+  const std::wstring respuesta = LeerRespuesta(intercambio, estado, cierreCrudo_);
   vivo.Comprobar(L"cInternet");
   sinRespuesta_ = intercambio.SinRespuesta();
   return respuesta;
@@ -139,7 +147,8 @@ std::wstring cInternet::ArmarCabeceras(const std::wstring& cuerpo, const std::ws
 
 // The status and the whole body as text. A body that does not end whole is a failed request,
 // as one with no answer is, never a shorter answer: the status is 0 and the text an error.
-std::wstring cInternet::LeerRespuesta(Intercambio& intercambio, long& estado) {
+std::wstring cInternet::LeerRespuesta(Intercambio& intercambio, long& estado, bool& cierre) {
+  cierre = false;
   if (!intercambio.Respuesta()) {
     if (intercambio.FalloEn() == Intercambio::Paso::Envio) {
       return L"ERROR: WinHttpSendRequest falló (" + std::to_wstring(intercambio.Codigo()) + L")";
@@ -159,6 +168,7 @@ std::wstring cInternet::LeerRespuesta(Intercambio& intercambio, long& estado) {
     cuerpo.insert(cuerpo.end(), pieza.begin(), pieza.end());
   }
   if (cuerpo.empty()) return L"";
+  cierre = TerminaEnComilla(cuerpo);
   return DesescaparTexto(Utf8ATexto(cuerpo.data(), static_cast<long>(cuerpo.size())));
 }
 

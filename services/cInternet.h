@@ -91,7 +91,8 @@ class cInternet : public std::enable_shared_from_this<cInternet> {
   // Ruta's whole address, for the trace.
   std::wstring Direccion(const std::wstring& ruta) const;
   std::wstring ArmarCabeceras(const std::wstring& cuerpo, const std::wstring& cabecerasExtra) const;
-  static std::wstring LeerRespuesta(Intercambio& intercambio, long& estado);
+  // Cierre: whether the body, as it came, ends in a quote that no backslash escapes.
+  static std::wstring LeerRespuesta(Intercambio& intercambio, long& estado, bool& cierre);
   static std::wstring Utf8ATexto(const char* bytes, long largo);
 
   Manejador hSesion_;
@@ -100,6 +101,8 @@ class cInternet : public std::enable_shared_from_this<cInternet> {
   std::wstring ruta_;
   bool sinRespuesta_ = false;
   bool cancelado_ = false;
+  // The last reply's body ended in its own closing quote, not in an escaped one.
+  bool cierreCrudo_ = false;
   SenalDeVida vida_;
 };
 

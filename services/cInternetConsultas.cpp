@@ -9,7 +9,6 @@ namespace {
 
 const std::wstring kErrorBaseDatos = L"[ODBC Driver 17 for SQL Server][SQL Server]";
 const std::wstring kMarca = L"<|>";
-constexpr wchar_t kCierre = L'"';
 
 std::vector<std::wstring> Partes(const std::wstring& texto, const std::wstring& separador) {
   return texto.empty() ? std::vector<std::wstring>() : Split(texto, separador);
@@ -84,7 +83,9 @@ bool cInternet::Consultar(const std::wstring& q, std::shared_ptr<Collection>& fi
   const long inicioDatos = p + static_cast<long>(kMarca.size());
   if (p <= 1 || inicioDatos > Len(respuesta)) return false;
   // Without its closing quote the table did not come whole: fewer rows, or a last row cut short.
-  if (respuesta.back() != kCierre) {
+  // Looked for in the body as it came: a body cut right after an escaped quote ends in a quote
+  // once unescaped.
+  if (!cierreCrudo_) {
     Traza({L"cInternet", L"Tabla sin su cierre: " + std::to_wstring(respuesta.size()) + L" caracteres", Direccion(ruta_), q});
     return false;
   }

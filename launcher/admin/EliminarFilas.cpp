@@ -1,5 +1,6 @@
 #include "EliminarFilas.h"
 
+#include "CambioEnCurso.h"
 #include "Grilla.h"
 #include "MsgBox.h"
 
@@ -12,24 +13,31 @@ std::vector<long> FilasAEliminar(const Grilla& grilla) {
   return filas;
 }
 
-long EliminarFilas(Grilla& grilla, const std::function<bool(long fila)>& borrar) {
+std::vector<long> EliminarFilas(Grilla& grilla, const std::function<bool(long fila)>& borrar) {
   // The rows are taken before the walk: removing one moves the later ones up by one, whatever
   // the grid then selects.
   long quitadas = 0;
-  long fallidas = 0;
+  std::vector<long> fallidas;
   for (long r : FilasAEliminar(grilla)) {
     const long actual = r - quitadas;
     if (borrar(actual)) {
       grilla.RemoveItem(actual);
       ++quitadas;
     } else {
-      ++fallidas;
+      fallidas.push_back(actual);
     }
   }
+  // A failed row keeps its place, but the rows deleted after it do not move it.
   return fallidas;
 }
 
-void EliminarFilasSeleccionadas(Grilla& grilla, const std::wstring& sustantivo,
+std::wstring NombresDeFilas(const Grilla& grilla, const std::vector<long>& filas, long columna) {
+  std::wstring nombres;
+  for (long r : filas) nombres += L"\r\n" + grilla.TextMatrix(r, columna);
+  return nombres;
+}
+
+void EliminarFilasSeleccionadas(Grilla& grilla, const std::wstring& sustantivo, long columnaNombre,
                                 const std::function<bool(long fila)>& borrar) {
   const long n = static_cast<long>(FilasAEliminar(grilla).size());
   if (n == 0) {
@@ -39,8 +47,10 @@ void EliminarFilasSeleccionadas(Grilla& grilla, const std::wstring& sustantivo,
   if (MsgBox(L"Realmente desea eliminar (" + std::to_wstring(n) + L") " + sustantivo,
              vbYesNo | vbQuestion | vbDefaultButton2, L"Confirmar Eliminación") != vbYes)
     return;
-  const long fallidas = EliminarFilas(grilla, borrar);
-  if (fallidas > 0)
-    MsgBox(L"No se pudieron eliminar (" + std::to_wstring(fallidas) + L") " + sustantivo, vbExclamation,
-           L"Error al Eliminar");
+  const Formularios::CambioEnCurso cambio;
+  const std::vector<long> fallidas = EliminarFilas(grilla, borrar);
+  if (!fallidas.empty())
+    MsgBox(L"No se pudieron eliminar (" + std::to_wstring(fallidas.size()) + L") " + sustantivo + L":" +
+               NombresDeFilas(grilla, fallidas, columnaNombre),
+           vbExclamation, L"Error al Eliminar");
 }

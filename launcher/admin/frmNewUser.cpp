@@ -1,6 +1,8 @@
 #include "frmNewUser.h"
 
+#include "CambioEnCurso.h"
 #include "Collection.h"
+#include "MsgBox.h"
 #include "Texto.h"
 #include "cInternet.h"
 #include "modInicio.h"
@@ -30,6 +32,10 @@ void frmNewUser::txtNombre_KeyPress(int& KeyAscii) {
 }
 
 void frmNewUser::MostrarError(const std::wstring& texto) {
+  if (DescargaPendiente()) {
+    MsgBox(texto, vbExclamation, Caption());
+    return;
+  }
   lblError.Caption(texto);
   lblError.Visible(true);
   tmrError.Enabled(true);
@@ -64,15 +70,20 @@ void frmNewUser::CrearGrupo() {
 }
 
 void frmNewUser::Crear(const Creacion& c) {
+  if (Guardar(c)) Unload();
+}
+
+bool frmNewUser::Guardar(const Creacion& c) {
+  const Formularios::CambioEnCurso cambio;
   const Variant nombre(txtNombre.Text());
   std::shared_ptr<Collection> filas;
   if (!ClienteNube || !ClienteNube->Consultar(c.accion, filas, {Variant(IdEmpresa), nombre})) {
     MostrarError(c.falla);
-    return;
+    return false;
   }
   if (!RespuestaOK(filas)) {
     MostrarError(c.existe);
-    return;
+    return false;
   }
   const auto fila = PrimeraFila(filas);
   if (IgualesSinMayusculas(CStr(Columna(*fila, L"Externo")), L"SI") && ClienteEmpresa) {
@@ -87,5 +98,5 @@ void frmNewUser::Crear(const Creacion& c) {
     else
       Instancia<frmOptions>().LlenarUsuarios();
   }
-  Unload();
+  return true;
 }

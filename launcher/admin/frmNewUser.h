@@ -45,6 +45,8 @@ class frmNewUser : public Form {
     const wchar_t* existe;
   };
   void Crear(const Creacion& c);
+  // The creation, as a change of the user's; true once stored.
+  bool Guardar(const Creacion& c);
   void CrearUsuario();
   void CrearGrupo();
   void txtNombre_KeyPress(int& KeyAscii);

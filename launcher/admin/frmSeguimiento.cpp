@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "ApoyoCuentas.h"
+#include "CambioEnCurso.h"
 #include "Collection.h"
 #include "MsgBox.h"
 #include "Texto.h"
@@ -41,6 +42,11 @@ void frmSeguimiento::btnSave_Click() {
     MsgBox(L"El seguimiento no puede contener los caracteres ~ ni |", vbExclamation, L"Texto no valido");
     return;
   }
+  if (Guardar()) Unload();
+}
+
+bool frmSeguimiento::Guardar() {
+  const Formularios::CambioEnCurso cambio;
   std::shared_ptr<Collection> filas;
   const Variant modulo = Modulo.Indice() >= 0 ? Modulo.ItemDato(Modulo.Indice()) : Variant(int16_t{0});
   if (!ClienteEmpresa ||
@@ -49,8 +55,8 @@ void frmSeguimiento::btnSave_Click() {
                                   Variant(static_cast<int16_t>(std::abs(chkOblig.Value())))}) ||
       !RespuestaOK(filas)) {
     MsgBox(L"No se pudo guardar el seguimiento. Intente nuevamente.", vbExclamation, L"Error al guardar");
-    return;
+    return false;
   }
   if (InstanciaExiste<frmOptions>() && Instancia<frmOptions>().Loaded()) Instancia<frmOptions>().LlenarTextos();
-  Unload();
+  return true;
 }

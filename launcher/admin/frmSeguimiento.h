@@ -45,6 +45,8 @@ class frmSeguimiento : public Form {
 
  private:
   void btnSave_Click();
+  // The follow-up stored, as a change of the user's; true once stored.
+  bool Guardar();
 
   int32_t id_ = 0;
 };

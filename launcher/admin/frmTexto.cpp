@@ -1,6 +1,7 @@
 #include "frmTexto.h"
 
 #include "ApoyoCuentas.h"
+#include "CambioEnCurso.h"
 #include "Collection.h"
 #include "MsgBox.h"
 #include "cInternet.h"
@@ -26,6 +27,11 @@ void frmTexto::btnSave_Click() {
     MsgBox(L"El nombre y la descripción no pueden contener los caracteres ~ ni |", vbExclamation, L"Texto no valido");
     return;
   }
+  if (Guardar()) Unload();
+}
+
+bool frmTexto::Guardar() {
+  const Formularios::CambioEnCurso cambio;
   std::shared_ptr<Collection> filas;
   if (!ClienteEmpresa ||
       !AccionHechaConFila(ClienteEmpresa->Consultar(L"Addon_ADDUPD", filas,
@@ -33,10 +39,10 @@ void frmTexto::btnSave_Click() {
                                                      Variant(txtDesc.Text())}),
                           filas)) {
     MsgBox(L"No se pudo guardar el texto. Intente nuevamente.", vbExclamation, L"Error al guardar");
-    return;
+    return false;
   }
   // Reloaded rather than patched: a new text gets its id from the gateway, so editing or
   // deleting it later reaches that record.
   if (InstanciaExiste<frmOptions>() && Instancia<frmOptions>().Loaded()) Instancia<frmOptions>().LlenarTextos();
-  Unload();
+  return true;
 }

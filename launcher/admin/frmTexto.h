@@ -33,6 +33,8 @@ class frmTexto : public Form {
 
  private:
   void btnSave_Click();
+  // The text stored, as a change of the user's; true once stored.
+  bool Guardar();
 
   int32_t id_ = 0;
 };

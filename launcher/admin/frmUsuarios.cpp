@@ -28,6 +28,9 @@ struct Cambio {
 };
 
 void CambiarDeUsuario(const Cambio& c) {
+  struct Fin {
+    ~Fin() { CambioDeUsuarioEnCurso = false; }
+  } fin;
   AvisarCierreModulos();
   IdUsuario = c.idUsuario;
   IdEmpresa = c.idEmpresa;
@@ -132,10 +135,12 @@ void frmUsuarios::btnLogin_Click() {
   const auto fila = UsuariosAgencia->Item(clave).Como<Collection>();
   const Cambio cambio{CLng(fila->Item(L"ID_Usuario")), CInt(Agencias->Item(claveAgencia)), cboAgencia.Texto(),
                       CStr(fila->Item(L"Nombre"))};
-  // Chosen during another window's wait, the switch comes once that wait is over: the waiting
-  // handler keeps the session, the clients and the dock's tables it started with.
-  Formularios::TrasLasEsperas([cambio] { CambiarDeUsuario(cambio); });
+  // The window goes first: the switch runs to its end, whatever is closed meanwhile. Chosen
+  // during another window's wait, the switch comes once that wait is over: the waiting handler
+  // keeps the session, the clients and the dock's tables it started with.
   Unload();
+  CambioDeUsuarioEnCurso = true;
+  Formularios::TrasLasEsperas([cambio] { CambiarDeUsuario(cambio); });
 }
 
 void frmUsuarios::btnCancel_Click() { Unload(); }

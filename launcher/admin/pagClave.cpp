@@ -2,6 +2,7 @@
 
 #include "Archivos.h"
 #include "BaseConfig.h"
+#include "CambioEnCurso.h"
 #include "Collection.h"
 #include "MsgBox.h"
 #include "SelectorCarpeta.h"
@@ -145,7 +146,11 @@ bool pagClave::ValidarClave() {
 }
 
 void pagClave::btnCambiar_Click() {
-  if (!ValidarClave()) return;
+  if (ValidarClave() && CambiarClave()) frm_.Unload();
+}
+
+bool pagClave::CambiarClave() {
+  const Formularios::CambioEnCurso cambio(frm_.hWnd());
   std::shared_ptr<Collection> filas;
   std::wstring nueva = txtPass.Text();
   const bool cambiada = CambioAceptado(
@@ -155,13 +160,14 @@ void pagClave::btnCambiar_Click() {
   Borrar(nueva);
   if (!cambiada) {
     MsgBox(L"La contraseña no se pudo cambiar", vbCritical, L"Error de conexión");
-    return;
+    return false;
   }
   MsgBox(L"Los datos se actualizaron con exito", vbInformation, L"Confirmación");
-  frm_.Unload();
+  return true;
 }
 
 void pagClave::CambiarCarpeta(std::wstring& ruta, int16_t idConfig, TextBox& caja, const std::wstring& titulo) {
+  const Formularios::CambioEnCurso cambio(frm_.hWnd());
   const std::wstring c = ElegirCarpeta(frm_.hWnd(), titulo);
   if (!ExisteCarpeta(c) || !ProbarEscritura(c)) {
     MsgBox(L"Este directorio no es valido, por favor seleccione otro", vbExclamation, L"Directorio invalido");

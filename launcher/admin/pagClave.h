@@ -85,6 +85,8 @@ class pagClave : public PaginaOpciones {
  private:
   static std::vector<Propiedad> EstiloOjo();
   void btnCambiar_Click();
+  // The new password sent, as a change of the user's, and its outcome told; true once set.
+  bool CambiarClave();
   bool ValidarClave();
   void CambiarCarpeta(std::wstring& ruta, int16_t idConfig, TextBox& caja, const std::wstring& titulo);
 

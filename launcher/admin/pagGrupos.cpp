@@ -1,6 +1,7 @@
 #include "pagGrupos.h"
 
 #include "ApoyoCuentas.h"
+#include "CambioEnCurso.h"
 #include "EliminarFilas.h"
 #include "MsgBox.h"
 #include "Texto.h"
@@ -128,6 +129,7 @@ void pagGrupos::grlGrupos_AfterEdit(long Row, long Col) {
     MsgBox(kSeparadoresNoPermitidos, vbExclamation, L"Nombre no valido");
     return;
   }
+  const Formularios::CambioEnCurso cambio(frm_.hWnd());
   std::shared_ptr<Collection> filas;
   if (ClienteNube &&
       ClienteNube->Consultar(L"Empresa_GrupoADDUPD", filas, {Variant(grlGrupos.ValueMatrix(Row, cId)), Variant(nombre)}) &&
@@ -156,6 +158,7 @@ void pagGrupos::mnuGrupo_Click(int Index) {
   const long miembro = frm_.FilaActual;
   if (destino >= grlGrupos.Rows() || destino == grlGrupos.Row()) return;
   if (miembro < 1 || miembro >= grlUsGrupo.Rows()) return;
+  const Formularios::CambioEnCurso cambio(frm_.hWnd());
   std::shared_ptr<Collection> filas;
   if (!ClienteNube ||
       !ClienteNube->Consultar(L"Empresa_Grupo_UsuarioADDUPD", filas,
@@ -177,7 +180,8 @@ void pagGrupos::EliminarGrupos() {
   if (MsgBox(L"Realmente desea eliminar (" + cual + L") Grupo", vbYesNo | vbQuestion | vbDefaultButton2,
              L"Confirmar Eliminación") != vbYes)
     return;
-  const long fallidas = EliminarFilas(grlGrupos, [this](long fila) {
+  const Formularios::CambioEnCurso cambio;
+  const long fallidas = static_cast<long>(EliminarFilas(grlGrupos, [this](long fila) {
     const Variant id(grlGrupos.TextMatrix(fila, cId));
     std::shared_ptr<Collection> filas;
     if (!ClienteNube || !ClienteNube->Consultar(L"Empresa_Grupo_DEL", filas, {id}) || !RespuestaOK(filas))
@@ -186,7 +190,7 @@ void pagGrupos::EliminarGrupos() {
     if (IgualesSinMayusculas(CStr(Columna(*PrimeraFila(filas), L"Externo")), L"SI") && ClienteEmpresa)
       ClienteEmpresa->Consultar(L"Empresa_Grupo_DEL", repeticion, {id});
     return true;
-  });
+  }).size());
   LlenarMenuGrupos();
   grlGrupos_RowColChange();
   if (fallidas > 0)

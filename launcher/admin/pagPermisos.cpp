@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <map>
 
+#include "CambioEnCurso.h"
 #include "MsgBox.h"
 #include "Texto.h"
 #include "Traza.h"
@@ -114,7 +115,9 @@ void pagPermisos::grlPermisos_BeforeEdit(long Row, long Col, bool& Cancel) {
 
 // A box whose change was not stored goes back to what the gateway holds.
 void pagPermisos::grlPermisos_AfterEdit(long Row, long Col) {
-  if (Row < 1 || Col < kPrimeraCasilla || GuardarPermisos(Row)) return;
+  if (Row < 1 || Col < kPrimeraCasilla) return;
+  const Formularios::CambioEnCurso cambio(frm_.hWnd());
+  if (GuardarPermisos(Row)) return;
   grlPermisos.TextMatrix(Row, Col, CStr(grlPermisos.CellData(Row, Col)));
   MsgBox(L"No se pudieron guardar los permisos de " + grlPermisos.TextMatrix(Row, 1) + L". Intente nuevamente.",
          vbExclamation, L"Error al guardar");

@@ -53,7 +53,7 @@ void pagTarifas::Llenar() {
 }
 
 void pagTarifas::EliminarTarifas() {
-  EliminarFilasSeleccionadas(grlTarifa, L"Tarifas", [this](long r) {
+  EliminarFilasSeleccionadas(grlTarifa, L"Tarifas", 1, [this](long r) {
     const double id = grlTarifa.ValueMatrix(r, 0);
     // A row the gateway never stored goes without asking it.
     if (id == 0) return true;

@@ -86,7 +86,7 @@ void pagTextos::Llenar() {
 }
 
 void pagTextos::EliminarTextos() {
-  EliminarFilasSeleccionadas(grlADD, L"Textos", [this](long r) {
+  EliminarFilasSeleccionadas(grlADD, L"Textos", 1, [this](long r) {
     std::shared_ptr<Collection> filas;
     return ClienteEmpresa &&
            AccionHecha(ClienteEmpresa->Consultar(L"Textos_DEL", filas,
@@ -96,7 +96,7 @@ void pagTextos::EliminarTextos() {
 }
 
 void pagTextos::EliminarSeguimientos() {
-  EliminarFilasSeleccionadas(grlSeg, L"Seguimientos", [this](long r) {
+  EliminarFilasSeleccionadas(grlSeg, L"Seguimientos", 1, [this](long r) {
     std::shared_ptr<Collection> filas;
     return ClienteEmpresa &&
            AccionHecha(ClienteEmpresa->Consultar(L"Seguimientos_DEL", filas,

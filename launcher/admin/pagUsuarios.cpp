@@ -1,5 +1,6 @@
 #include "pagUsuarios.h"
 
+#include "CambioEnCurso.h"
 #include "MsgBox.h"
 #include "Texto.h"
 #include "Traza.h"
@@ -125,6 +126,7 @@ void pagUsuarios::grlUsuarios_AfterEdit(long Row, long Col) {
     MsgBox(kSeparadoresNoPermitidos, vbExclamation, L"Nombre no valido");
     return;
   }
+  const Formularios::CambioEnCurso cambio(frm_.hWnd());
   std::shared_ptr<Collection> filas;
   const bool ok =
       ClienteNube &&
@@ -159,6 +161,7 @@ void pagUsuarios::EditarVigencia(long Row, long Col) {
 void pagUsuarios::Calendario_Seleccion(const std::wstring& texto) {
   if (!esperandoFecha_) return;
   esperandoFecha_ = false;
+  const Formularios::CambioEnCurso cambio(frm_.hWnd());
   std::shared_ptr<Collection> filas;
   const Variant fecha = texto.empty() ? Variant(Null) : Variant(texto);
   if (!ClienteNube || !ClienteNube->Consultar(L"VigenciaUPD", filas, {Variant(UsuarioVigencia), fecha}) ||
@@ -192,6 +195,7 @@ void pagUsuarios::ReiniciarClave(long fila) {
   frm_.FilaActual = fila;
   if (MsgBox(L"Realmente desea reiniciar la contraseña a este usuario?", vbYesNo | vbQuestion, L"Confirmar") != vbYes)
     return;
+  const Formularios::CambioEnCurso cambio(frm_.hWnd());
   std::shared_ptr<Collection> filas;
   const bool hecho =
       ClienteNube &&

@@ -26,6 +26,15 @@ bool PuntoEn(HWND h, POINT p) {
   return h && IsWindowVisible(h) && GetWindowRect(h, &r) && PtInRect(&r, p);
 }
 
+// True, with a word to the user, while a user switch runs: what the dock opens would act on a
+// session half switched.
+bool CambioEnCursoDicho() {
+  if (!CambioDeUsuarioEnCurso) return false;
+  MsgBox(L"Se está cambiando de usuario. Espere a que termine e intente nuevamente.", vbInformation,
+         L"Cambiar Usuario");
+  return true;
+}
+
 }  // namespace
 
 void frmLanzador::Form_MouseMove(int, int, float, float Y) {
@@ -74,7 +83,7 @@ void frmLanzador::Form_MouseDown(int Button, int, float, float Y) {
   if (Button != vbLeftButton) return;
   const int y = static_cast<int>(Y);
   if (y >= altoCliente_ - m_.AltoPie) {
-    if (Enlaces().MostrarAdministracion) Enlaces().MostrarAdministracion();
+    if (!CambioEnCursoDicho() && Enlaces().MostrarAdministracion) Enlaces().MostrarAdministracion();
     return;
   }
   const int herramienta = ItemEnPuntoGrupo(y);
@@ -103,12 +112,13 @@ void frmLanzador::Form_MouseUp(int Button, int, float, float) {
   const int item = indicePresionado_;
   indicePresionado_ = -1;
   DibujarDock();
+  OcultarPopUp();
+  if (CambioEnCursoDicho()) return;
   if (EsItemModulo(item)) {
     if (Enlaces().AbrirModulo) Enlaces().AbrirModulo(static_cast<int16_t>(item));
   } else {
     AbrirItem(static_cast<int16_t>(item), hWnd());
   }
-  OcultarPopUp();
 }
 
 void frmLanzador::Form_MouseWheel(int Delta, bool) {

@@ -9,6 +9,7 @@
 #include "ModuloDock.h"
 #include "ModuloDockAbrir.h"
 #include "ModuloDockCanal.h"
+#include "MsgBox.h"
 #include "Settings.h"
 #include "Texto.h"
 #include "Traza.h"
@@ -74,6 +75,9 @@ void frmLanzador::CargarModulos() {
   std::shared_ptr<Collection> filas;
   const std::shared_ptr<cInternet> cliente = ClienteNube;
   const bool leidas = cliente && cliente->Consultar(L"Modulos_Usuario_TB", filas, {Variant(IdUsuario)}) && filas;
+  // The sign-in that asked was closed while the list was read: the program ends, and nothing more
+  // is read or connected.
+  if (Formularios::SuVentanaSeCerro() || Formularios::Terminando()) return;
   VaciarTablas();
   if (leidas) {
     for (const Variant& v : *filas) AgregarModulo(v.Como<Collection>());
@@ -82,6 +86,12 @@ void frmLanzador::CargarModulos() {
   LeerEstadoTools();
   Redibujar();
   ConectarCanal();
+  // A list that did not read is not an account without modules.
+  if (leidas) return;
+  Traza({L"CargarModulos", L"La lista de módulos no se leyó"});
+  MsgBox(L"No se pudo leer la lista de sus módulos, así que el dock no los muestra. Revise la conexión y use "
+         L"\"Actualizar Permisos\" en el menú del dock para intentar de nuevo.",
+         vbExclamation, L"Módulos no disponibles");
 }
 
 // A row that does not read (a short row, an id or version that is not a number) is left out of

@@ -38,6 +38,7 @@ int32_t IdUsuario = 0;
 int16_t EsAdmin = 0;
 int16_t TipoUsuario = 0;
 bool UsuarioInterno = false;
+bool CambioDeUsuarioEnCurso = false;
 
 bool SinEntregaAlInstalador = false;
 

@@ -13,10 +13,11 @@ std::vector<HWND> conCambio;
 
 namespace Formularios {
 
-CambioEnCurso::CambioEnCurso() {
+CambioEnCurso::CambioEnCurso(HWND ademas) {
   for (HWND v : Ventana::RaicesEnManejo()) {
     if (IsWindow(v)) ventanas_.push_back(v);
   }
+  if (ademas && IsWindow(ademas)) ventanas_.push_back(GetAncestor(ademas, GA_ROOT));
   conCambio.insert(conCambio.end(), ventanas_.begin(), ventanas_.end());
 }
 

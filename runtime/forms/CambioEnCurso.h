@@ -14,7 +14,9 @@ namespace Formularios {
 // are therefore never given up for a closed window.
 class CambioEnCurso {
  public:
-  CambioEnCurso();
+  // Ademas: a window the change also belongs to that may not be on the handlers' stack (the
+  // page's own window, for a change made from one of its pop-ups).
+  explicit CambioEnCurso(HWND ademas = nullptr);
   ~CambioEnCurso();
   CambioEnCurso(const CambioEnCurso&) = delete;
   CambioEnCurso& operator=(const CambioEnCurso&) = delete;

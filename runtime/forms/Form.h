@@ -63,6 +63,9 @@ class Form : public Ventana {
   // Unloads whatever the handlers answer (the unhandled-error close).
   void UnloadForzado();
   bool Loaded() const { return cargado_; }
+  // A close the user asked for waits for the change in course (see CambioEnCurso): what the
+  // change then tells goes in a box, as the window goes right after.
+  bool DescargaPendiente() const { return descargaAplazada_; }
 
   bool Visible() const;
   void Visible(bool v);

@@ -28,11 +28,11 @@ TEST(EliminarFilasTest, OcultasIntactasYCadaFallaContada) {
   f.grl.RowHidden(2, true);
   EXPECT_EQ(FilasAEliminar(f.grl), (std::vector<long>{1, 3, 5, 6}));
   std::vector<std::wstring> enviadas;
-  const long fallidas = EliminarFilas(f.grl, [&](long r) {
+  const std::vector<long> fallidas = EliminarFilas(f.grl, [&](long r) {
     enviadas.push_back(f.grl.TextMatrix(r, 0));
     return f.grl.TextMatrix(r, 0) != L"3" && f.grl.TextMatrix(r, 0) != L"6";
   });
-  EXPECT_EQ(fallidas, 2);
+  EXPECT_EQ(NombresDeFilas(f.grl, fallidas, 1), L"\r\nFila 3\r\nFila 6") << "the failed rows, where they stay";
   EXPECT_EQ(enviadas, (std::vector<std::wstring>{L"1", L"3", L"5", L"6"}));
   std::vector<std::wstring> quedan;
   for (long r = 1; r < f.grl.Rows(); ++r) quedan.push_back(f.grl.TextMatrix(r, 0));

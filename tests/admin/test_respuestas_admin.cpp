@@ -167,6 +167,7 @@ TEST_F(RespuestasAdminTest, DeletionsInEveryShape) {
       SCOPED_TRACE(TextoAUtf8(b.accion) + " " + forma.nombre);
       const long filas = b.grilla.Rows();
       for (long r = 1; r < filas; ++r) b.grilla.RowSelected(r, r == 1);
+      const std::wstring nombre = b.grilla.TextMatrix(1, 1);
       const int falla = Armar(ruta_, b.accion, forma);
       GuionMensajes guion({vbYes});
       Clic(b.boton);
@@ -180,7 +181,7 @@ TEST_F(RespuestasAdminTest, DeletionsInEveryShape) {
         continue;
       }
       ASSERT_EQ(guion.Mostrados().size(), 2u);
-      EXPECT_EQ(guion.Mostrados()[1].texto, L"No se pudieron eliminar (1) " + std::wstring(b.sustantivo));
+      EXPECT_EQ(guion.Mostrados()[1].texto, L"No se pudieron eliminar (1) " + std::wstring(b.sustantivo) + L":\r\n" + nombre);
       EXPECT_EQ(b.grilla.Rows(), filas);
     }
   }
@@ -192,6 +193,7 @@ TEST_F(RespuestasAdminTest, DeletionsInEveryShape) {
   for (const Forma& forma : FormasDeAccion()) {
     SCOPED_TRACE(forma.nombre);
     for (long r = 1; r < tarifas.grlTarifa.Rows(); ++r) tarifas.grlTarifa.RowSelected(r, r == 1);
+    const std::wstring nombre = tarifas.grlTarifa.TextMatrix(1, 1);
     const int falla = Armar(ruta_, L"Tarifas_DEL", forma);
     GuionMensajes guion({vbYes});
     Clic(tarifas.btnDELTar);
@@ -205,7 +207,7 @@ TEST_F(RespuestasAdminTest, DeletionsInEveryShape) {
       continue;
     }
     ASSERT_EQ(guion.Mostrados().size(), 2u);
-    EXPECT_EQ(guion.Mostrados()[1].texto, L"No se pudieron eliminar (1) Tarifas");
+    EXPECT_EQ(guion.Mostrados()[1].texto, L"No se pudieron eliminar (1) Tarifas:\r\n" + nombre);
     EXPECT_EQ(tarifas.grlTarifa.Rows(), 4);
   }
 }

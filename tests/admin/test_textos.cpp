@@ -227,6 +227,7 @@ TEST_F(TextosTest, TheDeleteKeyDeletesFollowUpsAndFailuresAreCounted) {
   const std::string id = TextoAUtf8(p.grlSeg.TextMatrix(1, 0));
   p.grlSeg.RowSelected(1, true);
   p.grlSeg.RowSelected(3, true);
+  const std::wstring primero = p.grlSeg.TextMatrix(1, 1), tercero = p.grlSeg.TextMatrix(3, 1);
   NubeLocal::ArmarFalla(ruta_, L"\"tipo\":\"estado\",\"estado\":500");
   {
     GuionMensajes guion({vbYes});
@@ -234,7 +235,7 @@ TEST_F(TextosTest, TheDeleteKeyDeletesFollowUpsAndFailuresAreCounted) {
     p.grlSeg.KeyUp(tecla, 0);
     ASSERT_EQ(guion.Mostrados().size(), 2u);
     EXPECT_EQ(guion.Mostrados()[0].texto, L"Realmente desea eliminar (2) Seguimientos");
-    EXPECT_EQ(guion.Mostrados()[1].texto, L"No se pudieron eliminar (2) Seguimientos");
+    EXPECT_EQ(guion.Mostrados()[1].texto, L"No se pudieron eliminar (2) Seguimientos:\r\n" + primero + L"\r\n" + tercero);
     EXPECT_EQ(guion.Mostrados()[1].titulo, L"Error al Eliminar");
   }
   NubeLocal::QuitarFalla(ruta_);

@@ -86,3 +86,41 @@ INSTANTIATE_TEST_SUITE_P(
         Corte{"JsonAnnouncedLongerThanWhatCame", NubeLocal::kActualizaciones, L"1/l", Falla(L"largo-entero"), false,
               kIncompleta}),
     [](const testing::TestParamInfo<Corte>& i) { return std::string(i.param.nombre); });
+
+// A table's own end is its closing quote as the body came: a body cut right after an escaped
+// quote ends in a quote only once unescaped, and a text that ends in an escaped backslash is
+// still closed.
+struct FinDeTabla {
+  const char* nombre;
+  const wchar_t* cuerpo;  // the reply's body as the gateway writes it, in JSON text
+  bool entera;
+  const wchar_t* ultimoCampo;
+};
+
+void PrintTo(const FinDeTabla& f, std::ostream* os) { *os << f.nombre; }
+
+class CierreDeTabla : public testing::TestWithParam<FinDeTabla> {};
+
+TEST_P(CierreDeTabla, SeBuscaEnElCuerpoTalComoLlego) {
+  const FinDeTabla& f = GetParam();
+  const std::wstring ruta = L"/cierre-" + NombreUnico(L"t");
+  NubeLocal::FallaArmada falla(ruta, std::wstring(L"\"tipo\":\"cuerpo\",\"cuerpo\":\"") + f.cuerpo + L"\"");
+  TrazaCapturada traza;
+  cInternet cliente;
+  cliente.Iniciar(NubeLocal::kPasarela, ruta.substr(1));
+  std::shared_ptr<Collection> filas;
+  EXPECT_EQ(cliente.Consultar(L"Textos_Listar", filas, {7L}), f.entera) << TextoAUtf8(traza.Texto());
+  EXPECT_GT(falla.Veces(), 0u);
+  if (!f.entera) {
+    EXPECT_TRUE(LineaCon(traza.Texto(), kSinCierre, ruta)) << TextoAUtf8(traza.Texto());
+    return;
+  }
+  ASSERT_TRUE(filas && filas->Count() == 1);
+  EXPECT_EQ(CStr(filas->Item(1).Como<Collection>()->Item(L"Nombre")), f.ultimoCampo);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, CierreDeTabla,
+    testing::Values(FinDeTabla{"CutRightAfterAnEscapedQuote", LR"(\"ID~Nombre<|>1~Dice \\\")", false, L""},
+                    FinDeTabla{"EndingInAnEscapedBackslash", LR"(\"ID~Nombre<|>1~C:\\\\\")", true, L"C:\\"}),
+    [](const testing::TestParamInfo<FinDeTabla>& i) { return std::string(i.param.nombre); });

@@ -23,7 +23,8 @@ the gateway frames its replies), "cortada" (the host's real reply, cut inside th
 table, or inside its header with "en": "cabecera", or in its middle when it is no table; "forma"
 "largo-cortado" announces the cut length, "largo-entero" the whole length and then closes,
 "sin-ultimo-trozo" sends it chunked and closes before the last chunk), "demora" (waits "pausa" ms,
-then answers as without a fault; "/servida" also tells how many of its requests had their pause
+then answers as without a fault, or with "luego", a fault of any other type, serves that one: a
+request that waits and then fails; "/servida" also tells how many of its requests had their pause
 end, "cumplidas").
 A "cuerpo" fault with "cuerpo_hex" in place of "cuerpo" serves those bytes as they are.
 A fault armed for one host (a path every program reads, such as a catalogue) touches no other
@@ -276,6 +277,8 @@ def middleware(bd, fallas):
         if falla.get("tipo") == "demora":
             await asyncio.sleep(float(falla.get("pausa", 1000)) / 1000)
             fallas.cumplidas[falla["numero"]] += 1
+            if "luego" in falla:
+                return await _servir_falla(request, falla["luego"], handler)
             return await handler(request)
         return await _servir_falla(request, falla, handler)
     return registrar_y_fallar
