@@ -137,9 +137,15 @@ namespace Formularios {
 
 bool EntradaDeVentanaOcupada(const MSG& m) {
   const bool tecla = EsTecla(m.message);
-  if (ocupadas.empty() || !m.hwnd || !(tecla || EsClic(m.message))) return false;
+  if (!m.hwnd || !(tecla || EsClic(m.message))) return false;
   const HWND raiz = GetAncestor(m.hwnd, GA_ROOT);
-  if (!VentanaOcupada(raiz) || PasaDuranteLaEspera(m, raiz)) return false;
+  const bool ocupada = VentanaOcupada(raiz);
+  // Keys typed after keys its window still holds wait behind them.
+  if (tecla && !ocupada && TieneTeclasRetenidas(raiz)) {
+    RetenerTecla(m);
+    return true;
+  }
+  if (!ocupada || PasaDuranteLaEspera(m, raiz)) return false;
   if (tecla) RetenerTecla(m);
   return true;
 }

@@ -157,6 +157,9 @@ class Form : public Ventana {
   void BucleModal();
   void Terminar();
   bool MoverFoco(bool atras);
+  void GuardarFoco();
+  // True when it gave the focus back to the control that had it.
+  bool RestaurarFoco(bool minimizado);
 
   DisenoForm d_;
   std::vector<Control*> controles_;
@@ -180,4 +183,5 @@ class Form : public Ventana {
   bool predeterminada_ = false;
   int puntero_ = 0;
   bool clicIzquierdo_ = false;
+  HWND focoGuardado_ = nullptr;
 };

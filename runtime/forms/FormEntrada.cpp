@@ -62,6 +62,22 @@ bool Form::MoverFoco(bool atras) {
   return true;
 }
 
+// The control that had the focus when the form went inactive (a message box, another window) gets
+// it back when the form is active again, as in a dialog: what the user types next goes where the
+// caret was, not to the form itself.
+void Form::GuardarFoco() {
+  const HWND foco = GetFocus();
+  if (foco && IsChild(hWnd(), foco)) focoGuardado_ = foco;
+}
+
+bool Form::RestaurarFoco(bool minimizado) {
+  if (minimizado || !focoGuardado_ || !IsWindow(focoGuardado_) || !IsChild(hWnd(), focoGuardado_) ||
+      !IsWindowVisible(focoGuardado_) || !IsWindowEnabled(focoGuardado_))
+    return false;
+  SetFocus(focoGuardado_);
+  return true;
+}
+
 bool Form::PretraducirTecla(MSG& m) {
   if (m.message != WM_KEYDOWN && m.message != WM_CHAR && m.message != WM_KEYUP) return false;
   if (m.hwnd == hWnd() || !cargado_) return false;
@@ -133,12 +149,14 @@ LRESULT Form::ProcMensaje(UINT msg, WPARAM wp, LPARAM lp) {
       if (cargado_ && wp != SIZE_MINIMIZED) Form_Resize();
       break;
     case WM_ACTIVATE:
-      if (cargado_) {
-        if (LOWORD(wp) == WA_INACTIVE)
-          Form_Deactivate();
-        else
-          Form_Activate();
+      if (!cargado_) break;
+      if (LOWORD(wp) == WA_INACTIVE) {
+        GuardarFoco();
+        Form_Deactivate();
+        break;
       }
+      Form_Activate();
+      if (RestaurarFoco(HIWORD(wp) != 0)) return 0;
       break;
     case WM_SETCURSOR:
       if (LOWORD(lp) == HTCLIENT && (Screen::MousePointer() == Screen::vbHourglass ||

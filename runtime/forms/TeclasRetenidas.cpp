@@ -26,7 +26,16 @@ std::map<UINT_PTR, Retenida> enCamino;
 UINT_PTR siguiente = 0;
 bool despachando = false;
 
+constexpr UINT kReintentoMs = 50;
+
 HWND Raiz(HWND h) { return GetAncestor(h, GA_ROOT); }
+
+// A window takes its keys once no wait holds it and nothing disables it (a message box or a
+// dialog of its own that its handler opened after the wait).
+bool Libre(HWND h) {
+  const HWND raiz = Raiz(h);
+  return !Formularios::VentanaOcupada(raiz) && IsWindowEnabled(raiz);
+}
 
 void Guardar(Retenida r) {
   const auto despues = std::find_if(retenidas.begin(), retenidas.end(),
@@ -60,20 +69,24 @@ void Entregar(MSG& m) {
   DispatchMessageW(&m);
 }
 
-// Keys go where the focus of their window is when they come back, as the keys typed ahead into a
-// busy window do: a Tab among them has moved it.
+// Keys go to the control of their window that has the focus when they come back, as the keys
+// typed ahead into a busy window do: a Tab among them has moved it. A window that took the focus
+// back itself (from a message box just closed) gives them to the control they were typed into.
 void Reencaminar(Retenida& r) {
   const HWND foco = GetFocus();
-  if (!foco || foco == r.tecla.hwnd || Raiz(foco) != Raiz(r.tecla.hwnd)) return;
+  if (!foco || foco == r.tecla.hwnd || Raiz(foco) == foco || Raiz(foco) != Raiz(r.tecla.hwnd)) return;
   r.tecla.hwnd = foco;
   for (MSG& c : r.caracteres) c.hwnd = foco;
 }
 
-// A key back from the queue: to its window when no wait holds it, else held again in its place.
+void ArmarReintento();
+
+// A key back from the queue: to its window when that one is free, else held again in its place.
 void Devolver(Retenida r) {
   if (!IsWindow(r.tecla.hwnd)) return;
-  if (Formularios::VentanaOcupada(Raiz(r.tecla.hwnd))) {
+  if (!Libre(r.tecla.hwnd)) {
     Guardar(std::move(r));
+    ArmarReintento();
     return;
   }
   Reencaminar(r);
@@ -109,6 +122,24 @@ HWND Mensajera() {
   return mensajera;
 }
 
+// Keys held for a window that no wait holds wait for it to be enabled again, which no event of
+// ours tells: they are tried again in short steps while there are any.
+UINT_PTR temporizadorReintento = 0;
+
+void CALLBACK Reintentar(HWND, UINT, UINT_PTR, DWORD) { Formularios::DevolverTeclasLibres(); }
+
+void ArmarReintento() {
+  const bool esperanHabilitarse = std::any_of(retenidas.begin(), retenidas.end(), [](const Retenida& r) {
+    return IsWindow(r.tecla.hwnd) && !Formularios::VentanaOcupada(Raiz(r.tecla.hwnd));
+  });
+  if (esperanHabilitarse && !temporizadorReintento) {
+    temporizadorReintento = SetTimer(nullptr, 0, kReintentoMs, &Reintentar);
+  } else if (!esperanHabilitarse && temporizadorReintento) {
+    KillTimer(nullptr, temporizadorReintento);
+    temporizadorReintento = 0;
+  }
+}
+
 }  // namespace
 
 namespace Formularios {
@@ -123,7 +154,7 @@ void RetenerTecla(const MSG& m) {
 }
 
 void DevolverTeclasLibres() {
-  auto libre = [](const Retenida& r) { return !IsWindow(r.tecla.hwnd) || !VentanaOcupada(Raiz(r.tecla.hwnd)); };
+  auto libre = [](const Retenida& r) { return !IsWindow(r.tecla.hwnd) || Libre(r.tecla.hwnd); };
   const auto primera = std::stable_partition(retenidas.begin(), retenidas.end(), [&](const Retenida& r) { return !libre(r); });
   for (auto it = primera; it != retenidas.end(); ++it) {
     if (!IsWindow(it->tecla.hwnd)) continue;
@@ -132,6 +163,11 @@ void DevolverTeclasLibres() {
     PostMessageW(Mensajera(), kDevolver, orden, 0);
   }
   retenidas.erase(primera, retenidas.end());
+  ArmarReintento();
+}
+
+bool TieneTeclasRetenidas(HWND raiz) {
+  return std::any_of(retenidas.begin(), retenidas.end(), [&](const Retenida& r) { return Raiz(r.tecla.hwnd) == raiz; });
 }
 
 bool DespachandoRetenida() { return despachando; }

@@ -3,8 +3,8 @@
 #include <windows.h>
 
 // Keys typed into a window that is busy waiting (EsperarOcupado) are held, as a busy window on
-// its own would keep them, and given back once no wait holds that window any longer, before
-// the keys typed after them.
+// its own would keep them, and given back once no wait holds that window any longer and it takes
+// input again, before the keys typed after them.
 //
 // A key-down is translated when it is held, with that moment's Shift, Ctrl and dead key, and its
 // characters are held with it. It goes back as a message of our own to a window of our own, not
@@ -16,8 +16,13 @@ namespace Formularios {
 // Holds a key message meant for a busy window.
 void RetenerTecla(const MSG& m);
 
-// Gives back the held keys of the windows that no wait holds now; a wait calls it as it ends.
+// Gives back the held keys of the windows that no wait holds now and that are enabled (a window
+// under a message box or a dialog of its own takes no input: its keys wait until it does); a
+// wait calls it as it ends.
 void DevolverTeclasLibres();
+
+// True while keys are held for top-level window Raiz: the keys typed after them wait behind them.
+bool TieneTeclasRetenidas(HWND raiz);
 
 // True while a held key is given back: an Enter typed during a wait presses no default button,
 // as the user pressed it for the window as it was before the wait.

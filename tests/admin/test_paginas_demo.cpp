@@ -21,9 +21,6 @@ namespace {
 
 constexpr DWORD kEspera = 30000;
 constexpr const wchar_t* kTitulo = VistaOpciones::kTitulo;
-constexpr POINT kTira = VistaOpciones::kTira;
-constexpr int kFilaCuerpo = VistaOpciones::kFilaCuerpo;
-constexpr POINT kPaginas = VistaOpciones::kPaginas;
 constexpr POINT kAgregarUsuario{12, 510};
 
 enum class Camino { Dock, CambioObligatorio };
@@ -54,20 +51,10 @@ int Pedidos(long pagina) {
 // Whether the window shows page `pagina`: its control is on the page box shown, the frame's
 // "Agregar" stands only under the users page (whose controls the permissions page repeats).
 bool Muestra(HWND opciones, long pagina) {
-  const HWND caja = Quenvaro::HijoEn(opciones, kPaginas.x, kPaginas.y);
-  const POINT c = kPaginasOpciones[pagina].control;
-  if (!caja || !Quenvaro::HijoEn(caja, c.x, c.y)) return false;
+  if (!VistaOpciones::ControlDePagina(opciones, kPaginasOpciones[pagina].control)) return false;
   if (pagina == 1 || pagina == 2)
     return (Quenvaro::HijoEn(opciones, kAgregarUsuario.x, kAgregarUsuario.y) != nullptr) == (pagina == 1);
   return true;
-}
-
-// Picks the tab spanning [izquierda, derecha] of the strip with a click in its middle.
-void ElegirPestana(HWND opciones, const std::pair<int, int>& pestana) {
-  const HWND tira = Quenvaro::HijoEn(opciones, kTira.x, kTira.y);
-  const LPARAM p = MAKELPARAM((pestana.first + pestana.second) / 2, kFilaCuerpo);
-  PostMessageW(tira, WM_LBUTTONDOWN, MK_LBUTTON, p);
-  PostMessageW(tira, WM_LBUTTONUP, 0, p);
 }
 
 // The administration window of the signed-in user, opened the user's way: the forced change
@@ -107,7 +94,7 @@ void RevisarPaginas(const UsuarioDemo& u) {
   for (size_t i = 1; i < pestanas.size(); ++i) {
     const long pagina = u.paginas[i];
     const int antes = Pedidos(pagina);
-    ElegirPestana(opciones, pestanas[i]);
+    VistaOpciones::ElegirPestana(opciones, pestanas[i]);
     EXPECT_TRUE(BombearHasta([&] { return Pedidos(pagina) > antes && Muestra(opciones, pagina); }, kEspera))
         << "tab " << i << " shows page " << pagina;
     GuardarCaptura(opciones, captura + kPaginasOpciones[pagina].nombre);

@@ -114,8 +114,9 @@ size_t VecesServida(int falla) { return Servida(falla, L"veces"); }
 
 size_t DemorasCumplidas(int falla) { return Servida(falla, L"cumplidas"); }
 
-long CrearUsuario(const std::wstring& usuario, const std::wstring& clave, const std::wstring& expira) {
-  return NuevoUsuario(L"\"usuario\":\"" + usuario + L"\",\"clave\":\"" + clave + L"\",\"expira\":\"" + expira + L"\"");
+long CrearUsuario(const std::wstring& usuario, const std::wstring& clave, const std::wstring& expira, int nivel) {
+  return NuevoUsuario(L"\"usuario\":\"" + usuario + L"\",\"clave\":\"" + clave + L"\",\"expira\":\"" + expira +
+                      L"\",\"admin\":" + std::to_wstring(nivel));
 }
 
 long CrearUsuarioInterno(const std::wstring& usuario, const std::wstring& clave) {

@@ -74,7 +74,10 @@ class FallaArmada {
 // Makes a user of agency 7 for the gateway's "Login": expira "" never expires. Returns its id,
 // the next free test id. The cloud refuses a user name that exists (throws): tests running beside
 // each other never share a user, so give each a name of its own (NombreUnico).
-long CrearUsuario(const std::wstring& usuario, const std::wstring& clave, const std::wstring& expira);
+// Nivel is the profile level "Perfil" answers ("Admin"): 0 opens no administration window, 2 is a
+// plain user's, 4 an administrator's; above 0 "Perfil" also answers the password, as it does for
+// the seeded users.
+long CrearUsuario(const std::wstring& usuario, const std::wstring& clave, const std::wstring& expira, int nivel = 0);
 // The same for internal staff, under an id below 10 that no user of a running test holds; it is
 // free again once this test's run has ended. Throws when none is free.
 long CrearUsuarioInterno(const std::wstring& usuario, const std::wstring& clave);

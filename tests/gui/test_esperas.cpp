@@ -202,7 +202,8 @@ TEST_P(TeclearDuranteLaEspera, LlegaCadaTeclaUnaVez) {
   const Pasos pasos({
       Hacer([&] { Teclear(caja.hWnd(), t.teclas); }),
       Hacer([&] { SetEvent(f.listo.Get()); }),
-      // Only with a real box: the keys came back through its loop; the box is answered.
+      // Only with a real box, which takes the input meanwhile: the keys come back once it is
+      // answered.
       [&] {
         if (!t.cuadroReal) return true;
         const std::vector<HWND> cuadros = VentanasVisibles(
@@ -216,6 +217,10 @@ TEST_P(TeclearDuranteLaEspera, LlegaCadaTeclaUnaVez) {
   });
   f.Pulsar();
   ASSERT_TRUE(BombearHasta([&] { return pasos.Hechos(); }));
+  const size_t esperadas = std::wstring(t.notas).size() + std::wstring(t.nombreFinal).size();
+  EXPECT_TRUE(BombearHasta([&] { return f.txtNotas.Text().size() + f.txtNombre.Text().size() >= esperadas; }))
+      << "the keys came back";
+  // Whatever more would come (a key translated a second time) is in the queue by now.
   DoEvents();
   EXPECT_EQ(f.resultado, WAIT_OBJECT_0);
   EXPECT_EQ(cuadroVisto, t.cuadroReal);

@@ -1,6 +1,7 @@
 #include "VistaOpciones.h"
 
 #include "PruebaVentanas.h"
+#include "Quenvaro.h"
 
 namespace {
 
@@ -53,4 +54,16 @@ std::vector<std::pair<int, int>> VistaOpciones::Pestanas() const {
     dentro = es;
   }
   return pestanas;
+}
+
+void VistaOpciones::ElegirPestana(HWND opciones, const std::pair<int, int>& pestana) {
+  const HWND tira = Quenvaro::HijoEn(opciones, kTira.x, kTira.y);
+  const LPARAM p = MAKELPARAM((pestana.first + pestana.second) / 2, kFilaCuerpo);
+  PostMessageW(tira, WM_LBUTTONDOWN, MK_LBUTTON, p);
+  PostMessageW(tira, WM_LBUTTONUP, 0, p);
+}
+
+HWND VistaOpciones::ControlDePagina(HWND opciones, POINT p) {
+  const HWND caja = Quenvaro::HijoEn(opciones, kPaginas.x, kPaginas.y);
+  return caja ? Quenvaro::HijoEn(caja, p.x, p.y) : nullptr;
 }

@@ -28,6 +28,11 @@ class VistaOpciones {
   // The tabs of the strip: each tab's horizontal extent within the strip, left to right.
   std::vector<std::pair<int, int>> Pestanas() const;
 
+  // Picks the tab spanning [izquierda, derecha] of the strip with a click in its middle.
+  static void ElegirPestana(HWND opciones, const std::pair<int, int>& pestana);
+  // The control of the page shown whose top-left corner is at p of the page box, or nullptr.
+  static HWND ControlDePagina(HWND opciones, POINT p);
+
  private:
   COLORREF En(int x, int y) const;
 

@@ -1,7 +1,7 @@
 // What the user or the channel does while the built Quenvaro.exe waits on a slow cloud. Each
 // case makes one wait slow, does one thing during it as a user would, and looks at where the
 // program ends up: nothing it waits with is freed, no action is lost or done on stale state, a
-// closed window ends its work.
+// closed window ends its reads.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -14,6 +14,7 @@
 #include "Apoyo.h"
 #include "CanalLocal.h"
 #include "DockPrueba.h"
+#include "EsperaPrueba.h"
 #include "NubeLocal.h"
 #include "PruebaVentanas.h"
 #include "Quenvaro.h"
@@ -21,66 +22,14 @@
 
 namespace {
 
+using namespace EsperaPrueba;
 using PruebaVentanas::BombearHasta;
 using PruebaVentanas::MuestraColor;
-
-constexpr DWORD kEspera = 60000;
-
-std::wstring Traza(const Quenvaro& q) {
-  const std::wstring ruta = q.Carpeta() + L"\\traza.txt";
-  if (GetFileAttributesW(ruta.c_str()) == INVALID_FILE_ATTRIBUTES) return L"";
-  const std::vector<char> bytes = LeerArchivo(ruta);
-  const int n = MultiByteToWideChar(CP_UTF8, 0, bytes.data(), static_cast<int>(bytes.size()), nullptr, 0);
-  std::wstring texto(static_cast<size_t>(n), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, bytes.data(), static_cast<int>(bytes.size()), texto.data(), n);
-  return texto;
-}
 
 // The sign-in's password box.
 HWND CajaClave(HWND login) {
   HWND usuario = nullptr, clave = nullptr;
   return Quenvaro::CajasDeEntrada(login, usuario, clave) ? clave : nullptr;
-}
-
-// Keys as the keyboard gives them to the window in front, Shift included where the layout
-// needs it for a character.
-void Pulsar(WORD tecla, bool soltar) {
-  INPUT e{};
-  e.type = INPUT_KEYBOARD;
-  e.ki.wVk = tecla;
-  e.ki.dwFlags = soltar ? KEYEVENTF_KEYUP : 0;
-  SendInput(1, &e, sizeof e);
-}
-
-void Teclear(const std::wstring& texto) {
-  for (wchar_t c : texto) {
-    const SHORT v = VkKeyScanW(c);
-    const bool mayus = (v >> 8) & 1;
-    if (mayus) Pulsar(VK_SHIFT, false);
-    Pulsar(LOBYTE(v), false);
-    Pulsar(LOBYTE(v), true);
-    if (mayus) Pulsar(VK_SHIFT, true);
-  }
-}
-
-BOOL CALLBACK EsDock(HWND v, LPARAM dato) {
-  auto* pid = reinterpret_cast<DWORD*>(dato);
-  DWORD p = 0;
-  GetWindowThreadProcessId(v, &p);
-  wchar_t clase[64]{};
-  GetClassNameW(v, clase, 64);
-  RECT r;
-  GetWindowRect(v, &r);
-  if (p != *pid || !IsWindowVisible(v) || !std::wstring(clase).starts_with(L"QuenvaroVentana") ||
-      r.right - r.left >= 200 || r.bottom - r.top <= 300)
-    return TRUE;
-  *pid = 0;
-  return FALSE;
-}
-
-bool HayDock(DWORD pid) {
-  EnumWindows(&EsDock, reinterpret_cast<LPARAM>(&pid));
-  return pid == 0;
 }
 
 // Enter on the sign-in, again and again, until the dock shows: an Enter typed while a sign-in
@@ -156,75 +105,10 @@ void TeclearLaClaveDuranteElInicio() {
   EXPECT_TRUE(EntrarHastaElDock(q, login)) << "the password typed during the wait signs in; " << Estrecho(Traza(q));
 }
 
-bool HayCuadro(DWORD pid) {
-  for (HWND v = GetTopWindow(nullptr); v; v = GetWindow(v, GW_HWNDNEXT)) {
-    DWORD p = 0;
-    GetWindowThreadProcessId(v, &p);
-    wchar_t clase[16]{};
-    GetClassNameW(v, clase, 16);
-    if (p == pid && IsWindowVisible(v) && std::wstring(clase) == L"#32770") return true;
-  }
-  return false;
-}
-
-// The program is still there and shows no box (a run-time error's, for one).
-void SigueSinCuadros(const Quenvaro& q) {
-  EXPECT_FALSE(q.Termino(0)) << "the program stays";
-  EXPECT_FALSE(HayCuadro(q.Pid())) << Estrecho(Traza(q));
-}
-
 size_t Veces(const std::wstring& texto, const std::wstring& parte) {
   size_t n = 0;
   for (size_t p = texto.find(parte); p != std::wstring::npos; p = texto.find(parte, p + 1)) ++n;
   return n;
-}
-
-// Internal staff "soporte" (agency 7), whose tools block shows open: "Pagina DIAN",
-// "Calculadora", " Cambiar Usuario", "Ayuda".
-constexpr int kHerramientas = 4;
-constexpr int kCambiarUsuario = 2;
-constexpr COLORREF kColorOperacion = RGB(0x1F, 0x6F, 0xEB);
-constexpr COLORREF kColorAdministracion = RGB(0x2D, 0xA4, 0x4E);
-
-void EntrarComoSoporte(Quenvaro& q) {
-  SaveSetting(L"Quenvaro", L"Tools", L"Estado", L"False");
-  q.Preparar(L"soporte", L"soporte123");
-  ASSERT_TRUE(q.Iniciar());
-  ASSERT_TRUE(q.IniciarSesion()) << "the dock appeared";
-  ASSERT_TRUE(q.EsperarTarjeta(0)) << "the dock loaded its items";
-}
-
-bool TamanoEntre(const RECT& r, int anchoMin, int anchoMax, int altoMin, int altoMax) {
-  const int w = r.right - r.left, h = r.bottom - r.top;
-  return w >= anchoMin && w <= anchoMax && h >= altoMin && h <= altoMax;
-}
-
-// " Cambiar Usuario" from the dock: the third agency, its first user ("Pilar Soto", id 82 of
-// agency 9), "Aceptar"; true once the switch window has gone.
-bool CambiarAPilar(Quenvaro& q) {
-  HWND cambio = nullptr, picAgencia = nullptr, picUsuario = nullptr, btnLogin = nullptr;
-  // The window shows while it reads the agencies; its boxes and button follow.
-  BombearHasta([&] {
-    if (!cambio) q.PulsarHerramienta(kCambiarUsuario, kHerramientas);
-    if (!cambio) cambio = q.EsperarVentana([](const RECT& r) { return TamanoEntre(r, 349, 380, 190, 250); }, 2000);
-    if (!cambio) return false;
-    picAgencia = Quenvaro::HijoEn(cambio, 20, 35);
-    picUsuario = Quenvaro::HijoEn(cambio, 20, 93);
-    btnLogin = Quenvaro::HijoEn(cambio, 183, 137);
-    return picAgencia && picUsuario && btnLogin;
-  }, kEspera);
-  if (!picAgencia || !picUsuario || !btnLogin) {
-    PruebaVentanas::GuardarCaptura(cambio, L"espera_cambiar_usuario_incompleta");
-    return false;
-  }
-  PostMessageW(picAgencia, WM_KEYDOWN, VK_DOWN, 0);
-  PostMessageW(picAgencia, WM_KEYDOWN, VK_DOWN, 0);
-  return BombearHasta([&] {
-    PostMessageW(picUsuario, WM_KEYDOWN, VK_DOWN, 0);
-    PostMessageW(picUsuario, WM_KEYDOWN, VK_UP, 0);
-    Quenvaro::ClicEnMedio(btnLogin);
-    return BombearHasta([&] { return !IsWindow(cambio); }, 1000);
-  }, kEspera);
 }
 
 // This program's readings of Pilar's modules, counted by a fault of this test's own on the gateway

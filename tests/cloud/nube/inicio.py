@@ -3,7 +3,10 @@ endpoint with which tests make users of their own (each test its own names, so t
 at the same time do not meet).
 
     POST /usuario  {"usuario": u, "clave": c, "expira": "" | date text, "interno": true (optional),
-                    "dueno": P (optional)}: {"id": n}
+                    "dueno": P (optional), "admin": level (optional, 0)}: {"id": n}
+
+A user of a profile level above 0 opens the administration window, and gets a clear copy of its
+password for "Perfil" (perfil.py), as the seeded users have: its password page checks the old one.
 
 A user name (case ignored) that exists is refused with status 409: a test that took another's
 user would sign in as that user and see that user's modules. "interno" makes internal staff
@@ -92,6 +95,8 @@ async def crear_usuario(request):
                     datos.get("expira", "")))
     except sqlite3.IntegrityError:
         return web.json_response({"error": f"el usuario {datos['usuario']} ya existe"}, status=409)
+    if int(datos.get("admin", 0)) > 0:
+        bd.execute("INSERT INTO perfiles VALUES (?,?,'')", (id_usuario, datos["clave"]))
     bd.commit()
     if interno and dueno:
         de_ejecuciones[id_usuario] = dueno

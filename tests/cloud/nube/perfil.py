@@ -3,7 +3,8 @@
 Like the real gateway, "Perfil" answers the password in clear, so the cloud keeps a clear
 copy (table "perfiles", beside the hash that "Login" checks) for the users seeded here and in
 the other seed lists; "ChangeMailPass" updates both and gives the new password 30 days of
-validity. Users made at run time have no clear copy: their "Pass" comes back empty.
+validity. Users made at run time have no clear copy, their "Pass" comes back empty, unless they
+were made with a profile level (inicio.py).
 """
 import datetime
 

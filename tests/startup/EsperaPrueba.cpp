@@ -1,0 +1,146 @@
+#include "EsperaPrueba.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "Apoyo.h"
+#include "CarpetaTemporal.h"
+#include "PruebaVentanas.h"
+#include "Settings.h"
+#include "VistaOpciones.h"
+
+namespace EsperaPrueba {
+
+using PruebaVentanas::BombearHasta;
+
+std::wstring Traza(const Quenvaro& q) {
+  const std::wstring ruta = q.Carpeta() + L"\\traza.txt";
+  if (GetFileAttributesW(ruta.c_str()) == INVALID_FILE_ATTRIBUTES) return L"";
+  const std::vector<char> bytes = LeerArchivo(ruta);
+  const int n = MultiByteToWideChar(CP_UTF8, 0, bytes.data(), static_cast<int>(bytes.size()), nullptr, 0);
+  std::wstring texto(static_cast<size_t>(n), L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, bytes.data(), static_cast<int>(bytes.size()), texto.data(), n);
+  return texto;
+}
+
+void Pulsar(WORD tecla, bool soltar) {
+  INPUT e{};
+  e.type = INPUT_KEYBOARD;
+  e.ki.wVk = tecla;
+  e.ki.dwFlags = soltar ? KEYEVENTF_KEYUP : 0;
+  SendInput(1, &e, sizeof e);
+}
+
+void Teclear(const std::wstring& texto) {
+  for (wchar_t c : texto) {
+    const SHORT v = VkKeyScanW(c);
+    const bool mayus = (v >> 8) & 1;
+    if (mayus) Pulsar(VK_SHIFT, false);
+    Pulsar(LOBYTE(v), false);
+    Pulsar(LOBYTE(v), true);
+    if (mayus) Pulsar(VK_SHIFT, true);
+  }
+}
+
+namespace {
+
+BOOL CALLBACK EsDock(HWND v, LPARAM dato) {
+  auto* pid = reinterpret_cast<DWORD*>(dato);
+  RECT r;
+  GetWindowRect(v, &r);
+  if (PruebaVentanas::ProcesoDe(v) != *pid || !IsWindowVisible(v) ||
+      !PruebaVentanas::ClaseDe(v).starts_with(L"QuenvaroVentana") || r.right - r.left >= 200 ||
+      r.bottom - r.top <= 300)
+    return TRUE;
+  *pid = 0;
+  return FALSE;
+}
+
+}  // namespace
+
+bool HayDock(DWORD pid) {
+  EnumWindows(&EsDock, reinterpret_cast<LPARAM>(&pid));
+  return pid == 0;
+}
+
+HWND Cuadro(DWORD pid) {
+  const std::vector<HWND> cuadros = PruebaVentanas::VentanasVisibles(
+      [&](HWND v) { return PruebaVentanas::ProcesoDe(v) == pid && PruebaVentanas::ClaseDe(v) == L"#32770"; });
+  return cuadros.empty() ? nullptr : cuadros.front();
+}
+
+HWND EsperarCuadro(const Quenvaro& q, const std::wstring& titulo, DWORD ms) {
+  HWND cuadro = nullptr;
+  BombearHasta([&] {
+    cuadro = Cuadro(q.Pid());
+    return cuadro && TextoDe(cuadro) == titulo;
+  }, ms);
+  return cuadro && TextoDe(cuadro) == titulo ? cuadro : nullptr;
+}
+
+std::wstring TextoDeCuadro(HWND cuadro) {
+  // The text of a message box is its static control of id 0xFFFF.
+  const HWND texto = GetDlgItem(cuadro, 0xFFFF);
+  return texto ? TextoDe(texto) : L"";
+}
+
+std::wstring TextoDe(HWND caja) {
+  std::wstring t(static_cast<size_t>(SendMessageW(caja, WM_GETTEXTLENGTH, 0, 0)) + 1, L'\0');
+  t.resize(static_cast<size_t>(SendMessageW(caja, WM_GETTEXT, t.size(), reinterpret_cast<LPARAM>(t.data()))));
+  return t;
+}
+
+void SigueSinCuadros(const Quenvaro& q) {
+  EXPECT_FALSE(q.Termino(0)) << "the program stays";
+  EXPECT_FALSE(Cuadro(q.Pid())) << Estrecho(Traza(q));
+}
+
+bool TamanoEntre(const RECT& r, int anchoMin, int anchoMax, int altoMin, int altoMax) {
+  const int w = r.right - r.left, h = r.bottom - r.top;
+  return w >= anchoMin && w <= anchoMax && h >= altoMin && h <= altoMax;
+}
+
+void EntrarComoSoporte(Quenvaro& q) {
+  SaveSetting(L"Quenvaro", L"Tools", L"Estado", L"False");
+  q.Preparar(L"soporte", L"soporte123");
+  ASSERT_TRUE(q.Iniciar());
+  ASSERT_TRUE(q.IniciarSesion()) << "the dock appeared";
+  ASSERT_TRUE(q.EsperarTarjeta(0)) << "the dock loaded its items";
+}
+
+HWND AbrirOpciones(Quenvaro& q, std::vector<std::pair<int, int>>& pestanas) {
+  q.PulsarPie();
+  const HWND opciones = q.EsperarTitulo(VistaOpciones::kTitulo, kEspera);
+  if (!opciones || !VistaOpciones::EsperarEnSuSitio(opciones, kEspera, pestanas)) return nullptr;
+  return opciones;
+}
+
+bool CambiarAPilar(Quenvaro& q, const std::function<void(HWND cambio)>& trasAceptar) {
+  HWND cambio = nullptr, picAgencia = nullptr, picUsuario = nullptr, btnLogin = nullptr;
+  // The window shows while it reads the agencies; its boxes and button follow.
+  BombearHasta([&] {
+    if (!cambio) q.PulsarHerramienta(kCambiarUsuario, kHerramientas);
+    if (!cambio) cambio = q.EsperarVentana([](const RECT& r) { return TamanoEntre(r, 349, 380, 190, 250); }, 2000);
+    if (!cambio) return false;
+    picAgencia = Quenvaro::HijoEn(cambio, 20, 35);
+    picUsuario = Quenvaro::HijoEn(cambio, 20, 93);
+    btnLogin = Quenvaro::HijoEn(cambio, 183, 137);
+    return picAgencia && picUsuario && btnLogin;
+  }, kEspera);
+  if (!picAgencia || !picUsuario || !btnLogin) {
+    PruebaVentanas::GuardarCaptura(cambio, L"espera_cambiar_usuario_incompleta");
+    return false;
+  }
+  PostMessageW(picAgencia, WM_KEYDOWN, VK_DOWN, 0);
+  PostMessageW(picAgencia, WM_KEYDOWN, VK_DOWN, 0);
+  return BombearHasta([&] {
+    PostMessageW(picUsuario, WM_KEYDOWN, VK_DOWN, 0);
+    PostMessageW(picUsuario, WM_KEYDOWN, VK_UP, 0);
+    Quenvaro::ClicEnMedio(btnLogin);
+    if (trasAceptar) trasAceptar(cambio);
+    return BombearHasta([&] { return !IsWindow(cambio); }, 1000);
+  }, kEspera);
+}
+
+}  // namespace EsperaPrueba

@@ -1,0 +1,337 @@
+// What the user closes or types while the built Quenvaro.exe waits on a change of the user's:
+// the change runs to its end and its outcome is told, keys typed meanwhile arrive once, as
+// typed, and a list that did not read is said, never shown as an empty one. Each case makes the
+// gateway wait, then fail, and does one thing during the wait as a user would.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "Apoyo.h"
+#include "DockPrueba.h"
+#include "EsperaPrueba.h"
+#include "NubeLocal.h"
+#include "PruebaVentanas.h"
+#include "Quenvaro.h"
+#include "VistaOpciones.h"
+
+namespace {
+
+using namespace EsperaPrueba;
+using PruebaVentanas::BombearHasta;
+
+std::wstring Comillas(const std::wstring& t) { return L"\"" + t + L"\""; }
+
+// A gateway action of one user (its first parameter) that waits, then fails as the fault Luego.
+std::wstring DemoraYFalla(const std::wstring& accion, const std::wstring& p0, DWORD ms, const std::wstring& luego) {
+  return L"\"tipo\":\"demora\",\"pausa\":" + std::to_wstring(ms) + L",\"veces\":1,\"accion\":" + Comillas(accion) +
+         L",\"p0\":" + Comillas(p0) + L",\"luego\":{" + luego + L"}";
+}
+
+const std::wstring kError500 = L"\"tipo\":\"estado\",\"estado\":500";
+// A plain user's profile level: the administration window shows the password, texts and tariffs.
+constexpr int kNivelUsuario = 2;
+
+// The permissions page's grid, read from the screen: row 1's box of "Alertas", after the id (60
+// pixels) and the name (148) columns, in rows of 24 pixels.
+constexpr POINT kBusqueda{10, 14};
+constexpr POINT kGrilla{6, 56};
+constexpr POINT kAgregarUsuario{12, 510};
+constexpr COLORREF kMarcada = RGB(11, 83, 148);
+constexpr COLORREF kMarco = RGB(120, 120, 120);
+
+RECT CasillaDeFila(long fila) {
+  const int arriba = 24 * static_cast<int>(fila) + 7;
+  return RECT{233, arriba, 243, arriba + 10};
+}
+
+bool FilaConCasilla(HWND grilla, long fila) {
+  const MapaBits mapa = PruebaVentanas::CapturaDeLaPantalla(grilla);
+  RECT caja = CasillaDeFila(fila);
+  InflateRect(&caja, 2, 2);
+  return PruebaVentanas::MuestraColorEn(mapa, caja, kMarco) || PruebaVentanas::MuestraColorEn(mapa, caja, kMarcada);
+}
+
+bool CasillaMarcada(HWND grilla) {
+  return PruebaVentanas::MuestraColorEn(PruebaVentanas::CapturaDeLaPantalla(grilla), CasillaDeFila(1), kMarcada);
+}
+
+void PulsarCasilla(HWND grilla) {
+  const LPARAM p = MAKELPARAM(237, 36);
+  PostMessageW(grilla, WM_LBUTTONDOWN, MK_LBUTTON, p);
+  PostMessageW(grilla, WM_LBUTTONUP, 0, p);
+}
+
+HWND VentanaTitulada(const Quenvaro& q, const std::wstring& titulo) {
+  const std::vector<HWND> v = PruebaVentanas::VentanasVisibles(
+      [&](HWND h) { return PruebaVentanas::ProcesoDe(h) == q.Pid() && TextoDe(h) == titulo; });
+  return v.empty() ? nullptr : v.front();
+}
+
+void Escribir(HWND caja, const std::wstring& texto) {
+  for (wchar_t c : texto) PostMessageW(caja, WM_CHAR, c, 1);
+}
+
+// The permissions page of the administration window, its list read and searched for one user:
+// that user's row is the only one. The grid, or nullptr.
+HWND PermisosDe(HWND opciones, const std::pair<int, int>& pestana, const std::wstring& usuario) {
+  VistaOpciones::ElegirPestana(opciones, pestana);
+  HWND grilla = nullptr, busqueda = nullptr;
+  const bool leida = BombearHasta([&] {
+    grilla = VistaOpciones::ControlDePagina(opciones, kGrilla);
+    busqueda = VistaOpciones::ControlDePagina(opciones, kBusqueda);
+    return grilla && busqueda && !Quenvaro::HijoEn(opciones, kAgregarUsuario.x, kAgregarUsuario.y) &&
+           FilaConCasilla(grilla, 2);
+  }, kEspera);
+  if (!leida) return nullptr;
+  Escribir(busqueda, usuario);
+  if (!BombearHasta([&] { return FilaConCasilla(grilla, 1) && !FilaConCasilla(grilla, 2); }, kEspera)) return nullptr;
+  return grilla;
+}
+
+// "Permisos": a permission granted is stored; revoking it waits 10 s on the gateway and then
+// fails, and the user closes the window meanwhile.
+void CerrarDuranteUnPermisoQueFalla() {
+  Quenvaro q;
+  const std::wstring usuario = NombreUnico(L"perm");
+  const std::wstring id = std::to_wstring(NubeLocal::CrearUsuario(usuario, L"clave123", L""));
+  ASSERT_NO_FATAL_FAILURE(EntrarComoSoporte(q));
+  std::vector<std::pair<int, int>> pestanas;
+  HWND opciones = AbrirOpciones(q, pestanas);
+  ASSERT_TRUE(opciones && pestanas.size() == 6u) << "the administration window, with every tab";
+  HWND grilla = PermisosDe(opciones, pestanas[2], usuario);
+  ASSERT_TRUE(grilla) << "the user's row on the permissions page";
+  {
+    NubeLocal::FallaArmada guardado(L"/qnv", L"\"tipo\":\"demora\",\"pausa\":0,\"veces\":1,"
+                                             L"\"accion\":\"Usuario_Permisos_UPD_TB\",\"p0\":" + Comillas(id));
+    PulsarCasilla(grilla);
+    ASSERT_TRUE(BombearHasta([&] { return guardado.Cumplidas() > 0 && CasillaMarcada(grilla); }, kEspera))
+        << "the permission granted and stored";
+  }
+  NubeLocal::FallaArmada fallida(L"/qnv", DemoraYFalla(L"Usuario_Permisos_UPD_TB", id, 10000, kError500));
+  PulsarCasilla(grilla);
+  ASSERT_TRUE(BombearHasta([&] { return fallida.Veces() > 0; }, kEspera)) << "the revoke waits on the gateway";
+  PostMessageW(opciones, WM_SYSCOMMAND, SC_CLOSE, 0);
+
+  const HWND cuadro = EsperarCuadro(q, L"Error al guardar", kEspera);
+  ASSERT_TRUE(cuadro) << "the failure is told; " << Estrecho(Traza(q));
+  EXPECT_EQ(TextoDeCuadro(cuadro), L"No se pudieron guardar los permisos de " + usuario + L". Intente nuevamente.");
+  EXPECT_TRUE(IsWindowVisible(opciones)) << "the window waited for the change";
+  EXPECT_EQ(TextoDe(opciones), std::wstring(VistaOpciones::kTitulo) + L" (guardando cambios...)");
+  PostMessageW(cuadro, WM_COMMAND, IDOK, 0);
+  EXPECT_TRUE(BombearHasta([&] { return !IsWindow(opciones); }, kEspera)) << "then the window closes";
+
+  opciones = AbrirOpciones(q, pestanas);
+  ASSERT_TRUE(opciones);
+  grilla = PermisosDe(opciones, pestanas[2], usuario);
+  ASSERT_TRUE(grilla);
+  EXPECT_TRUE(CasillaMarcada(grilla)) << "opened again, the grid shows what the gateway holds: the permission";
+  PruebaVentanas::GuardarCaptura(opciones, L"cambio_permiso_fallido");
+  SigueSinCuadros(q);
+}
+
+// The password change that an expired password forces: the new one is sent while the gateway
+// waits 8 s and then fails, and the user closes the window meanwhile.
+void CerrarDuranteUnCambioDeClaveQueFalla() {
+  Quenvaro q;
+  const std::wstring usuario = NombreUnico(L"clave");
+  const std::wstring id = std::to_wstring(NubeLocal::CrearUsuario(usuario, L"Clave#Vieja1", L"2020-01-31", kNivelUsuario));
+  q.Preparar(usuario, L"Clave#Vieja1");
+  ASSERT_TRUE(q.Iniciar());
+  ASSERT_TRUE(q.Entrar());
+  ASSERT_TRUE(q.Responder(IDOK, kEspera)) << "\"Por seguridad debe cambiar la contraseña\"";
+  const HWND opciones = q.EsperarTitulo(VistaOpciones::kTitulo, kEspera);
+  std::vector<std::pair<int, int>> pestanas;
+  ASSERT_TRUE(opciones && VistaOpciones::EsperarEnSuSitio(opciones, kEspera, pestanas));
+  const HWND nueva = VistaOpciones::ControlDePagina(opciones, {255, 148});
+  const HWND confirmacion = VistaOpciones::ControlDePagina(opciones, {255, 194});
+  const HWND cambiar = VistaOpciones::ControlDePagina(opciones, {341, 248});
+  ASSERT_TRUE(nueva && confirmacion && cambiar);
+  Escribir(nueva, L"Clave#Nueva2");
+  Escribir(confirmacion, L"Clave#Nueva2");
+  NubeLocal::FallaArmada fallida(L"/qnv", DemoraYFalla(L"ChangeMailPass", id, 8000, kError500));
+  ASSERT_TRUE(BombearHasta([&] {
+    Quenvaro::ClicEnMedio(cambiar);
+    return BombearHasta([&] { return fallida.Veces() > 0; }, 2000);
+  }, kEspera)) << "the new password went to the gateway";
+  PostMessageW(opciones, WM_SYSCOMMAND, SC_CLOSE, 0);
+
+  const HWND cuadro = EsperarCuadro(q, L"Error de conexión", kEspera);
+  ASSERT_TRUE(cuadro) << "the user is told; " << Estrecho(Traza(q));
+  EXPECT_EQ(TextoDeCuadro(cuadro), L"La contraseña no se pudo cambiar");
+  PostMessageW(cuadro, WM_COMMAND, IDOK, 0);
+  EXPECT_TRUE(BombearHasta([&] { return !IsWindow(opciones); }, kEspera)) << "then the window closes";
+  EXPECT_EQ(fallida.Cumplidas(), 1u);
+}
+
+// " Cambiar Usuario" to Pilar, whose modules the gateway reads slowly; the user closes the
+// switch's window right after "Aceptar", and clicks the dock's bottom strip during the switch.
+void CerrarCambiarUsuarioDuranteElCambio() {
+  Quenvaro q;
+  ASSERT_NO_FATAL_FAILURE(EntrarComoSoporte(q));
+  NubeLocal::FallaArmada lenta(L"/qnv", L"\"tipo\":\"demora\",\"pausa\":8000,\"veces\":1,"
+                                        L"\"accion\":\"Modulos_Usuario_TB\",\"p0\":\"82\"");
+  // Closed as soon as the switch reads: a click on "Aceptar" while the window reads its lists is
+  // not taken, and CambiarAPilar clicks again.
+  ASSERT_TRUE(CambiarAPilar(q, [&](HWND cambio) {
+    if (BombearHasta([&] { return lenta.Veces() > 0; }, 5000)) PostMessageW(cambio, WM_SYSCOMMAND, SC_CLOSE, 0);
+  }));
+  ASSERT_TRUE(BombearHasta([&] { return lenta.Veces() > 0; }, kEspera)) << "the switch reads Pilar's modules";
+  q.PulsarPie();
+  const HWND aviso = EsperarCuadro(q, L"Cambiar Usuario", kEspera);
+  ASSERT_TRUE(aviso) << "the dock opens nothing for a session half switched; " << Estrecho(Traza(q));
+  PostMessageW(aviso, WM_COMMAND, IDOK, 0);
+  EXPECT_TRUE(BombearHasta([&] { return lenta.Cumplidas() > 0; }, kEspera)) << "the slow reading ended";
+  EXPECT_TRUE(BombearHasta(
+      [&] {
+        return PruebaVentanas::MuestraColor(q.Dock(), kColorAdministracion) &&
+               !PruebaVentanas::MuestraColor(q.Dock(), kColorOperacion);
+      },
+      kEspera))
+      << "the session is Pilar's whole: the dock shows her items; " << Estrecho(Traza(q));
+  SigueSinCuadros(q);
+}
+
+// The sign-in's user box, Enter, and "yz" typed while the gateway waits 6 s and then answers
+// with a database error, which a message box tells.
+void TeclearDuranteUnInicioQueTerminaEnUnCuadro() {
+  Quenvaro q;
+  const std::wstring usuario = NombreUnico(L"teclas");
+  NubeLocal::CrearUsuario(usuario, L"clave123", L"");
+  q.Preparar(usuario, L"clave123");
+  NubeLocal::FallaArmada fallida(
+      L"/qnv", DemoraYFalla(L"Login", usuario, 6000, L"\"tipo\":\"error-bd\",\"mensaje\":\"Deadlock victim.\""));
+  ASSERT_TRUE(q.Iniciar());
+  const HWND login = q.EsperarTitulo(L"Iniciar sesión en Quenvaro", kEspera);
+  HWND cajaUsuario = nullptr, cajaClave = nullptr;
+  ASSERT_TRUE(login && Quenvaro::CajasDeEntrada(login, cajaUsuario, cajaClave));
+  SetForegroundWindow(login);
+  Quenvaro::ClicEnMedio(cajaUsuario);
+  Pulsar(VK_END, false);
+  Pulsar(VK_END, true);
+  Pulsar(VK_RETURN, false);
+  Pulsar(VK_RETURN, true);
+  ASSERT_TRUE(BombearHasta([&] { return fallida.Veces() > 0; }, kEspera)) << "the sign-in waits";
+  Teclear(L"yz");
+
+  const HWND cuadro = EsperarCuadro(q, L"Error en base de datos", kEspera);
+  ASSERT_TRUE(cuadro) << Estrecho(Traza(q));
+  PostMessageW(cuadro, WM_COMMAND, IDOK, 0);
+  EXPECT_TRUE(BombearHasta([&] { return TextoDe(cajaUsuario).size() >= usuario.size() + 2; }, kEspera))
+      << "the keys came back: " << Estrecho(TextoDe(cajaUsuario));
+  EXPECT_EQ(TextoDe(cajaUsuario), usuario + L"yz") << "each key once";
+}
+
+// A module of the user's downloads slowly from the dock; meanwhile the user writes a new text in
+// the editor of the texts page and saves it while the gateway waits 8 s and then fails, typing
+// on during the wait: more of the name, Tab, the description, Tab and more.
+void TeclearEnUnTextoMientrasUnModuloSeDescarga() {
+  Quenvaro q;
+  const std::wstring usuario = NombreUnico(L"texto");
+  const long idUsuario = NubeLocal::CrearUsuario(usuario, L"clave123", L"", kNivelUsuario);
+  const int32_t modulo = NubeLocal::IdsPropios(1);
+  NubeLocal::PublicarModPruebaPara(modulo, 1, idUsuario);
+  NubeLocal::FallaArmada archivo(NubeLocal::RutaArchivoModPrueba(modulo, 1),
+                                 L"\"tipo\":\"lento\",\"archivo\":\"modprueba/v1/ModPrueba.exe.7z\",\"pieza\":4096,"
+                                 L"\"pausa\":1000");
+  q.Preparar(usuario, L"clave123");
+  ASSERT_TRUE(q.Iniciar());
+  ASSERT_TRUE(q.IniciarSesion()) << "the dock appeared";
+  ASSERT_TRUE(q.EsperarTarjeta(0));
+  std::vector<std::pair<int, int>> pestanas;
+  const HWND opciones = AbrirOpciones(q, pestanas);
+  ASSERT_TRUE(opciones);
+  ASSERT_EQ(pestanas.size(), 3u) << "the administration window: password, texts, tariffs";
+
+  // The texts page is read during the download: a read begun before it would stay on the stack
+  // under the download's wait, its window busy until the download ends.
+  q.Pulsar(0);
+  ASSERT_TRUE(BombearHasta([&] { return archivo.Veces() > 0; }, kEspera)) << "the module's download began";
+  VistaOpciones::ElegirPestana(opciones, pestanas[1]);
+  HWND agregar = nullptr, editor = nullptr;
+  ASSERT_TRUE(BombearHasta([&] {
+    agregar = VistaOpciones::ControlDePagina(opciones, {433, 12});
+    return agregar && VistaOpciones::ControlDePagina(opciones, {431, 44});
+  }, kEspera)) << "the texts page";
+  // A click while the page still reads its list is not taken: it is made again.
+  BombearHasta([&] {
+    Quenvaro::ClicEnMedio(agregar);
+    return BombearHasta([&] { return (editor = VentanaTitulada(q, L"Editor de Texto")) != nullptr; }, 2000);
+  }, kEspera);
+  ASSERT_TRUE(editor) << "the text editor";
+  const HWND nombre = Quenvaro::HijoEn(editor, 11, 8), descripcion = Quenvaro::HijoEn(editor, 11, 63),
+             guardar = Quenvaro::HijoEn(editor, 166, 175);
+  ASSERT_TRUE(nombre && descripcion && guardar);
+  SetForegroundWindow(editor);
+  Quenvaro::ClicEnMedio(nombre);
+  Teclear(L"Ab");
+  ASSERT_TRUE(BombearHasta([&] { return TextoDe(nombre) == L"Ab"; }, kEspera));
+  NubeLocal::FallaArmada fallida(L"/7", DemoraYFalla(L"Addon_ADDUPD", L"7", 8000, kError500));
+  Quenvaro::ClicEnMedio(guardar);
+  ASSERT_TRUE(BombearHasta([&] { return fallida.Veces() > 0; }, kEspera)) << "the save waits on the gateway";
+  Teclear(L"cd\tef\tgh");
+
+  const HWND cuadro = EsperarCuadro(q, L"Error al guardar", kEspera);
+  ASSERT_TRUE(cuadro) << Estrecho(Traza(q));
+  EXPECT_EQ(TextoDeCuadro(cuadro), L"No se pudo guardar el texto. Intente nuevamente.");
+  PostMessageW(cuadro, WM_COMMAND, IDOK, 0);
+  EXPECT_TRUE(BombearHasta([&] { return TextoDe(nombre).size() >= 4 && TextoDe(descripcion).size() >= 2; }, kEspera))
+      << "the keys came back: " << Estrecho(TextoDe(nombre)) << " / " << Estrecho(TextoDe(descripcion));
+  EXPECT_FALSE(EsperarEnLog(q.Carpeta(), L"RECIBIDO CMD|", 0)) << "the module still downloads";
+  EXPECT_EQ(TextoDe(nombre), L"Abcd");
+  EXPECT_EQ(TextoDe(descripcion), L"ef") << "a Tab moves the focus only";
+  PruebaVentanas::GuardarMapa(PruebaVentanas::CapturaDeLaPantalla(
+                                  {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)}),
+                              L"cambio_texto_durante_descarga");
+}
+
+// The sign-in reads the user's modules and the list does not come: cut on its way, or refused.
+void LeerLaListaDeModulos(const std::wstring& falla) {
+  Quenvaro q;
+  const std::wstring usuario = NombreUnico(L"lista");
+  const std::wstring id = std::to_wstring(NubeLocal::CrearUsuario(usuario, L"clave123", L""));
+  NubeLocal::FallaArmada lista(L"/qnv", falla + L",\"accion\":\"Modulos_Usuario_TB\",\"p0\":" + Comillas(id));
+  q.Preparar(usuario, L"clave123");
+  ASSERT_TRUE(q.Iniciar());
+  ASSERT_TRUE(q.Entrar());
+  const HWND cuadro = EsperarCuadro(q, L"Módulos no disponibles", kEspera);
+  ASSERT_TRUE(cuadro) << "the dock says the list did not read; " << Estrecho(Traza(q));
+  EXPECT_NE(TextoDeCuadro(cuadro).find(L"No se pudo leer la lista de sus módulos"), std::wstring::npos);
+  PostMessageW(cuadro, WM_COMMAND, IDOK, 0);
+  EXPECT_TRUE(q.EsperarFinDelInicio()) << "the dock shows, with its tools";
+  EXPECT_GT(lista.Veces(), 0u);
+  SigueSinCuadros(q);
+}
+
+void LeerUnaListaCortada() { LeerLaListaDeModulos(L"\"tipo\":\"cortada\",\"forma\":\"largo-cortado\""); }
+void LeerUnaListaRechazada() { LeerLaListaDeModulos(kError500); }
+
+struct Caso {
+  const char* nombre;
+  void (*hacer)();
+};
+
+void PrintTo(const Caso& c, std::ostream* os) { *os << c.nombre; }
+
+const Caso kCasos[] = {
+    {"CloseTheAdministrationWindowDuringAPermissionSaveThatFails", &CerrarDuranteUnPermisoQueFalla},
+    {"CloseTheAdministrationWindowDuringAPasswordChangeThatFails", &CerrarDuranteUnCambioDeClaveQueFalla},
+    {"CloseSwitchUserRightAfterAcceptAndClickTheDockDuringTheSwitch", &CerrarCambiarUsuarioDuranteElCambio},
+    {"TypeDuringASignInThatEndsInAMessageBox", &TeclearDuranteUnInicioQueTerminaEnUnCuadro},
+    {"TypeIntoATextBeingSavedWhileAModuleDownloads", &TeclearEnUnTextoMientrasUnModuloSeDescarga},
+    {"SignInWithTheModuleListCut", &LeerUnaListaCortada},
+    {"SignInWithTheModuleListRefused", &LeerUnaListaRechazada},
+};
+
+class DuranteUnCambio : public testing::TestWithParam<Caso> {};
+
+TEST_P(DuranteUnCambio, NothingTheUserDidIsLostOrDoubled) { GetParam().hacer(); }
+
+INSTANTIATE_TEST_SUITE_P(Casos, DuranteUnCambio, testing::ValuesIn(kCasos),
+                         [](const testing::TestParamInfo<Caso>& i) { return std::string(i.param.nombre); });
+
+}  // namespace
