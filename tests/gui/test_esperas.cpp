@@ -150,6 +150,28 @@ INSTANTIATE_TEST_SUITE_P(Casos, CerrarDuranteLaEspera, testing::ValuesIn(kCierre
 
 // A run-time error left unhandled under a window that closed during its read is reported all
 // the same; the program's other windows stay.
+// Under the handler of a window that closed during its read, a handler of another window runs (a
+// message the program gets from elsewhere): its box shows; the closed window's own does not.
+TEST(Esperas, BajoUnaVentanaCerradaLosCuadrosDeOtraSeMuestran) {
+  GuionMensajes guion({vbOK, vbOK});
+  frmEspera otra(false);
+  otra.Show();
+  frmEspera f(false);
+  f.trasLaEspera = [&] {
+    Clic(otra.hWnd(), 250, 120);
+    MsgBox(L"No se pudo leer", vbExclamation, L"Error");
+  };
+  otra.trasLaEspera = [] { MsgBox(L"Hay Actualizaciones pendientes", vbYesNo, L"Otra"); };
+  SetEvent(otra.listo.Get());
+  f.Show();
+  const Pasos pasos({Hacer([&] { PostMessageW(f.hWnd(), WM_CLOSE, 0, 0); })});
+  f.Pulsar();
+  ASSERT_EQ(guion.Mostrados().size(), 2u);
+  EXPECT_EQ(guion.Mostrados()[0].titulo, L"Otra");
+  EXPECT_FALSE(guion.Mostrados()[0].oculto) << "the other window's box shows";
+  EXPECT_TRUE(guion.Mostrados()[1].oculto) << "the closed window's read shows none";
+}
+
 TEST(Esperas, UnErrorTrasCerrarseSuVentanaSeInformaYLasDemasSiguen) {
   GuionMensajes guion({vbOK});
   frmEspera otra(false);

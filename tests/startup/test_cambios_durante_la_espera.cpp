@@ -134,23 +134,24 @@ void CerrarDuranteUnPermisoQueFalla() {
   SigueSinCuadros(q);
 }
 
-// The password change that an expired password forces: the new one is sent while the gateway
-// waits 8 s and then fails, and the user closes the window meanwhile.
+// "Contraseña": the old password and a new one, sent while the gateway waits 8 s and then fails,
+// and the user closes the window meanwhile.
 void CerrarDuranteUnCambioDeClaveQueFalla() {
   Quenvaro q;
   const std::wstring usuario = NombreUnico(L"clave");
-  const std::wstring id = std::to_wstring(NubeLocal::CrearUsuario(usuario, L"Clave#Vieja1", L"2020-01-31", kNivelUsuario));
+  const std::wstring id = std::to_wstring(NubeLocal::CrearUsuario(usuario, L"Clave#Vieja1", L"", kNivelUsuario));
   q.Preparar(usuario, L"Clave#Vieja1");
   ASSERT_TRUE(q.Iniciar());
-  ASSERT_TRUE(q.Entrar());
-  ASSERT_TRUE(q.Responder(IDOK, kEspera)) << "\"Por seguridad debe cambiar la contraseña\"";
-  const HWND opciones = q.EsperarTitulo(VistaOpciones::kTitulo, kEspera);
+  ASSERT_TRUE(q.IniciarSesion()) << "the dock appeared";
   std::vector<std::pair<int, int>> pestanas;
-  ASSERT_TRUE(opciones && VistaOpciones::EsperarEnSuSitio(opciones, kEspera, pestanas));
+  const HWND opciones = AbrirOpciones(q, pestanas);
+  ASSERT_TRUE(opciones) << "the administration window, on its password page";
+  const HWND anterior = VistaOpciones::ControlDePagina(opciones, {255, 104});
   const HWND nueva = VistaOpciones::ControlDePagina(opciones, {255, 148});
   const HWND confirmacion = VistaOpciones::ControlDePagina(opciones, {255, 194});
   const HWND cambiar = VistaOpciones::ControlDePagina(opciones, {341, 248});
-  ASSERT_TRUE(nueva && confirmacion && cambiar);
+  ASSERT_TRUE(anterior && nueva && confirmacion && cambiar);
+  Escribir(anterior, L"Clave#Vieja1");
   Escribir(nueva, L"Clave#Nueva2");
   Escribir(confirmacion, L"Clave#Nueva2");
   NubeLocal::FallaArmada fallida(L"/qnv", DemoraYFalla(L"ChangeMailPass", id, 8000, kError500));
