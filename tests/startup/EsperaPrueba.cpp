@@ -14,6 +14,10 @@ namespace EsperaPrueba {
 
 using PruebaVentanas::BombearHasta;
 
+void PrintTo(const Caso& c, std::ostream* os) { *os << c.nombre; }
+
+std::string NombreDeCaso(const testing::TestParamInfo<Caso>& i) { return i.param.nombre; }
+
 std::wstring Traza(const Quenvaro& q) {
   const std::wstring ruta = q.Carpeta() + L"\\traza.txt";
   if (GetFileAttributesW(ruta.c_str()) == INVALID_FILE_ATTRIBUTES) return L"";

@@ -2,8 +2,13 @@
 
 #include <windows.h>
 
+#include <gtest/gtest.h>
+
 #include <functional>
+#include <ostream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "Quenvaro.h"
 
@@ -11,6 +16,15 @@
 // program's trace, its boxes and windows, and the internal user "soporte" whose dock holds the
 // switch of user.
 namespace EsperaPrueba {
+
+// A row of a table of cases: its name, which names the test, and what it does.
+struct Caso {
+  const char* nombre;
+  void (*hacer)();
+};
+
+void PrintTo(const Caso& c, std::ostream* os);
+std::string NombreDeCaso(const testing::TestParamInfo<Caso>& i);
 
 constexpr DWORD kEspera = 60000;
 // "soporte" (agency 7), whose tools block shows open: "Pagina DIAN", "Calculadora",

@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -311,13 +310,6 @@ void LeerLaListaDeModulos(const std::wstring& falla) {
 void LeerUnaListaCortada() { LeerLaListaDeModulos(L"\"tipo\":\"cortada\",\"forma\":\"largo-cortado\""); }
 void LeerUnaListaRechazada() { LeerLaListaDeModulos(kError500); }
 
-struct Caso {
-  const char* nombre;
-  void (*hacer)();
-};
-
-void PrintTo(const Caso& c, std::ostream* os) { *os << c.nombre; }
-
 const Caso kCasos[] = {
     {"CloseTheAdministrationWindowDuringAPermissionSaveThatFails", &CerrarDuranteUnPermisoQueFalla},
     {"CloseTheAdministrationWindowDuringAPasswordChangeThatFails", &CerrarDuranteUnCambioDeClaveQueFalla},
@@ -332,7 +324,6 @@ class DuranteUnCambio : public testing::TestWithParam<Caso> {};
 
 TEST_P(DuranteUnCambio, NothingTheUserDidIsLostOrDoubled) { GetParam().hacer(); }
 
-INSTANTIATE_TEST_SUITE_P(Casos, DuranteUnCambio, testing::ValuesIn(kCasos),
-                         [](const testing::TestParamInfo<Caso>& i) { return std::string(i.param.nombre); });
+INSTANTIATE_TEST_SUITE_P(Casos, DuranteUnCambio, testing::ValuesIn(kCasos), NombreDeCaso);
 
 }  // namespace

@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <ostream>
 #include <string>
 #include <vector>
 
@@ -248,13 +247,6 @@ void ActualizarPermisosDuranteUnaActualizacion() {
   EXPECT_TRUE(q.EsperarTarjeta(0)) << "the dock answers";
 }
 
-struct Caso {
-  const char* nombre;
-  void (*hacer)();
-};
-
-void PrintTo(const Caso& c, std::ostream* os) { *os << c.nombre; }
-
 const Caso kCasos[] = {
     {"CloseTheSignInDuringAComponentDownload", &CerrarElInicioDuranteLaDescarga},
     {"TypeThePasswordDuringTheSignIn", &TeclearLaClaveDuranteElInicio},
@@ -268,7 +260,6 @@ class DuranteLaEspera : public testing::TestWithParam<Caso> {};
 
 TEST_P(DuranteLaEspera, TheProgramEndsWhereTheUserLeftIt) { GetParam().hacer(); }
 
-INSTANTIATE_TEST_SUITE_P(Casos, DuranteLaEspera, testing::ValuesIn(kCasos),
-                         [](const testing::TestParamInfo<Caso>& i) { return std::string(i.param.nombre); });
+INSTANTIATE_TEST_SUITE_P(Casos, DuranteLaEspera, testing::ValuesIn(kCasos), NombreDeCaso);
 
 }  // namespace
