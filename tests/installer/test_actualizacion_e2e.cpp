@@ -244,7 +244,8 @@ class Actualizacion : public testing::Test {
         SaveSetting(HostsNube::kAplicacion, HostsNube::kSeccion, host.clave, LCase(host.clave) + L".quenvaro.test");
       }
       ApuntarActualizacionesA(NubeLocal::kAlmacen);
-      ASSERT_EQ(EjecutarYEsperar(L"\"" + Build(L"Quenvaro_Setup.exe") + L"\" /S", App::Path()), 0);
+      ASSERT_EQ(EjecutarYEsperar(L"\"" + Build(L"Quenvaro_Setup.exe") + L"\" /S", App::Path()), 0)
+          << "the install; its trace:\n" << Estrecho(traza_.Texto());
       instalado = true;
     }
     fila_ = FilaDelPrograma();
