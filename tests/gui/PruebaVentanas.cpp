@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdio>
 
 #include "App.h"
+#include "Texto.h"
 
 namespace PruebaVentanas {
 
@@ -216,11 +218,36 @@ bool MuestraColorEn(const MapaBits& mapa, const RECT& zona, COLORREF color) {
 
 std::wstring GuardarMapa(const MapaBits& mapa, const std::wstring& nombre) {
   const std::wstring carpeta = App::Path() + L"\\screenshots";
-  CreateDirectoryW(carpeta.c_str(), nullptr);
+  const DWORD error = CreateDirectoryW(carpeta.c_str(), nullptr) ? 0 : GetLastError();
   const std::wstring ruta = carpeta + L"\\" + nombre + L".png";
-  return GuardarPng(mapa.get(), ruta) ? ruta : L"";
+  if (GuardarPng(mapa.get(), ruta)) return ruta;
+  // Said here, whatever the caller does with the failure: a capture that fails now and then
+  // must show why the time it does.
+  const DWORD atributos = GetFileAttributesW(carpeta.c_str());
+  BITMAP bm{};
+  if (atributos == INVALID_FILE_ATTRIBUTES || !(atributos & FILE_ATTRIBUTE_DIRECTORY)) {
+    std::printf("screenshot %s not saved: the folder %s could not be made (error %lu)\n", TextoAUtf8(nombre).c_str(),
+                TextoAUtf8(carpeta).c_str(), static_cast<unsigned long>(error));
+  } else if (!mapa.get() || GetObjectW(mapa.get(), sizeof bm, &bm) == 0) {
+    std::printf("screenshot %s not saved: no picture was taken\n", TextoAUtf8(nombre).c_str());
+  } else {
+    std::printf("screenshot %s not saved: GDI+ did not write the %ldx%ld picture to %s\n", TextoAUtf8(nombre).c_str(),
+                bm.bmWidth, bm.bmHeight, TextoAUtf8(ruta).c_str());
+  }
+  std::fflush(stdout);
+  return L"";
 }
 
-std::wstring GuardarCaptura(HWND ventana, const std::wstring& nombre) { return GuardarMapa(Captura(ventana), nombre); }
+std::wstring GuardarCaptura(HWND ventana, const std::wstring& nombre) {
+  const std::wstring ruta = GuardarMapa(Captura(ventana), nombre);
+  if (!ruta.empty()) return ruta;
+  RECT r{};
+  GetClientRect(ventana, &r);
+  std::printf("screenshot %s: of a window that %s, visible %d, with a client area of %ldx%ld\n",
+              TextoAUtf8(nombre).c_str(), IsWindow(ventana) ? "exists" : "does not exist", IsWindowVisible(ventana) ? 1 : 0,
+              r.right, r.bottom);
+  std::fflush(stdout);
+  return ruta;
+}
 
 }  // namespace PruebaVentanas

@@ -140,7 +140,9 @@ function(quenvaro_add_e2e_test name)
 endfunction()
 
 # quenvaro_case_properties(<file> <case>... PROPERTIES <name> <value>...) sets single-valued
-# properties of single discovered cases; <file> names the list CTest reads once it knows them.
+# properties of single discovered cases; <file> names the list CTest reads once it knows them. An
+# ENVIRONMENT adds to the one the case's program gives it (its QUENVARO_LIMITE stays): CTest appends
+# each ENVIRONMENT a test is given (tests/harness/probar-limites).
 function(quenvaro_case_properties file)
   cmake_parse_arguments(PARSE_ARGV 1 ARG "" "" "PROPERTIES")
   set(path ${CMAKE_CURRENT_BINARY_DIR}/${file}.cmake)

@@ -7,7 +7,10 @@
 
 #include <string>
 
+#include "CarpetaTemporal.h"
 #include "Gdi.h"
+#include "Proceso.h"
+#include "Traza.h"
 
 TEST(HarnessGui, WindowsOpenOnTheRunsDisplay) {
   EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), 1920);
@@ -74,4 +77,30 @@ TEST(HarnessGui, EmojiFontHasTheDocksGlyphs) {
     EXPECT_NE(f.glifo, 0) << "no glyph shaped for " << c.que;
     EXPECT_NE(f.glifo, f.ausente) << "the glyph of " << c.que << " is missing";
   }
+}
+
+// Run by tests/harness/probar-espera-fallida through wine-run: a wait for a window that never
+// comes, while a program the case started shows a window of its own and has traced a line.
+constexpr wchar_t kVentanaDeLaCopia[] = L"ventana de la copia";
+
+TEST(EsperaFallida, DISABLED_VentanaQueNoLlega) {
+  wchar_t programa[MAX_PATH];
+  GetModuleFileNameW(nullptr, programa, MAX_PATH);
+  CarpetaTemporal carpeta;
+  SetEnvironmentVariableW(L"QUENVARO_TRAZA", (carpeta / L"traza.txt").c_str());
+  ProgramaIniciado copia(L"\"" + std::wstring(programa) +
+                             L"\" --gtest_also_run_disabled_tests --gtest_filter=EsperaFallida.DISABLED_VentanaYTraza",
+                         carpeta.Ruta());
+  ASSERT_TRUE(copia.EsperarVentana(L"Static", kVentanaDeLaCopia, 60000)) << "the copy's window";
+  EXPECT_TRUE(copia.EsperarVentana(L"Static", L"nunca", 2000)) << "a window that never comes";
+  SetEnvironmentVariableW(L"QUENVARO_TRAZA", nullptr);
+}
+
+// The copy: traces a line, shows its window and waits until it is ended.
+TEST(EsperaFallida, DISABLED_VentanaYTraza) {
+  Traza({L"la copia", L"traza esta línea antes de su ventana"});
+  CreateWindowExW(0, L"Static", kVentanaDeLaCopia, WS_POPUP | WS_VISIBLE, 40, 40, 300, 60, nullptr, nullptr,
+                  GetModuleHandleW(nullptr), nullptr);
+  MSG msg;
+  while (GetMessageW(&msg, nullptr, 0, 0) > 0) DispatchMessageW(&msg);
 }

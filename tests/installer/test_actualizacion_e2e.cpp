@@ -23,6 +23,7 @@
 #include "Archivos.h"
 #include "CarpetaTemporal.h"
 #include "Entorno.h"
+#include "EsperaFallida.h"
 #include "HostsNube.h"
 #include "InstalacionProcesos.h"
 #include "NubeLocal.h"
@@ -41,7 +42,6 @@ using namespace PruebaVentanas;
 
 namespace {
 
-constexpr DWORD kEspera = 60000;
 constexpr wchar_t kInicioDeSesion[] = L"Iniciar sesión en Quenvaro";
 constexpr wchar_t kActualizando[] = L"Actualizando Quenvaro";
 // Nothing listens there (the local cloud holds 127.88.0.1 and its silent host 127.88.0.2): the
@@ -57,13 +57,17 @@ bool MismaRuta(const std::wstring& a, const std::wstring& b) { return IgualesSin
 // The command line that starts a program by its path alone.
 std::wstring Linea(const std::wstring& programa) { return L"\"" + programa + L"\""; }
 
-// The first visible top-level window with that caption whose process passes `proceso`.
-HWND EsperarVentana(const std::wstring& titulo, const std::function<bool(DWORD)>& proceso, DWORD ms = kEspera) {
-  return PruebaVentanas::EsperarVentana([&](HWND ventana) {
-    wchar_t texto[128] = {};
-    GetWindowTextW(ventana, texto, 128);
-    return titulo == texto && proceso(ProcesoDe(ventana));
-  }, ms);
+bool TituloYProceso(HWND ventana, const std::wstring& titulo, const std::function<bool(DWORD)>& proceso) {
+  wchar_t texto[128] = {};
+  GetWindowTextW(ventana, texto, 128);
+  return titulo == texto && proceso(ProcesoDe(ventana));
+}
+
+// The first visible top-level window with that caption whose process passes `proceso`, once one
+// shows; a wait in vain says why.
+HWND EsperarVentana(const std::wstring& titulo, const std::function<bool(DWORD)>& proceso) {
+  return EsperarVentanaOContar([&](HWND ventana) { return TituloYProceso(ventana, titulo, proceso); },
+                               "a window titled \"" + Estrecho(titulo) + "\"");
 }
 
 // The sign-in of a Quenvaro.exe that runs from the install folder, other than the process salvo.
@@ -240,7 +244,8 @@ class Actualizacion : public testing::Test {
         SaveSetting(HostsNube::kAplicacion, HostsNube::kSeccion, host.clave, LCase(host.clave) + L".quenvaro.test");
       }
       ApuntarActualizacionesA(NubeLocal::kAlmacen);
-      ASSERT_EQ(EjecutarYEsperar(L"\"" + Build(L"Quenvaro_Setup.exe") + L"\" /S", App::Path(), 120000), 0);
+      ASSERT_EQ(EjecutarYEsperar(L"\"" + Build(L"Quenvaro_Setup.exe") + L"\" /S", App::Path()), 0)
+          << "the install; its trace:\n" << Estrecho(traza_.Texto());
       instalado = true;
     }
     fila_ = FilaDelPrograma();
@@ -276,7 +281,7 @@ class Actualizacion : public testing::Test {
     ProgramaIniciado instalador(Linea(Instalado(L"Instalador.exe")), Instalacion());
     const HWND inicio = EsperarInicioDeSesion();
     ASSERT_TRUE(inicio) << "the new program started";
-    EXPECT_TRUE(instalador.Termino(kEspera));
+    EXPECT_TRUE(instalador.Termino(PlazoDeEspera()));
     TerminarProcesoDe(inicio);
     ASSERT_EQ(CalcularSHA256(Instalado(L"Quenvaro.exe")), CalcularSHA256(ProgramaNuevo()));
     ASSERT_EQ(VersionInstalada(), version_ + 1);
@@ -308,6 +313,9 @@ class Actualizacion : public testing::Test {
     EXPECT_EQ(GetFileAttributesW(Instalado(L"Quenvaro.exe").c_str()) & FILE_ATTRIBUTE_READONLY, 0u);
   }
 
+  // Every program a case starts traces, so that a failed wait shows what they did; a case that
+  // reads its own trace has one of its own meanwhile.
+  TrazaCapturada traza_;
   DocumentosDelHost servidas_;
   std::wstring ruta_archivo_;
   std::wstring fila_;
@@ -337,7 +345,7 @@ TEST_P(CatalogoQueNoSeLee, IsToldAndTheInstalledProgramStartsAsItIs) {
   const HWND inicio = EsperarInicioDeSesion();
   ASSERT_TRUE(inicio) << "the installed Quenvaro.exe started; " << Estrecho(traza.Texto());
   GuardarCaptura(inicio, std::wstring(L"actualizacion_sin_catalogo_") + Utf8ATexto(GetParam().caso));
-  EXPECT_TRUE(instalador.Termino(kEspera)) << "the installer ends once the program runs";
+  EXPECT_TRUE(instalador.Termino(PlazoDeEspera())) << "the installer ends once the program runs";
   EXPECT_EQ(instalador.Salida(), 0u);
   EXPECT_TRUE(traza.Incluye(L"Sin actualizar: no se pudo leer el catálogo /1/l de " + std::wstring(GetParam().host)))
       << Estrecho(traza.Texto());
@@ -362,7 +370,7 @@ TEST_P(MensajeNoTexto, RaisesNothingAndTheProgramStarts) {
   ProgramaIniciado instalador(Linea(Instalado(L"Instalador.exe")), Instalacion());
   const HWND inicio = EsperarInicioDeSesion();
   ASSERT_TRUE(inicio) << "the installed Quenvaro.exe started";
-  EXPECT_TRUE(instalador.Termino(kEspera));
+  EXPECT_TRUE(instalador.Termino(PlazoDeEspera()));
   EXPECT_EQ(instalador.Salida(), 0u);
   EXPECT_EQ(NubeLocal::VecesServida(catalogo), 1u) << "the update read the catalogue whose message is no text";
   TerminarProcesoDe(inicio);
@@ -400,7 +408,7 @@ TEST_P(ArchivoMaloDelPrograma, IsToldOnceThenTheOldProgramStartsWholeWithItsRow)
   Aceptar(aviso);
   const HWND inicio = EsperarInicioDeSesion();
   ASSERT_TRUE(inicio) << "the old Quenvaro.exe started; " << Estrecho(traza.Texto());
-  EXPECT_TRUE(instalador.Termino(kEspera));
+  EXPECT_TRUE(instalador.Termino(PlazoDeEspera()));
   EXPECT_EQ(instalador.Salida(), 0u);
   EXPECT_TRUE(Descargado());
   EsperarInstalacionIntacta();
@@ -428,7 +436,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(Actualizacion, AReadOnlyProgramInItsArchiveIsInstalledWritable) {
   ASSERT_NO_FATAL_FAILURE(InstalarVersionNueva(L"solo-lectura"));
   EXPECT_EQ(GetFileAttributesW(Instalado(L"Quenvaro.exe").c_str()) & FILE_ATTRIBUTE_READONLY, 0u);
-  ASSERT_EQ(EjecutarYEsperar(L"\"" + Build(L"Quenvaro_Setup.exe") + L"\" /S", App::Path(), 120000), 0)
+  ASSERT_EQ(EjecutarYEsperar(L"\"" + Build(L"Quenvaro_Setup.exe") + L"\" /S", App::Path()), 0)
       << "the setup's program back for the next cases";
 }
 
@@ -443,7 +451,7 @@ TEST_F(Actualizacion, ARepairWhoseDecoderIsHeldFailsAndLeavesTheUpdatedProgramWh
                                   0, nullptr);
     ASSERT_NE(retenido, INVALID_HANDLE_VALUE);
     TrazaCapturada traza;
-    const long salida = EjecutarYEsperar(L"\"" + Build(L"Quenvaro_Setup.exe") + L"\" /S", App::Path(), 120000);
+    const long salida = EjecutarYEsperar(L"\"" + Build(L"Quenvaro_Setup.exe") + L"\" /S", App::Path());
     CloseHandle(retenido);
     EXPECT_EQ(salida, 1) << "the repair fails";
     EXPECT_TRUE(traza.Incluye(L"InstalarSilencioso — Error al descomprimir Quenvaro.exe: no se pudo abrir el desempacador "
@@ -454,29 +462,29 @@ TEST_F(Actualizacion, ARepairWhoseDecoderIsHeldFailsAndLeavesTheUpdatedProgramWh
     EXPECT_EQ(VersionInstalada(), version_ + 1) << "with its row";
     EXPECT_FALSE(ExisteArchivo(Instalado(L".preparacion_instalacion")));
   }
-  EXPECT_EQ(EjecutarYEsperar(L"\"" + Build(L"Quenvaro_Setup.exe") + L"\" /S", App::Path(), 120000), 0);
+  EXPECT_EQ(EjecutarYEsperar(L"\"" + Build(L"Quenvaro_Setup.exe") + L"\" /S", App::Path()), 0);
   EXPECT_EQ(CalcularSHA256(Instalado(L"Quenvaro.exe")), CalcularSHA256(Build(L"Quenvaro.exe")));
   EXPECT_EQ(VersionInstalada(), version_);
 }
 
 // Once ana's groups Operación and Administración are drawn.
 void CapturarDock(Quenvaro& q, const std::wstring& nombre) {
-  EXPECT_TRUE(BombearHasta([&] {
+  EXPECT_TRUE(EsperarOContar([&] {
     return MuestraColor(q.Dock(), RGB(0x1F, 0x6F, 0xEB)) && MuestraColor(q.Dock(), RGB(0x2D, 0xA4, 0x4E));
-  }, kEspera)) << "the dock shows the user's modules";
+  }, "the dock's groups Operación and Administración")) << "the dock shows the user's modules";
   GuardarCaptura(q.Dock(), nombre);
 }
 
 void Salir(Quenvaro& q) {
   q.Salir();
-  ASSERT_TRUE(q.Responder(IDYES, kEspera)) << "the exit question";
-  ASSERT_TRUE(q.Termino(kEspera));
+  ASSERT_TRUE(q.Responder(IDYES, PlazoDeEspera())) << "the exit question";
+  ASSERT_TRUE(q.Termino(PlazoDeEspera()));
 }
 
 // Through the shortcut, a sign-in that reaches the dock with no hand-over; then the user leaves.
 void HastaElDock(Quenvaro& q, const std::wstring& nombre) {
   ASSERT_TRUE(AbrirAccesoDirecto());
-  ASSERT_TRUE(q.Adoptar(Instalacion(), kEspera));
+  ASSERT_TRUE(q.Adoptar(Instalacion(), PlazoDeEspera()));
   ASSERT_TRUE(q.IniciarSesion(L"ana", L"ana123")) << "the dock, with no hand-over";
   CapturarDock(q, nombre);
   Salir(q);
@@ -502,16 +510,16 @@ class ActualizacionDelLanzadorQueFalla : public Actualizacion, public testing::W
   // <nombre>) and, once answered, the installed program's sign-in shows again.
   void EntregaQueFalla(Quenvaro& q, int version, const std::wstring& nombre) {
     ASSERT_TRUE(AbrirAccesoDirecto());
-    ASSERT_TRUE(q.Adoptar(Instalacion(), kEspera)) << "the sign-in";
+    ASSERT_TRUE(q.Adoptar(Instalacion(), PlazoDeEspera())) << "the sign-in";
     ASSERT_TRUE(q.Entrar(L"ana", L"ana123"));
-    ASSERT_TRUE(q.Termino(kEspera)) << "the launcher hands over to the installer";
+    ASSERT_TRUE(q.Termino(PlazoDeEspera())) << "the launcher hands over to the installer";
     const HWND aviso = EsperarAvisoDelInstalador();
     ASSERT_TRUE(aviso) << "the installer tells why";
     EXPECT_EQ(TextoDeAviso(aviso), L"Error actualizando control 1 (Quenvaro.exe): " + Motivo(version) +
                                        L"\r\n\r\nQuenvaro se iniciará con la versión instalada.");
     GuardarCaptura(aviso, nombre);
     Aceptar(aviso);
-    ASSERT_TRUE(q.Adoptar(Instalacion(), kEspera)) << "the installed program starts";
+    ASSERT_TRUE(q.Adoptar(Instalacion(), PlazoDeEspera())) << "the installed program starts";
   }
 };
 
@@ -527,10 +535,11 @@ TEST_P(ActualizacionDelLanzadorQueFalla, IsToldOnceAndLaterSignInsOfTheDayGoOnWi
   const size_t descargas = Descargas();
   EXPECT_EQ(descargas, GetParam().otraVersion ? 0u : 1u) << "a manifest of another version downloads nothing";
   ASSERT_TRUE(q.IniciarSesion(L"ana", L"ana123")) << "the installed launcher reaches the dock";
-  EXPECT_TRUE(BombearHasta([&] {
+  EXPECT_TRUE(EsperarOContar([&] {
     return traza.Incluye(L"RevisarAPP — Sin entregar al instalador: la actualización a la versión " +
                          std::to_wstring(version_ + 1) + L" falló hoy");
-  }, kEspera)) << "the sign-in's trace says why it did not hand over; " << Estrecho(traza.Texto());
+  }, "the trace line of the sign-in that did not hand over"))
+      << "the sign-in's trace says why it did not hand over; " << Estrecho(traza.Texto());
   CapturarDock(q, L"lanzador_que_falla_" + caso + L"_dock");
   EXPECT_EQ(CalcularSHA256(Instalado(L"Quenvaro.exe")), sha);
   EXPECT_EQ(VersionInstalada(), version_);
@@ -542,7 +551,7 @@ TEST_P(ActualizacionDelLanzadorQueFalla, IsToldOnceAndLaterSignInsOfTheDayGoOnWi
   PublicarFallo(version_ + 2, GetParam().otraVersion);
   ASSERT_NO_FATAL_FAILURE(EntregaQueFalla(q, version_ + 2, L"lanzador_que_falla_" + caso + L"_otra_version"));
   PostMessageW(FindWindowW(nullptr, L"Iniciar sesión en Quenvaro"), WM_KEYDOWN, VK_ESCAPE, 0);
-  EXPECT_TRUE(q.Termino(kEspera));
+  EXPECT_TRUE(q.Termino(PlazoDeEspera()));
   EsperarInstalacionIntacta();
 }
 
@@ -563,7 +572,7 @@ HWND EsperarAvisoDelLanzador() { return EsperarVentanaDe(L"Actualización de Que
 // <nombre>), answered, then its dock.
 void AvisoYDock(Quenvaro& q, const std::wstring& esperado, const std::wstring& nombre, const TrazaCapturada& traza) {
   ASSERT_TRUE(AbrirAccesoDirecto());
-  ASSERT_TRUE(q.Adoptar(Instalacion(), kEspera)) << "the sign-in";
+  ASSERT_TRUE(q.Adoptar(Instalacion(), PlazoDeEspera())) << "the sign-in";
   ASSERT_TRUE(q.Entrar(L"ana", L"ana123"));
   const HWND aviso = EsperarAvisoDelLanzador();
   ASSERT_TRUE(aviso) << "the sign-in tells it; " << Estrecho(traza.Texto());
@@ -661,9 +670,9 @@ TEST_P(SalidaDeLaActualizacion, IsToldOnceReachesTheDockAndTheNextStartDoesNotHa
   TrazaCapturada traza;
   Quenvaro q;
   ASSERT_TRUE(AbrirAccesoDirecto());
-  ASSERT_TRUE(q.Adoptar(Instalacion(), kEspera)) << "the sign-in";
+  ASSERT_TRUE(q.Adoptar(Instalacion(), PlazoDeEspera())) << "the sign-in";
   ASSERT_TRUE(q.Entrar(L"ana", L"ana123"));
-  ASSERT_TRUE(q.Termino(kEspera)) << "the launcher hands over to the installer";
+  ASSERT_TRUE(q.Termino(PlazoDeEspera())) << "the launcher hands over to the installer";
   const HWND aviso = EsperarAvisoDelInstalador();
   ASSERT_TRUE(aviso) << "the installer tells why; " << Estrecho(traza.Texto());
   EXPECT_EQ(TextoDeAviso(aviso), std::wstring(salida.aviso) + L"\r\n\r\nQuenvaro se iniciará con la versión instalada.");
@@ -676,15 +685,16 @@ TEST_P(SalidaDeLaActualizacion, IsToldOnceReachesTheDockAndTheNextStartDoesNotHa
   TrasElAviso(version);
   const size_t descargas = Descargas();
   Aceptar(aviso);
-  EXPECT_EQ(WaitForSingleObject(instalador, kEspera), WAIT_OBJECT_0) << "the installer ends: told once";
+  EXPECT_TRUE(EsperarOContar([&] { return WaitForSingleObject(instalador, 0) == WAIT_OBJECT_0; }, "the installer's end"))
+      << "the installer ends: told once";
   CloseHandle(instalador);
 
-  ASSERT_TRUE(q.Adoptar(Instalacion(), kEspera)) << "the installed program starts";
+  ASSERT_TRUE(q.Adoptar(Instalacion(), PlazoDeEspera())) << "the installed program starts";
   ASSERT_TRUE(q.IniciarSesion(L"ana", L"ana123")) << "its sign-in reaches the dock";
   const std::wstring porque = salida.recordada ? L"RevisarAPP — Sin entregar al instalador: la actualización a la versión " +
                                                      std::to_wstring(version) + L" falló hoy"
                                                : L"RevisarAPP — Sin entregar al instalador: iniciado con /sinactualizar";
-  EXPECT_TRUE(BombearHasta([&] { return traza.Incluye(porque); }, kEspera))
+  EXPECT_TRUE(EsperarOContar([&] { return traza.Incluye(porque); }, "the trace line of the sign-in that did not hand over"))
       << "its trace says why it did not hand over; " << Estrecho(traza.Texto());
   CapturarDock(q, caso + L"_dock");
   EXPECT_EQ(Descargas(), descargas) << "nothing is downloaded again";
@@ -749,7 +759,7 @@ TEST_P(CancelarActualizacion, StopsItSaysSoAndGoesOnWithTheInstalledProgram) {
   const HWND ventana = EsperarVentana(kActualizando, [&](DWORD id) { return id == instalador.Id(); });
   ASSERT_TRUE(ventana) << "the update's window";
   if (descargando) {
-    ASSERT_TRUE(BombearHasta([&] { return Descargado(); }, kEspera)) << "the download began";
+    ASSERT_TRUE(EsperarOContar([&] { return Descargado(); }, "the download's start")) << "the download began";
   }
   GuardarCaptura(ventana, std::wstring(L"actualizacion_cancelar_") + Utf8ATexto(GetParam().caso));
   if (GetParam().cierre) {
@@ -772,7 +782,7 @@ TEST_P(CancelarActualizacion, StopsItSaysSoAndGoesOnWithTheInstalledProgram) {
                                                            : L"Quenvaro se iniciará con la versión instalada."));
   GuardarCaptura(aviso, std::wstring(L"actualizacion_cancelar_") + Utf8ATexto(GetParam().caso) + L"_aviso");
   Aceptar(aviso);
-  ASSERT_TRUE(instalador.Termino(kEspera)) << "the installer ends";
+  ASSERT_TRUE(instalador.Termino(PlazoDeEspera())) << "the installer ends";
   EXPECT_EQ(instalador.Salida(), 0u) << "without a fault";
   EsperarInstalacionIntacta();
   if (programa) {
@@ -808,11 +818,11 @@ TEST_F(Actualizacion, OnlyTheProgramsOfTheInstallFolderAreEndedAllOfThem) {
   ProgramaIniciado instalador(Linea(Instalado(L"Instalador.exe")), Instalacion());
   const HWND esperando = EsperarVentana(kActualizando, [&](DWORD id) { return id == instalador.Id(); });
   if (esperando) GuardarCaptura(esperando, L"actualizacion_esperando_cierre");
-  EXPECT_TRUE(programa.Termino(kEspera)) << "the installed program is ended after the wait";
-  EXPECT_EQ(debajo.Salida(pDebajo, kEspera), 0u) << "every Quenvaro.exe of the install folder is ended";
+  EXPECT_TRUE(programa.Termino(PlazoDeEspera())) << "the installed program is ended after the wait";
+  EXPECT_EQ(debajo.Salida(pDebajo, PlazoDeEspera()), 0u) << "every Quenvaro.exe of the install folder is ended";
   const HWND inicio = EsperarInicioDeSesion(programa.Id());
   EXPECT_TRUE(inicio) << "the installer started the program again";
-  EXPECT_TRUE(instalador.Termino(kEspera));
+  EXPECT_TRUE(instalador.Termino(PlazoDeEspera()));
   EXPECT_TRUE(ajena.Vive(pAjena)) << "a Quenvaro.exe elsewhere on the machine is not ours to end";
   EXPECT_EQ(NubeLocal::VecesServida(catalogo), 1u) << "the update read the test's catalogue";
   if (inicio) TerminarProcesoDe(inicio);
@@ -829,7 +839,7 @@ TEST_F(Actualizacion, AChangedDecoderOrEngineIsReplacedFromThePayloadBeforeUse) 
     EXPECT_EQ(CalcularSHA256(Instalado(archivo)), CalcularSHA256(Build(archivo))) << Estrecho(archivo);
   }
   EXPECT_FALSE(ExisteArchivo(Instalado(L".preparacion_instalador")));
-  ASSERT_EQ(EjecutarYEsperar(L"\"" + Build(L"Quenvaro_Setup.exe") + L"\" /S", App::Path(), 120000), 0)
+  ASSERT_EQ(EjecutarYEsperar(L"\"" + Build(L"Quenvaro_Setup.exe") + L"\" /S", App::Path()), 0)
       << "the setup's program back for the next cases";
 }
 
@@ -852,23 +862,25 @@ TEST_F(Actualizacion, ASetupBesideSomeBaseDllInstallsAndLoadsNeither) {
   ProgramaIniciado setup(Linea(descargas / L"Quenvaro_Setup.exe"), descargas.Ruta());
   HWND ventana = nullptr;
   std::wstring titulo;
-  BombearHasta([&] {
+  EsperarOContar([&] {
     for (const wchar_t* t : {L"Instalando Quenvaro", kActualizando}) {
-      ventana = EsperarVentana(t, [&](DWORD id) { return id == setup.Id(); }, 1);
-      if (ventana) {
+      const std::vector<HWND> halladas =
+          VentanasVisibles([&](HWND v) { return TituloYProceso(v, t, [&](DWORD id) { return id == setup.Id(); }); });
+      if (!halladas.empty()) {
+        ventana = halladas.front();
         titulo = t;
         return true;
       }
     }
     return false;
-  }, kEspera);
+  }, "the setup's window");
   ASSERT_TRUE(ventana) << "the setup's window";
   GuardarCaptura(ventana, L"actualizacion_setup_junto_a_base_dll");
   ASSERT_EQ(titulo, L"Instalando Quenvaro") << "install mode";
 
   // "Instalar en este computador".
   ClicEn(ventana, 333, 228);
-  ASSERT_TRUE(setup.Termino(kEspera)) << "the setup ends once its installed copy runs; " << Estrecho(traza.Texto());
+  ASSERT_TRUE(setup.Termino(PlazoDeEspera())) << "the setup ends once its installed copy runs; " << Estrecho(traza.Texto());
   for (const wchar_t* archivo : {L"base.dll", L"7zdec.dll"}) {
     EXPECT_FALSE(ExisteRuta(descargas / (std::wstring(archivo) + L".cargada"))) << "the setup used " << Estrecho(archivo);
   }
@@ -929,9 +941,9 @@ class EntregaQueNoVuelve : public Actualizacion {
   // shows (it waits for the Quenvaro.exe that RetenerAlInstalador started).
   void EntregarAlInstalador(Quenvaro& q, HWND& ventana) {
     ASSERT_TRUE(AbrirAccesoDirecto());
-    ASSERT_TRUE(q.Adoptar(Instalacion(), kEspera)) << "the sign-in";
+    ASSERT_TRUE(q.Adoptar(Instalacion(), PlazoDeEspera())) << "the sign-in";
     ASSERT_TRUE(q.Entrar(L"ana", L"ana123"));
-    ASSERT_TRUE(q.Termino(kEspera)) << "the launcher hands over to the installer";
+    ASSERT_TRUE(q.Termino(PlazoDeEspera())) << "the launcher hands over to the installer";
     ventana = EsperarVentanaDelInstalador();
     ASSERT_TRUE(ventana) << "the installer's window, waiting for the launcher's end";
   }
@@ -982,7 +994,7 @@ TEST_F(EntregaQueNoVuelve, AComponentThatCannotBeReadIsToldInOneBoxAndTheDockSho
     ProgramaIniciado instalador(Linea(Instalado(L"Instalador.exe")), Instalacion());
     const HWND inicio = EsperarInicioDeSesion();
     ASSERT_TRUE(inicio) << "the installed program started; " << Estrecho(traza.Texto());
-    EXPECT_TRUE(instalador.Termino(kEspera));
+    EXPECT_TRUE(instalador.Termino(PlazoDeEspera()));
     TerminarProcesoDe(inicio);
   }
   ASSERT_TRUE(!FilaDe(NubeLocal::kIdVirtual).empty()) << Estrecho(traza.Texto());
@@ -1015,7 +1027,7 @@ TEST_F(EntregaQueNoVuelve, AComponentThatCannotBeReadIsToldInOneBoxAndTheDockSho
   Servir(L"/1/l", Cuerpo(CatalogoConVirtual(version, false)));
   Aceptar(aviso);
 
-  ASSERT_TRUE(q.Adoptar(Instalacion(), kEspera)) << "the installed program starts";
+  ASSERT_TRUE(q.Adoptar(Instalacion(), PlazoDeEspera())) << "the installed program starts";
   ASSERT_TRUE(q.IniciarSesion(L"ana", L"ana123")) << "its sign-in reaches the dock; " << Estrecho(traza.Texto());
   CapturarDock(q, L"entrega_componente_retenido_dock");
   ASSERT_NO_FATAL_FAILURE(Salir(q));
@@ -1060,7 +1072,7 @@ TEST_P(InstaladorQueNoInicia, IsToldWhyOnceAndTheSignInGoesOnToTheDock) {
   TrazaCapturada traza;
   Quenvaro q;
   ASSERT_TRUE(AbrirAccesoDirecto());
-  ASSERT_TRUE(q.Adoptar(Instalacion(), kEspera)) << "the sign-in";
+  ASSERT_TRUE(q.Adoptar(Instalacion(), PlazoDeEspera())) << "the sign-in";
   ASSERT_TRUE(q.Entrar(L"ana", L"ana123"));
   const HWND aviso = EsperarAvisoDelLanzador();
   ASSERT_TRUE(aviso) << "the sign-in tells why; " << Estrecho(traza.Texto());

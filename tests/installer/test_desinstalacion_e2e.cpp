@@ -17,6 +17,7 @@
 #include "BaseConfig.h"
 #include "CarpetaTemporal.h"
 #include "Entorno.h"
+#include "EsperaFallida.h"
 #include "Proceso.h"
 #include "Procesos.h"
 #include "PruebaVentanas.h"
@@ -26,7 +27,6 @@ using namespace PruebaVentanas;
 
 namespace {
 
-constexpr DWORD kEspera = 60000;
 constexpr wchar_t kClave[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Quenvaro";
 constexpr int16_t kConfigPDF = 3;
 constexpr int16_t kConfigXML = 4;
@@ -44,7 +44,7 @@ bool HayClaveDesinstalar() {
 }
 
 long Ejecutar(const std::wstring& exe, const std::wstring& argumentos) {
-  return EjecutarYEsperar(L"\"" + exe + L"\" " + argumentos, App::Path(), 120000);
+  return EjecutarYEsperar(L"\"" + exe + L"\" " + argumentos, App::Path());
 }
 
 // The output folders chosen in the program, as the page stores them.
@@ -85,12 +85,16 @@ std::vector<std::wstring> ArchivosQueQuedan() {
   return archivos;
 }
 
-// A visible message box of the process with the image ruta.
-HWND EsperarCuadro(const std::wstring& ruta, DWORD ms = kEspera) {
-  return PruebaVentanas::EsperarVentana([&](HWND ventana) {
-    return ClaseDe(ventana) == L"#32770" &&
-           IgualesSinMayusculas(RutaLarga(ImagenDeProceso(ProcesoDe(ventana))), RutaLarga(ruta));
-  }, ms);
+// Whether a window is a message box of the process with the image ruta.
+bool EsCuadroDe(HWND ventana, const std::wstring& ruta) {
+  return ClaseDe(ventana) == L"#32770" &&
+         IgualesSinMayusculas(RutaLarga(ImagenDeProceso(ProcesoDe(ventana))), RutaLarga(ruta));
+}
+
+// A visible message box of the process with the image ruta, once one shows.
+HWND EsperarCuadro(const std::wstring& ruta) {
+  return EsperarVentanaOContar([&](HWND ventana) { return EsCuadroDe(ventana, ruta); },
+                               "a message box of " + Estrecho(ruta));
 }
 
 std::wstring TextoDe(HWND cuadro) {
@@ -119,7 +123,8 @@ void EsperarQueQuedenLosDocumentosY(std::vector<std::wstring> quedan = {}) {
   for (const auto& documento : Documentos()) quedan.push_back(documento.first);
   std::sort(quedan.begin(), quedan.end());
   std::vector<std::wstring> archivos;
-  EXPECT_TRUE(BombearHasta([&] { return (archivos = ArchivosQueQuedan()) == quedan; }, kEspera))
+  EXPECT_TRUE(EsperarOContar([&] { return (archivos = ArchivosQueQuedan()) == quedan; },
+                             "the install folder holding only the documents kept"))
       << archivos.size() << " files left, first: "
       << Estrecho(Join(std::vector<std::wstring>(archivos.begin(), archivos.begin() + std::min<size_t>(archivos.size(), 10)),
                        L", "));
@@ -173,22 +178,22 @@ TEST(Desinstalacion, AFileThatCannotBeRemovedIsToldAndTheEntryStays) {
   const HWND pregunta = desinstalar.pregunta;
   ASSERT_TRUE(pregunta) << "the uninstall question";
   Pulsar(pregunta, IDYES);
-  HWND aviso = nullptr;
-  ASSERT_TRUE(BombearHasta([&] {
-    aviso = EsperarCuadro(Instalado(L"Instalador.exe"), 100);
-    return aviso && aviso != pregunta && TextoDe(aviso).find(L"No se pudieron borrar") != std::wstring::npos;
-  }, kEspera)) << "the uninstall says what it left";
+  const HWND aviso = EsperarVentanaOContar([&](HWND v) {
+    return EsCuadroDe(v, Instalado(L"Instalador.exe")) && v != pregunta &&
+           TextoDe(v).find(L"No se pudieron borrar") != std::wstring::npos;
+  }, "the uninstall's box of what it left");
+  ASSERT_TRUE(aviso) << "the uninstall says what it left";
   EXPECT_EQ(TextoDe(aviso), L"No se pudieron borrar 1 archivo de " + Instalacion() + L":\n" + retenido +
                                 L"\n\nCierre los programas que los usan y vuelva a desinstalar Quenvaro.");
   GuardarCaptura(aviso, L"desinstalacion_archivo_retenido");
   Pulsar(aviso, IDOK);
-  EXPECT_EQ(desinstalar.programa.Salida(kEspera), 1u);
+  EXPECT_EQ(desinstalar.programa.Salida(PlazoDeEspera()), 1u);
   EXPECT_TRUE(ExisteRuta(AccesoEscritorio()));
   EXPECT_TRUE(HayClaveDesinstalar());
 
   CloseHandle(h);
   EXPECT_EQ(Ejecutar(Instalado(L"Instalador.exe"), L"/uninstall /S"), 0);
-  EXPECT_TRUE(BombearHasta([] { return !ExisteRuta(Instalacion()); }, kEspera)) << "nothing is left";
+  EXPECT_TRUE(EsperarOContar([] { return !ExisteRuta(Instalacion()); }, "the install folder's removal")) << "nothing is left";
   EXPECT_FALSE(ExisteRuta(AccesoEscritorio()));
   EXPECT_FALSE(HayClaveDesinstalar());
 }
@@ -220,8 +225,9 @@ TEST(Desinstalacion, TheDelayedRemovalRunsNoPingLeftInTheTemporaryFolder) {
   EXPECT_EQ(Ejecutar(Instalado(L"Instalador.exe"), L"/uninstall /S"), 0);
   // The removal's last step: the installer's own files, once it has ended; one command deletes
   // both, so the first may be gone while the second is still being deleted.
-  EXPECT_TRUE(BombearHasta(
-      [] { return !ExisteRuta(Instalado(L"Instalador.exe")) && !ExisteRuta(Instalado(L"base.dll")); }, kEspera))
+  EXPECT_TRUE(EsperarOContar(
+      [] { return !ExisteRuta(Instalado(L"Instalador.exe")) && !ExisteRuta(Instalado(L"base.dll")); },
+      "the removal of the installer's own files"))
       << "the installer's own files are removed";
   EXPECT_FALSE(ExisteRuta(marca)) << "the planted ping.bat ran";
   DeleteFileW(plantado.c_str());
@@ -245,7 +251,7 @@ TEST(Desinstalacion, KeepsWhatTheQuestionNamedWhenTheSettingsChangeBeforeTheAnsw
       << Estrecho(texto);
   ElegirCarpetasDeSalida(Instalado(L"Otra\\PDF"), Instalado(L"Otra\\XML"));
   Pulsar(pregunta, IDYES);
-  EXPECT_EQ(desinstalar.programa.Salida(kEspera), 0u);
+  EXPECT_EQ(desinstalar.programa.Salida(PlazoDeEspera()), 0u);
 
   EsperarQueQuedenLosDocumentosY();
 }
@@ -267,7 +273,7 @@ TEST(Desinstalacion, AnOutputFolderThatIsTheInstallFolderItselfKeepsItsDocuments
   EXPECT_EQ(std::count(lineas.begin(), lineas.end(), Instalacion() + L" (archivos PDF)"), 1) << Estrecho(texto);
   GuardarCaptura(pregunta, L"desinstalacion_salida_en_la_instalacion");
   Pulsar(pregunta, IDYES);
-  EXPECT_EQ(desinstalar.programa.Salida(kEspera), 0u);
+  EXPECT_EQ(desinstalar.programa.Salida(PlazoDeEspera()), 0u);
 
   EsperarQueQuedenLosDocumentosY(propios);
   EXPECT_FALSE(ExisteRuta(AccesoEscritorio()));
@@ -329,11 +335,11 @@ TEST(Desinstalacion, TheDelayedRemovalIsTheSameWithPercentAndExclamationInTheFol
   ASSERT_TRUE(ExisteRuta(Instalado(L"Instalador.exe"))) << Estrecho(Instalacion());
 
   EXPECT_EQ(Ejecutar(Instalado(L"Instalador.exe"), L"/uninstall /S"), 0);
-  EXPECT_TRUE(BombearHasta([] { return !ExisteRuta(Instalacion()); }, kEspera))
+  EXPECT_TRUE(EsperarOContar([] { return !ExisteRuta(Instalacion()); }, "the install folder's removal"))
       << "left: " << Estrecho(Join(ArchivosQueQuedan(), L", "));
   EXPECT_EQ(ContenidoDeCarpeta(local), std::vector<std::wstring>{}) << "nothing else went or came";
   // The removal runs in this folder until it ends.
-  EXPECT_TRUE(BombearHasta([&] { return RemoveDirectoryW(local.c_str()) != FALSE; }, kEspera));
+  EXPECT_TRUE(EsperarOContar([&] { return RemoveDirectoryW(local.c_str()) != FALSE; }, "the removal of " + Estrecho(local)));
 }
 
 // The output folders cannot be read when the install folder's engine or settings file is not
@@ -369,7 +375,7 @@ TEST_P(SalidasQueNoSeLeen, KeepEveryFolderThatHoldsFilesAndTheQuestionSaysWhy) {
   }
   GuardarCaptura(pregunta, L"desinstalacion_salidas_ilegibles_" + Utf8ATexto(caso.caso));
   Pulsar(pregunta, IDNO);
-  EXPECT_EQ(desinstalar.programa.Salida(kEspera), 0u);
+  EXPECT_EQ(desinstalar.programa.Salida(PlazoDeEspera()), 0u);
   EXPECT_TRUE(ExisteRuta(Instalado(L"ModuloDeAduana.dll"))) << "No changes nothing";
 
   EXPECT_EQ(Ejecutar(Instalado(L"Instalador.exe"), L"/uninstall /S"), 0);

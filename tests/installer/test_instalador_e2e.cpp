@@ -56,7 +56,7 @@ std::wstring CarpetaProgramas() { return Conocida(FOLDERID_Programs) + L"\\Quenv
 std::wstring AccesoProgramas() { return CarpetaProgramas() + L"\\Quenvaro.lnk"; }
 
 long Ejecutar(const std::wstring& exe, const std::wstring& argumentos) {
-  return EjecutarYEsperar(L"\"" + exe + L"\" " + argumentos, App::Path(), 120000);
+  return EjecutarYEsperar(L"\"" + exe + L"\" " + argumentos, App::Path());
 }
 
 // The uninstall key's values, a line each as "reg query" lists them ("Name    REG_SZ    value"),
@@ -425,12 +425,12 @@ TEST_P(BibliotecaPlantada, BesideTheSetupIsNeverLoadedAtItsRequest) {
   TrazaCapturada traza;
   if (caso.ventana) {
     ProgramaIniciado ventana(L"\"" + setup + L"\"", descargas.Ruta());
-    const HWND instalando = ventana.EsperarVentana(L"QuenvaroVentanaDC", L"Instalando Quenvaro", 60000);
+    const HWND instalando = ventana.EsperarVentana(L"QuenvaroVentanaDC", L"Instalando Quenvaro", PlazoDeEspera());
     ASSERT_TRUE(instalando) << "the setup's window in install mode";
     PostMessageW(instalando, WM_CLOSE, 0, 0);
-    EXPECT_EQ(ventana.Salida(60000), 0u) << "the window closes and the setup ends";
+    EXPECT_EQ(ventana.Salida(PlazoDeEspera()), 0u) << "the window closes and the setup ends";
   } else {
-    EXPECT_EQ(EjecutarYEsperar(L"\"" + setup + L"\" /S", descargas.Ruta(), 120000), 0) << "the install goes on";
+    EXPECT_EQ(EjecutarYEsperar(L"\"" + setup + L"\" /S", descargas.Ruta()), 0) << "the install goes on";
   }
   if (caso.llamada) {
     EXPECT_TRUE(IgualesSinMayusculas(CargadaDesde(traza, dll), DelSistema(dll)))

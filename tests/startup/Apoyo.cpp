@@ -7,6 +7,7 @@
 #include "ActualizacionFallida.h"
 #include "App.h"
 #include "CarpetaTemporal.h"
+#include "EsperaFallida.h"
 #include "IdentificadorUnico.h"
 
 CopiaDePrueba::CopiaDePrueba(const std::wstring& carpeta, const std::wstring& nombre) : ruta_(carpeta + L"\\" + nombre) {
@@ -112,11 +113,15 @@ TrazaCapturada::TrazaCapturada() {
   wchar_t temporal[MAX_PATH];
   GetTempPathW(MAX_PATH, temporal);
   archivo_ = std::wstring(temporal) + L"traza_" + NombreUnico(L"t") + L".log";
+  wchar_t anterior[MAX_PATH];
+  const DWORD n = GetEnvironmentVariableW(L"QUENVARO_TRAZA", anterior, MAX_PATH);
+  if (n > 0 && n < MAX_PATH) anterior_ = std::wstring(anterior, n);
   SetEnvironmentVariableW(L"QUENVARO_TRAZA", archivo_.c_str());
+  SeguirTraza(archivo_);
 }
 
 TrazaCapturada::~TrazaCapturada() {
-  SetEnvironmentVariableW(L"QUENVARO_TRAZA", nullptr);
+  SetEnvironmentVariableW(L"QUENVARO_TRAZA", anterior_.empty() ? nullptr : anterior_.c_str());
   DeleteFileW(archivo_.c_str());
 }
 

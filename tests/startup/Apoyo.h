@@ -62,7 +62,8 @@ std::wstring NombreUnico(const std::wstring& prefijo = L"pp");
 // Waits until another process holds ruta open without sharing.
 bool EsperarRetenido(const std::wstring& ruta);
 
-// Collects the trace lines written while it lives.
+// Collects the trace lines written while it lives, in place of the trace set before it, which
+// it sets back; a failed wait shows its last lines.
 class TrazaCapturada {
  public:
   TrazaCapturada();
@@ -77,6 +78,7 @@ class TrazaCapturada {
 
  private:
   std::wstring archivo_;
+  std::wstring anterior_;
 };
 
 // Narrow text for test messages.

@@ -13,6 +13,7 @@
 #include "CanalLocal.h"
 #include "ClaveRecordada.h"
 #include "DockPrueba.h"
+#include "EsperaFallida.h"
 #include "HostsNube.h"
 #include "NubeLocal.h"
 #include "PruebaVentanas.h"
@@ -95,6 +96,7 @@ void Quenvaro::Soltar() {
 bool Quenvaro::Adoptar(const std::wstring& carpeta, DWORD milisegundos) {
   Soltar();
   adoptada_ = carpeta;
+  SeguirTraza(carpeta + L"\\traza.txt");
   HWND login = nullptr;
   Esperar([&] {
     login = FindWindowW(nullptr, L"Iniciar sesión en Quenvaro");
@@ -138,6 +140,7 @@ void Quenvaro::RegistrarLanzador(const std::wstring& carpeta) {
 bool Quenvaro::Iniciar() {
   // The program's trace goes beside it, for the test's messages.
   SetEnvironmentVariableW(L"QUENVARO_TRAZA", (carpeta_ / L"traza.txt").c_str());
+  SeguirTraza(carpeta_ / L"traza.txt");
   std::wstring linea = L"\"" + (carpeta_ / L"Quenvaro.exe") + L"\"";
   STARTUPINFOW inicio{};
   inicio.cb = sizeof inicio;
@@ -146,16 +149,7 @@ bool Quenvaro::Iniciar() {
 }
 
 bool Quenvaro::Esperar(const std::function<bool()>& condicion, DWORD milisegundos, const char* que) const {
-  if (PruebaVentanas::BombearHasta(condicion, milisegundos)) return true;
-  MostrarTraza(que);
-  return false;
-}
-
-void Quenvaro::MostrarTraza(const char* que) const {
-  const std::wstring ruta = Carpeta() + L"\\traza.txt";
-  const std::vector<char> traza = ExisteRuta(ruta) ? LeerArchivo(ruta) : std::vector<char>{};
-  std::printf("Quenvaro.exe: %s did not happen; its trace:\n%.*s\n", que, static_cast<int>(traza.size()), traza.data());
-  std::fflush(stdout);
+  return EsperarOContar(condicion, std::string(que) + " of Quenvaro.exe", milisegundos);
 }
 
 bool Quenvaro::CajasDeEntrada(HWND login, HWND& usuario, HWND& clave) {
@@ -176,7 +170,7 @@ bool Quenvaro::Entrar(const std::wstring& usuario, const std::wstring& clave) {
       if (Titulo(v) == L"Iniciar sesión en Quenvaro") login = v;
     }
     return login != nullptr;
-  }, 30000, "the sign-in window");
+  }, PlazoDeEspera(), "the sign-in window");
   login_ = login;
   if (!login) return false;
   if (!usuario.empty()) {
@@ -195,7 +189,8 @@ bool Quenvaro::IniciarSesion(const std::wstring& usuario, const std::wstring& cl
 }
 
 bool Quenvaro::EsperarFinDelInicio() {
-  return EsperarDock(60000) && Esperar([&] { return !IsWindow(login_); }, 60000, "the end of the sign-in");
+  return EsperarDock(PlazoDeEspera()) &&
+         Esperar([&] { return !IsWindow(login_); }, PlazoDeEspera(), "the end of the sign-in");
 }
 
 bool Quenvaro::EsperarDock(DWORD milisegundos) {
@@ -242,9 +237,12 @@ HWND Quenvaro::EsperarTarjeta(int item) {
   HWND tarjeta = nullptr;
   Esperar([&] {
     Apuntar(item);
-    tarjeta = EsperarVentana([](const RECT& r) { return r.right - r.left == 208; }, 500);
+    PruebaVentanas::BombearHasta([&] {
+      tarjeta = Ventana([](const RECT& r) { return r.right - r.left == 208; });
+      return tarjeta != nullptr;
+    }, 500);
     return tarjeta != nullptr;
-  }, 30000, "the item's card");
+  }, PlazoDeEspera(), "the item's card");
   return tarjeta;
 }
 
@@ -347,16 +345,19 @@ bool Quenvaro::Responder(int boton, DWORD milisegundos) {
   return true;
 }
 
+HWND Quenvaro::Ventana(const std::function<bool(const RECT&)>& es) const {
+  HWND hallada = nullptr;
+  for (HWND v : Ventanas(Pid())) {
+    RECT r;
+    GetWindowRect(v, &r);
+    if (v != dock_ && es(r)) hallada = v;
+  }
+  return hallada;
+}
+
 HWND Quenvaro::EsperarVentana(const std::function<bool(const RECT&)>& es, DWORD milisegundos) const {
   HWND hallada = nullptr;
-  Esperar([&] {
-    for (HWND v : Ventanas(Pid())) {
-      RECT r;
-      GetWindowRect(v, &r);
-      if (v != dock_ && es(r)) hallada = v;
-    }
-    return hallada != nullptr;
-  }, milisegundos, "the window awaited");
+  Esperar([&] { return (hallada = Ventana(es)) != nullptr; }, milisegundos, "the window awaited");
   return hallada;
 }
 
@@ -372,7 +373,8 @@ HWND Quenvaro::EsperarTitulo(const std::wstring& titulo, DWORD milisegundos) con
 }
 
 bool Quenvaro::Termino(DWORD milisegundos) const {
-  if (WaitForSingleObject(info_.hProcess, milisegundos) == WAIT_OBJECT_0) return true;
-  MostrarTraza("the end of the program");
-  return false;
+  // Asked at once, whether it still runs: a question, not a wait.
+  if (milisegundos == 0) return WaitForSingleObject(info_.hProcess, 0) == WAIT_OBJECT_0;
+  return Esperar([&] { return WaitForSingleObject(info_.hProcess, 0) == WAIT_OBJECT_0; }, milisegundos,
+                 "the end of the program");
 }

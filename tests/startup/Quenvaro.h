@@ -76,14 +76,16 @@ class Quenvaro {
   HWND EsperarVentana(const std::function<bool(const RECT&)>& es, DWORD milisegundos) const;
   // A visible top-level window of the program with this caption.
   HWND EsperarTitulo(const std::wstring& titulo, DWORD milisegundos) const;
+  // Whether the program ends within milisegundos (0: whether it has ended).
   bool Termino(DWORD milisegundos) const;
 
  private:
   POINT PuntoDeItem(int item, int grupo) const;
-  // Pumps until condicion holds; when it does not within the time, prints the program's trace
-  // under what was awaited.
+  // Pumps until condicion holds; when it does not within the time, says why (EsperaFallida.h).
   bool Esperar(const std::function<bool()>& condicion, DWORD milisegundos, const char* que) const;
-  void MostrarTraza(const char* que) const;
+  // The last visible top-level window of the program but the dock whose screen rectangle satisfies
+  // the test, or nullptr.
+  HWND Ventana(const std::function<bool(const RECT&)>& es) const;
   // Opens the dock's menu and waits until it shows (its own loop then takes the keys).
   void AbrirMenu();
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "CarpetaTemporal.h"
+#include "EsperaFallida.h"
 #include "Texto.h"
 
 namespace {
@@ -46,11 +47,13 @@ long EjecutarConEntorno(const std::wstring& lineaDeComandos, const std::wstring&
     return -1;
   }
   long codigo = -1;
+  milisegundos = Plazo(milisegundos);
   if (WaitForSingleObject(proceso.hProcess, milisegundos) == WAIT_OBJECT_0) {
     DWORD salida = 0;
     GetExitCodeProcess(proceso.hProcess, &salida);
     codigo = static_cast<long>(salida);
   } else {
+    ContarEsperaFallida("the end of " + TextoAUtf8(lineaDeComandos), milisegundos);
     TerminateProcess(proceso.hProcess, 1);
     if (porQue) *porQue = "it did not end within " + std::to_string(milisegundos) + " ms";
   }
@@ -104,7 +107,8 @@ std::string EjecutarCasoEnCopia(const std::wstring& programa, const std::wstring
   return {};
 }
 
-ProgramaIniciado::ProgramaIniciado(const std::wstring& lineaDeComandos, const std::wstring& carpeta) {
+ProgramaIniciado::ProgramaIniciado(const std::wstring& lineaDeComandos, const std::wstring& carpeta)
+    : linea_(lineaDeComandos) {
   PROCESS_INFORMATION info{};
   if (!Iniciar(lineaDeComandos, carpeta, 0, Entorno(), info)) {
     error_ = GetLastError();
@@ -126,7 +130,11 @@ ProgramaIniciado::~ProgramaIniciado() {
 bool ProgramaIniciado::Vive() const { return proceso_ && WaitForSingleObject(proceso_, 0) == WAIT_TIMEOUT; }
 
 bool ProgramaIniciado::Termino(DWORD milisegundos) const {
-  return proceso_ && WaitForSingleObject(proceso_, milisegundos) == WAIT_OBJECT_0;
+  if (!proceso_) return false;
+  const DWORD plazo = Plazo(milisegundos);
+  if (WaitForSingleObject(proceso_, plazo) == WAIT_OBJECT_0) return true;
+  if (milisegundos > 0) ContarEsperaFallida("the end of " + TextoAUtf8(linea_), plazo);
+  return false;
 }
 
 DWORD ProgramaIniciado::Salida(DWORD milisegundos) const {
@@ -138,14 +146,19 @@ DWORD ProgramaIniciado::Salida(DWORD milisegundos) const {
 HWND ProgramaIniciado::EsperarVentana(const std::wstring& clase, const std::wstring& titulo,
                                       DWORD milisegundos) const {
   const wchar_t* caption = titulo.empty() ? nullptr : titulo.c_str();
-  const ULONGLONG fin = GetTickCount64() + milisegundos;
+  const DWORD plazo = Plazo(milisegundos);
+  const ULONGLONG fin = GetTickCount64() + plazo;
   for (;;) {
     for (HWND v = FindWindowW(clase.c_str(), caption); v; v = FindWindowExW(nullptr, v, clase.c_str(), caption)) {
       DWORD pid = 0;
       GetWindowThreadProcessId(v, &pid);
       if (pid == id_ && IsWindowVisible(v)) return v;
     }
-    if (GetTickCount64() >= fin) return nullptr;
+    if (GetTickCount64() >= fin) {
+      const std::string titulada = titulo.empty() ? "" : " titled " + TextoAUtf8(titulo);
+      ContarEsperaFallida("a window of class " + TextoAUtf8(clase) + titulada + " of " + TextoAUtf8(linea_), plazo);
+      return nullptr;
+    }
     MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
     MSG msg;
     while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
