@@ -6,6 +6,7 @@
 
 #include "Apoyo.h"
 #include "CarpetaTemporal.h"
+#include "EsperaFallida.h"
 #include "PruebaVentanas.h"
 #include "Settings.h"
 #include "VistaOpciones.h"
@@ -74,13 +75,13 @@ HWND Cuadro(DWORD pid) {
   return cuadros.empty() ? nullptr : cuadros.front();
 }
 
-HWND EsperarCuadro(const Quenvaro& q, const std::wstring& titulo, DWORD ms) {
-  HWND cuadro = nullptr;
-  BombearHasta([&] {
-    cuadro = Cuadro(q.Pid());
-    return cuadro && TextoDe(cuadro) == titulo;
-  }, ms);
-  return cuadro && TextoDe(cuadro) == titulo ? cuadro : nullptr;
+HWND EsperarCuadro(const Quenvaro& q, const std::wstring& titulo) {
+  return EsperarVentanaOContar(
+      [&](HWND v) {
+        return PruebaVentanas::ProcesoDe(v) == q.Pid() && PruebaVentanas::ClaseDe(v) == L"#32770" &&
+               TextoDe(v) == titulo;
+      },
+      "a message box \"" + Estrecho(titulo) + "\" of the program");
 }
 
 std::wstring TextoDeCuadro(HWND cuadro) {
@@ -115,8 +116,8 @@ void EntrarComoSoporte(Quenvaro& q) {
 
 HWND AbrirOpciones(Quenvaro& q, std::vector<std::pair<int, int>>& pestanas) {
   q.PulsarPie();
-  const HWND opciones = q.EsperarTitulo(VistaOpciones::kTitulo, kEspera);
-  if (!opciones || !VistaOpciones::EsperarEnSuSitio(opciones, kEspera, pestanas)) return nullptr;
+  const HWND opciones = q.EsperarTitulo(VistaOpciones::kTitulo, PlazoDeEspera());
+  if (!opciones || !VistaOpciones::EsperarEnSuSitio(opciones, PlazoDeEspera(), pestanas)) return nullptr;
   return opciones;
 }
 
@@ -131,7 +132,7 @@ bool CambiarAPilar(Quenvaro& q, const std::function<void(HWND cambio)>& trasAcep
     picUsuario = Quenvaro::HijoEn(cambio, 20, 93);
     btnLogin = Quenvaro::HijoEn(cambio, 183, 137);
     return picAgencia && picUsuario && btnLogin;
-  }, kEspera);
+  }, PlazoDeEspera());
   if (!picAgencia || !picUsuario || !btnLogin) {
     PruebaVentanas::GuardarCaptura(cambio, L"espera_cambiar_usuario_incompleta");
     return false;
@@ -144,7 +145,7 @@ bool CambiarAPilar(Quenvaro& q, const std::function<void(HWND cambio)>& trasAcep
     Quenvaro::ClicEnMedio(btnLogin);
     if (trasAceptar) trasAceptar(cambio);
     return BombearHasta([&] { return !IsWindow(cambio); }, 1000);
-  }, kEspera);
+  }, PlazoDeEspera());
 }
 
 }  // namespace EsperaPrueba

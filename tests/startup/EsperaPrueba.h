@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "Plazo.h"
 #include "Quenvaro.h"
 
 // What the cases that act while the built Quenvaro.exe waits share: the user's keyboard, the
@@ -26,7 +27,6 @@ struct Caso {
 void PrintTo(const Caso& c, std::ostream* os);
 std::string NombreDeCaso(const testing::TestParamInfo<Caso>& i);
 
-constexpr DWORD kEspera = 60000;
 // "soporte" (agency 7), whose tools block shows open: "Pagina DIAN", "Calculadora",
 // " Cambiar Usuario", "Ayuda".
 constexpr int kHerramientas = 4;
@@ -45,8 +45,8 @@ void Teclear(const std::wstring& texto);
 bool HayDock(DWORD pid);
 // A visible message box of the process, or nullptr.
 HWND Cuadro(DWORD pid);
-// Waits for a message box of the program with this title; nullptr when none came.
-HWND EsperarCuadro(const Quenvaro& q, const std::wstring& titulo, DWORD ms);
+// Waits for a message box of the program with this title; nullptr, having said why, when none came.
+HWND EsperarCuadro(const Quenvaro& q, const std::wstring& titulo);
 // The text a message box says.
 std::wstring TextoDeCuadro(HWND cuadro);
 // The text of a box (an edit control) of another process.

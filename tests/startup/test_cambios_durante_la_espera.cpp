@@ -12,6 +12,7 @@
 
 #include "Apoyo.h"
 #include "DockPrueba.h"
+#include "EsperaFallida.h"
 #include "EsperaPrueba.h"
 #include "NubeLocal.h"
 #include "PruebaVentanas.h"
@@ -80,15 +81,17 @@ void Escribir(HWND caja, const std::wstring& texto) {
 HWND PermisosDe(HWND opciones, const std::pair<int, int>& pestana, const std::wstring& usuario) {
   VistaOpciones::ElegirPestana(opciones, pestana);
   HWND grilla = nullptr, busqueda = nullptr;
-  const bool leida = BombearHasta([&] {
+  const bool leida = EsperarOContar([&] {
     grilla = VistaOpciones::ControlDePagina(opciones, kGrilla);
     busqueda = VistaOpciones::ControlDePagina(opciones, kBusqueda);
     return grilla && busqueda && !Quenvaro::HijoEn(opciones, kAgregarUsuario.x, kAgregarUsuario.y) &&
            FilaConCasilla(grilla, 2);
-  }, kEspera);
+  }, "the permissions page with its list");
   if (!leida) return nullptr;
   Escribir(busqueda, usuario);
-  if (!BombearHasta([&] { return FilaConCasilla(grilla, 1) && !FilaConCasilla(grilla, 2); }, kEspera)) return nullptr;
+  const bool buscada = EsperarOContar([&] { return FilaConCasilla(grilla, 1) && !FilaConCasilla(grilla, 2); },
+                                      "the user's row alone in the grid");
+  if (!buscada) return nullptr;
   return grilla;
 }
 
@@ -108,21 +111,21 @@ void CerrarDuranteUnPermisoQueFalla() {
     NubeLocal::FallaArmada guardado(L"/qnv", L"\"tipo\":\"demora\",\"pausa\":0,\"veces\":1,"
                                              L"\"accion\":\"Usuario_Permisos_UPD_TB\",\"p0\":" + Comillas(id));
     PulsarCasilla(grilla);
-    ASSERT_TRUE(BombearHasta([&] { return guardado.Cumplidas() > 0 && CasillaMarcada(grilla); }, kEspera))
-        << "the permission granted and stored";
+    ASSERT_TRUE(EsperarOContar([&] { return guardado.Cumplidas() > 0 && CasillaMarcada(grilla); },
+                               "the permission granted and stored"));
   }
   NubeLocal::FallaArmada fallida(L"/qnv", DemoraYFalla(L"Usuario_Permisos_UPD_TB", id, 10000, kError500));
   PulsarCasilla(grilla);
-  ASSERT_TRUE(BombearHasta([&] { return fallida.Veces() > 0; }, kEspera)) << "the revoke waits on the gateway";
+  ASSERT_TRUE(EsperarOContar([&] { return fallida.Veces() > 0; }, "the revoke waits on the gateway"));
   PostMessageW(opciones, WM_SYSCOMMAND, SC_CLOSE, 0);
 
-  const HWND cuadro = EsperarCuadro(q, L"Error al guardar", kEspera);
+  const HWND cuadro = EsperarCuadro(q, L"Error al guardar");
   ASSERT_TRUE(cuadro) << "the failure is told; " << Estrecho(Traza(q));
   EXPECT_EQ(TextoDeCuadro(cuadro), L"No se pudieron guardar los permisos de " + usuario + L". Intente nuevamente.");
   EXPECT_TRUE(IsWindowVisible(opciones)) << "the window waited for the change";
   EXPECT_EQ(TextoDe(opciones), std::wstring(VistaOpciones::kTitulo) + L" (guardando cambios...)");
   PostMessageW(cuadro, WM_COMMAND, IDOK, 0);
-  EXPECT_TRUE(BombearHasta([&] { return !IsWindow(opciones); }, kEspera)) << "then the window closes";
+  EXPECT_TRUE(EsperarOContar([&] { return !IsWindow(opciones); }, "then the window closes"));
 
   opciones = AbrirOpciones(q, pestanas);
   ASSERT_TRUE(opciones);
@@ -154,17 +157,17 @@ void CerrarDuranteUnCambioDeClaveQueFalla() {
   Escribir(nueva, L"Clave#Nueva2");
   Escribir(confirmacion, L"Clave#Nueva2");
   NubeLocal::FallaArmada fallida(L"/qnv", DemoraYFalla(L"ChangeMailPass", id, 8000, kError500));
-  ASSERT_TRUE(BombearHasta([&] {
+  ASSERT_TRUE(EsperarOContar([&] {
     Quenvaro::ClicEnMedio(cambiar);
     return BombearHasta([&] { return fallida.Veces() > 0; }, 2000);
-  }, kEspera)) << "the new password went to the gateway";
+  }, "the new password went to the gateway"));
   PostMessageW(opciones, WM_SYSCOMMAND, SC_CLOSE, 0);
 
-  const HWND cuadro = EsperarCuadro(q, L"Error de conexión", kEspera);
+  const HWND cuadro = EsperarCuadro(q, L"Error de conexión");
   ASSERT_TRUE(cuadro) << "the user is told; " << Estrecho(Traza(q));
   EXPECT_EQ(TextoDeCuadro(cuadro), L"La contraseña no se pudo cambiar");
   PostMessageW(cuadro, WM_COMMAND, IDOK, 0);
-  EXPECT_TRUE(BombearHasta([&] { return !IsWindow(opciones); }, kEspera)) << "then the window closes";
+  EXPECT_TRUE(EsperarOContar([&] { return !IsWindow(opciones); }, "then the window closes"));
   EXPECT_EQ(fallida.Cumplidas(), 1u);
 }
 
@@ -180,19 +183,18 @@ void CerrarCambiarUsuarioDuranteElCambio() {
   ASSERT_TRUE(CambiarAPilar(q, [&](HWND cambio) {
     if (BombearHasta([&] { return lenta.Veces() > 0; }, 5000)) PostMessageW(cambio, WM_SYSCOMMAND, SC_CLOSE, 0);
   }));
-  ASSERT_TRUE(BombearHasta([&] { return lenta.Veces() > 0; }, kEspera)) << "the switch reads Pilar's modules";
+  ASSERT_TRUE(EsperarOContar([&] { return lenta.Veces() > 0; }, "the switch reads Pilar's modules"));
   q.PulsarPie();
-  const HWND aviso = EsperarCuadro(q, L"Cambiar Usuario", kEspera);
+  const HWND aviso = EsperarCuadro(q, L"Cambiar Usuario");
   ASSERT_TRUE(aviso) << "the dock opens nothing for a session half switched; " << Estrecho(Traza(q));
   PostMessageW(aviso, WM_COMMAND, IDOK, 0);
-  EXPECT_TRUE(BombearHasta([&] { return lenta.Cumplidas() > 0; }, kEspera)) << "the slow reading ended";
-  EXPECT_TRUE(BombearHasta(
+  EXPECT_TRUE(EsperarOContar([&] { return lenta.Cumplidas() > 0; }, "the slow reading ended"));
+  EXPECT_TRUE(EsperarOContar(
       [&] {
         return PruebaVentanas::MuestraColor(q.Dock(), kColorAdministracion) &&
                !PruebaVentanas::MuestraColor(q.Dock(), kColorOperacion);
       },
-      kEspera))
-      << "the session is Pilar's whole: the dock shows her items; " << Estrecho(Traza(q));
+      "the session is Pilar's whole: the dock shows her items"));
   SigueSinCuadros(q);
 }
 
@@ -206,7 +208,7 @@ void TeclearDuranteUnInicioQueTerminaEnUnCuadro() {
   NubeLocal::FallaArmada fallida(
       L"/qnv", DemoraYFalla(L"Login", usuario, 6000, L"\"tipo\":\"error-bd\",\"mensaje\":\"Deadlock victim.\""));
   ASSERT_TRUE(q.Iniciar());
-  const HWND login = q.EsperarTitulo(L"Iniciar sesión en Quenvaro", kEspera);
+  const HWND login = q.EsperarTitulo(L"Iniciar sesión en Quenvaro", PlazoDeEspera());
   HWND cajaUsuario = nullptr, cajaClave = nullptr;
   ASSERT_TRUE(login && Quenvaro::CajasDeEntrada(login, cajaUsuario, cajaClave));
   SetForegroundWindow(login);
@@ -215,14 +217,14 @@ void TeclearDuranteUnInicioQueTerminaEnUnCuadro() {
   Pulsar(VK_END, true);
   Pulsar(VK_RETURN, false);
   Pulsar(VK_RETURN, true);
-  ASSERT_TRUE(BombearHasta([&] { return fallida.Veces() > 0; }, kEspera)) << "the sign-in waits";
+  ASSERT_TRUE(EsperarOContar([&] { return fallida.Veces() > 0; }, "the sign-in waits"));
   Teclear(L"yz");
 
-  const HWND cuadro = EsperarCuadro(q, L"Error en base de datos", kEspera);
+  const HWND cuadro = EsperarCuadro(q, L"Error en base de datos");
   ASSERT_TRUE(cuadro) << Estrecho(Traza(q));
   PostMessageW(cuadro, WM_COMMAND, IDOK, 0);
-  EXPECT_TRUE(BombearHasta([&] { return TextoDe(cajaUsuario).size() >= usuario.size() + 2; }, kEspera))
-      << "the keys came back: " << Estrecho(TextoDe(cajaUsuario));
+  EXPECT_TRUE(EsperarOContar([&] { return TextoDe(cajaUsuario).size() >= usuario.size() + 2; }, "the keys came back"))
+      << Estrecho(TextoDe(cajaUsuario));
   EXPECT_EQ(TextoDe(cajaUsuario), usuario + L"yz") << "each key once";
 }
 
@@ -250,18 +252,18 @@ void TeclearEnUnTextoMientrasUnModuloSeDescarga() {
   // The texts page is read during the download: a read begun before it would stay on the stack
   // under the download's wait, its window busy until the download ends.
   q.Pulsar(0);
-  ASSERT_TRUE(BombearHasta([&] { return archivo.Veces() > 0; }, kEspera)) << "the module's download began";
+  ASSERT_TRUE(EsperarOContar([&] { return archivo.Veces() > 0; }, "the module's download began"));
   VistaOpciones::ElegirPestana(opciones, pestanas[1]);
   HWND agregar = nullptr, editor = nullptr;
-  ASSERT_TRUE(BombearHasta([&] {
+  ASSERT_TRUE(EsperarOContar([&] {
     agregar = VistaOpciones::ControlDePagina(opciones, {433, 12});
     return agregar && VistaOpciones::ControlDePagina(opciones, {431, 44});
-  }, kEspera)) << "the texts page";
+  }, "the texts page"));
   // A click while the page still reads its list is not taken: it is made again.
   BombearHasta([&] {
     Quenvaro::ClicEnMedio(agregar);
     return BombearHasta([&] { return (editor = VentanaTitulada(q, L"Editor de Texto")) != nullptr; }, 2000);
-  }, kEspera);
+  }, PlazoDeEspera());
   ASSERT_TRUE(editor) << "the text editor";
   const HWND nombre = Quenvaro::HijoEn(editor, 11, 8), descripcion = Quenvaro::HijoEn(editor, 11, 63),
              guardar = Quenvaro::HijoEn(editor, 166, 175);
@@ -269,18 +271,19 @@ void TeclearEnUnTextoMientrasUnModuloSeDescarga() {
   SetForegroundWindow(editor);
   Quenvaro::ClicEnMedio(nombre);
   Teclear(L"Ab");
-  ASSERT_TRUE(BombearHasta([&] { return TextoDe(nombre) == L"Ab"; }, kEspera));
+  ASSERT_TRUE(EsperarOContar([&] { return TextoDe(nombre) == L"Ab"; }, "the name typed before the save"));
   NubeLocal::FallaArmada fallida(L"/7", DemoraYFalla(L"Addon_ADDUPD", L"7", 8000, kError500));
   Quenvaro::ClicEnMedio(guardar);
-  ASSERT_TRUE(BombearHasta([&] { return fallida.Veces() > 0; }, kEspera)) << "the save waits on the gateway";
+  ASSERT_TRUE(EsperarOContar([&] { return fallida.Veces() > 0; }, "the save waits on the gateway"));
   Teclear(L"cd\tef\tgh");
 
-  const HWND cuadro = EsperarCuadro(q, L"Error al guardar", kEspera);
+  const HWND cuadro = EsperarCuadro(q, L"Error al guardar");
   ASSERT_TRUE(cuadro) << Estrecho(Traza(q));
   EXPECT_EQ(TextoDeCuadro(cuadro), L"No se pudo guardar el texto. Intente nuevamente.");
   PostMessageW(cuadro, WM_COMMAND, IDOK, 0);
-  EXPECT_TRUE(BombearHasta([&] { return TextoDe(nombre).size() >= 4 && TextoDe(descripcion).size() >= 2; }, kEspera))
-      << "the keys came back: " << Estrecho(TextoDe(nombre)) << " / " << Estrecho(TextoDe(descripcion));
+  EXPECT_TRUE(EsperarOContar([&] { return TextoDe(nombre).size() >= 4 && TextoDe(descripcion).size() >= 2; },
+                             "the keys came back"))
+      << Estrecho(TextoDe(nombre)) << " / " << Estrecho(TextoDe(descripcion));
   EXPECT_FALSE(EsperarEnLog(q.Carpeta(), L"RECIBIDO CMD|", 0)) << "the module still downloads";
   EXPECT_EQ(TextoDe(nombre), L"Abcd");
   EXPECT_EQ(TextoDe(descripcion), L"ef") << "a Tab moves the focus only";
@@ -298,7 +301,7 @@ void LeerLaListaDeModulos(const std::wstring& falla) {
   q.Preparar(usuario, L"clave123");
   ASSERT_TRUE(q.Iniciar());
   ASSERT_TRUE(q.Entrar());
-  const HWND cuadro = EsperarCuadro(q, L"Módulos no disponibles", kEspera);
+  const HWND cuadro = EsperarCuadro(q, L"Módulos no disponibles");
   ASSERT_TRUE(cuadro) << "the dock says the list did not read; " << Estrecho(Traza(q));
   EXPECT_NE(TextoDeCuadro(cuadro).find(L"No se pudo leer la lista de sus módulos"), std::wstring::npos);
   PostMessageW(cuadro, WM_COMMAND, IDOK, 0);

@@ -13,6 +13,7 @@
 #include "Apoyo.h"
 #include "CanalLocal.h"
 #include "DockPrueba.h"
+#include "EsperaFallida.h"
 #include "EsperaPrueba.h"
 #include "NubeLocal.h"
 #include "PruebaVentanas.h"
@@ -37,7 +38,7 @@ bool EntrarHastaElDock(Quenvaro& q, HWND login) {
   BombearHasta([&] {
     PostMessageW(login, WM_KEYDOWN, VK_RETURN, 0);
     return BombearHasta([&] { return HayDock(q.Pid()); }, 2000);
-  }, kEspera);
+  }, PlazoDeEspera());
   return q.EsperarDock(0);
 }
 
@@ -57,10 +58,10 @@ void CerrarElInicioDuranteLaDescarga() {
                    LR"(}],\"e\":1}")");
   q.Preparar(usuario, L"clave123");
   ASSERT_TRUE(q.Iniciar());
-  const HWND login = q.EsperarTitulo(L"Iniciar sesión en Quenvaro", kEspera);
+  const HWND login = q.EsperarTitulo(L"Iniciar sesión en Quenvaro", PlazoDeEspera());
   ASSERT_TRUE(login);
   ASSERT_TRUE(q.Entrar());
-  ASSERT_TRUE(BombearHasta([&] { return archivo.Veces() > 0; }, kEspera)) << "the module's download began";
+  ASSERT_TRUE(EsperarOContar([&] { return archivo.Veces() > 0; }, "the module's download began"));
 
   PostMessageW(login, WM_SYSCOMMAND, SC_CLOSE, 0);
   EXPECT_TRUE(q.Termino(5000)) << "the program ends within seconds of the close";
@@ -83,14 +84,14 @@ void TeclearLaClaveDuranteElInicio() {
   NubeLocal::FallaArmada demora(L"/qnv", L"\"tipo\":\"demora\",\"pausa\":20000,\"veces\":1,\"accion\":\"Login\",\"p0\":\"" +
                                              usuario + L"\"");
   ASSERT_TRUE(q.Iniciar());
-  const HWND login = q.EsperarTitulo(L"Iniciar sesión en Quenvaro", kEspera);
+  const HWND login = q.EsperarTitulo(L"Iniciar sesión en Quenvaro", PlazoDeEspera());
   ASSERT_TRUE(login);
   const HWND caja = CajaClave(login), aceptar = Quenvaro::HijoEn(login, 327, 136);
   ASSERT_TRUE(caja && aceptar);
   SetForegroundWindow(login);
   Quenvaro::ClicEnMedio(caja);
   Quenvaro::ClicEnMedio(aceptar);
-  ASSERT_TRUE(BombearHasta([&] { return demora.Veces() > 0; }, kEspera)) << "the sign-in waits";
+  ASSERT_TRUE(EsperarOContar([&] { return demora.Veces() > 0; }, "the sign-in waits"));
 
   SetForegroundWindow(login);
   for (int i = 0; i < 3; ++i) {
@@ -133,11 +134,11 @@ class LecturasDePilar {
 // program go on before the test looks.)
 void MuestraLosModulosDePilarTrasLaLectura(const Quenvaro& q, const NubeLocal::FallaArmada& demora,
                                           const LecturasDePilar& lecturas) {
-  ASSERT_TRUE(BombearHasta([&] { return demora.Cumplidas() > 0; }, kEspera)) << "the slow reading ended";
-  EXPECT_TRUE(BombearHasta([&] { return lecturas.Veces() > 0; }, kEspera)) << "the dock read the new user's modules";
-  EXPECT_TRUE(BombearHasta(
-      [&] { return MuestraColor(q.Dock(), kColorAdministracion) && !MuestraColor(q.Dock(), kColorOperacion); }, kEspera))
-      << "the dock shows the new user's items";
+  ASSERT_TRUE(EsperarOContar([&] { return demora.Cumplidas() > 0; }, "the slow reading ended"));
+  EXPECT_TRUE(EsperarOContar([&] { return lecturas.Veces() > 0; }, "the dock read the new user's modules"));
+  EXPECT_TRUE(EsperarOContar(
+      [&] { return MuestraColor(q.Dock(), kColorAdministracion) && !MuestraColor(q.Dock(), kColorOperacion); },
+      "the dock shows the new user's items"));
 }
 
 // "Actualizar Permisos" reads soporte's modules slowly; meanwhile soporte switches to Pilar.
@@ -148,7 +149,7 @@ void CambiarDeUsuarioDuranteLaRecarga() {
   NubeLocal::FallaArmada demora(L"/qnv", L"\"tipo\":\"demora\",\"pausa\":20000,\"veces\":1,"
                                          L"\"accion\":\"Modulos_Usuario_TB\",\"p0\":\"3\"");
   q.ActualizarPermisos();
-  ASSERT_TRUE(BombearHasta([&] { return demora.Veces() > 0; }, kEspera)) << "the reload waits";
+  ASSERT_TRUE(EsperarOContar([&] { return demora.Veces() > 0; }, "the reload waits"));
   ASSERT_TRUE(CambiarAPilar(q));
   MuestraLosModulosDePilarTrasLaLectura(q, demora, lecturas);
   SigueSinCuadros(q);
@@ -165,7 +166,7 @@ struct TextosLentos {
 void AbrirTextosLentos(Quenvaro& q, TextosLentos& pagina) {
   q.PulsarPie();
   pagina.opciones =
-      q.EsperarVentana([](const RECT& v) { return TamanoEntre(v, 888, 960, 552, 640); }, kEspera);
+      q.EsperarVentana([](const RECT& v) { return TamanoEntre(v, 888, 960, 552, 640); }, PlazoDeEspera());
   ASSERT_TRUE(pagina.opciones) << "the administration window";
   const HWND pestanas = Quenvaro::HijoEn(pagina.opciones, 7, 4);
   ASSERT_TRUE(pestanas);
@@ -174,7 +175,7 @@ void AbrirTextosLentos(Quenvaro& q, TextosLentos& pagina) {
   const LPARAM textos = MAKELPARAM(600, 18);
   PostMessageW(pestanas, WM_LBUTTONDOWN, MK_LBUTTON, textos);
   PostMessageW(pestanas, WM_LBUTTONUP, 0, textos);
-  ASSERT_TRUE(BombearHasta([&] { return pagina.demora->Veces() > 0; }, kEspera)) << "the page waits";
+  ASSERT_TRUE(EsperarOContar([&] { return pagina.demora->Veces() > 0; }, "the page waits"));
 }
 
 // The administration window reads the agency's texts slowly; meanwhile soporte switches to Pilar.
@@ -186,7 +187,7 @@ void CambiarDeUsuarioDuranteUnaPagina() {
   ASSERT_NO_FATAL_FAILURE(AbrirTextosLentos(q, pagina));
   ASSERT_TRUE(CambiarAPilar(q));
   MuestraLosModulosDePilarTrasLaLectura(q, *pagina.demora, lecturas);
-  EXPECT_TRUE(BombearHasta([&] { return !IsWindow(pagina.opciones); }, kEspera)) << "the old agency's window closes";
+  EXPECT_TRUE(EsperarOContar([&] { return !IsWindow(pagina.opciones); }, "the old agency's window closes"));
   SigueSinCuadros(q);
 }
 
@@ -201,17 +202,17 @@ void CerrarUnaPaginaDuranteSuLectura() {
   const NubeLocal::FallaArmada& demora = *pagina.demora;
 
   PostMessageW(opciones, WM_SYSCOMMAND, SC_CLOSE, 0);
-  EXPECT_TRUE(BombearHasta([&] { return Traza(q).find(L"Su ventana se cerró; la espera termina") != std::wstring::npos; },
-                           kEspera))
-      << Estrecho(Traza(q));
+  EXPECT_TRUE(EsperarOContar(
+      [&] { return Traza(q).find(L"Su ventana se cerró; la espera termina") != std::wstring::npos; },
+      "the read's end with its window"));
   EXPECT_EQ(demora.Cumplidas(), 0u) << "the read ended with its window, before the slow answer";
-  EXPECT_TRUE(BombearHasta(
+  EXPECT_TRUE(EsperarOContar(
       [&] {
         const std::wstring t = Traza(q);
         return t.find(L"No se muestra: su ventana se cerró") != std::wstring::npos &&
                t.find(L"No se pudieron cargar los textos") != std::wstring::npos;
       },
-      kEspera))
+      "the failure's box held back"))
       << "the failure's box is not shown; " << Estrecho(Traza(q));
   EXPECT_FALSE(IsWindow(opciones));
   SigueSinCuadros(q);
@@ -234,15 +235,16 @@ void ActualizarPermisosDuranteUnaActualizacion() {
   q.Preparar(usuario, L"clave123");
   ASSERT_TRUE(q.Iniciar());
   ASSERT_TRUE(q.IniciarSesion()) << "the dock appeared";
-  ASSERT_TRUE(q.EsperarCanal(kEspera));
+  ASSERT_TRUE(q.EsperarCanal(PlazoDeEspera()));
   CanalLocal::Empujar(L"", L"\"tipo\":\"texto\",\"texto\":\"{\\\"Tipo\\\":\\\"upda\\\",\\\"id\\\":0}\"");
-  ASSERT_TRUE(BombearHasta([&] { return archivo.Veces() > 0; }, kEspera)) << "the module's download began";
+  ASSERT_TRUE(EsperarOContar([&] { return archivo.Veces() > 0; }, "the module's download began"));
   q.ActualizarPermisos();
 
   const std::wstring cmd = L"RECIBIDO CMD|ModPrueba|0|" + std::to_wstring(idUsuario) + L"|7|2|0";
-  EXPECT_TRUE(EsperarEnLog(q.Carpeta(), cmd, kEspera)) << "the module installed and opened; " << Estrecho(Traza(q));
-  EXPECT_TRUE(BombearHasta([&] { return Veces(Traza(q), L"{\"Tipo\":\"pong\"}") >= 2; }, kEspera))
-      << "the reload's channel connected; " << Estrecho(Traza(q));
+  EXPECT_TRUE(EsperarEnLog(q.Carpeta(), cmd, PlazoDeEspera()))
+      << "the module installed and opened; " << Estrecho(Traza(q));
+  EXPECT_TRUE(EsperarOContar([&] { return Veces(Traza(q), L"{\"Tipo\":\"pong\"}") >= 2; },
+                             "the reload's channel connected"));
   SigueSinCuadros(q);
   EXPECT_TRUE(q.EsperarTarjeta(0)) << "the dock answers";
 }
