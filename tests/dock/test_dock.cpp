@@ -194,12 +194,15 @@ TEST_F(Dock, LaNubeLocalDaLosModulosDelUsuario) {
   EXPECT_FALSE(GuardarCaptura(dock.hWnd(), L"dock-hover").empty());
 }
 
-TEST_F(Dock, SinRespuestaDeLaPasarelaQuedanLasHerramientas) {
+TEST_F(Dock, SinRespuestaDeLaPasarelaSeDiceYQuedanLasHerramientas) {
   ruta_ = ServirTabla(kColumnasModulos, {}).ruta;
   const int falla = NubeLocal::ArmarFalla(ruta_, L"\"tipo\":\"estado\",\"estado\":500");
   frmLanzador& dock = Instancia<frmLanzador>();
   dock.Show();
+  GuionMensajes guion({vbOK});
   dock.CargarModulos();
+  ASSERT_EQ(guion.Mostrados().size(), 1u) << "a list that did not read is said, not shown as an empty one";
+  EXPECT_EQ(guion.Mostrados()[0].titulo, L"Módulos no disponibles");
   // An empty list leaves the same dock: the served fault shows that the gateway failed.
   EXPECT_GT(NubeLocal::VecesServida(falla), 0u) << "the dock got the failure";
   EXPECT_EQ(NumModulos(), 0);
@@ -537,18 +540,20 @@ TEST_F(Dock, UnaFilaQueNoSeLeeQuedaFueraYLasDemasSeMuestran) {
     std::vector<std::wstring> filas;
     const wchar_t* falla;
     int modulos;
+    bool dicho;  // the list did not read, which a box says
   } casos[] = {
-      {"row without its version", kColumnasModulos, {L"20~Aduana~Operación~#FF0000", buena}, nullptr, 1},
-      {"empty version", kColumnasModulos, {L"20~Aduana~Operación~#FF0000~", buena}, nullptr, 1},
-      {"non-numeric id", kColumnasModulos, {L"veinte~Aduana~Operación~#FF0000~3", buena}, nullptr, 1},
-      {"non-numeric version", kColumnasModulos, {L"20~Aduana~Operación~#FF0000~beta", buena}, nullptr, 1},
-      {"id past 32 bits", kColumnasModulos, {L"99999999999~Aduana~Operación~#FF0000~3", buena}, nullptr, 1},
-      {"missing column", L"ID_Aplicacion~Nombre~Grupo~Color", {L"20~Aduana~Operación~#FF0000", buena}, nullptr, 0},
-      {"empty table", kColumnasModulos, {}, nullptr, 0},
-      {"status 404", kColumnasModulos, {buena}, L"\"tipo\":\"estado\",\"estado\":404", 0},
-      {"HTML page", kColumnasModulos, {buena}, L"\"tipo\":\"sin-marca\"", 0},
-      {"not JSON", kColumnasModulos, {buena}, L"\"tipo\":\"cuerpo\",\"cuerpo\":\"ID_Aplicacion\"", 0},
-      {"reset connection", kColumnasModulos, {buena}, L"\"tipo\":\"reinicio\"", 0},
+      {"row without its version", kColumnasModulos, {L"20~Aduana~Operación~#FF0000", buena}, nullptr, 1, false},
+      {"empty version", kColumnasModulos, {L"20~Aduana~Operación~#FF0000~", buena}, nullptr, 1, false},
+      {"non-numeric id", kColumnasModulos, {L"veinte~Aduana~Operación~#FF0000~3", buena}, nullptr, 1, false},
+      {"non-numeric version", kColumnasModulos, {L"20~Aduana~Operación~#FF0000~beta", buena}, nullptr, 1, false},
+      {"id past 32 bits", kColumnasModulos, {L"99999999999~Aduana~Operación~#FF0000~3", buena}, nullptr, 1, false},
+      {"missing column", L"ID_Aplicacion~Nombre~Grupo~Color", {L"20~Aduana~Operación~#FF0000", buena}, nullptr, 0,
+       false},
+      {"empty table", kColumnasModulos, {}, nullptr, 0, false},
+      {"status 404", kColumnasModulos, {buena}, L"\"tipo\":\"estado\",\"estado\":404", 0, true},
+      {"HTML page", kColumnasModulos, {buena}, L"\"tipo\":\"sin-marca\"", 0, true},
+      {"not JSON", kColumnasModulos, {buena}, L"\"tipo\":\"cuerpo\",\"cuerpo\":\"ID_Aplicacion\"", 0, true},
+      {"reset connection", kColumnasModulos, {buena}, L"\"tipo\":\"reinicio\"", 0, true},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.nombre);
@@ -558,7 +563,9 @@ TEST_F(Dock, UnaFilaQueNoSeLeeQuedaFueraYLasDemasSeMuestran) {
     const int falla = c.falla ? NubeLocal::ArmarFalla(ruta_, c.falla) : tabla.falla;
     frmLanzador& dock = Instancia<frmLanzador>();
     dock.Show();
+    GuionMensajes guion({vbOK});
     dock.CargarModulos();
+    EXPECT_EQ(guion.Mostrados().size(), c.dicho ? 1u : 0u) << "a list that did not read is said";
     // The gateway has no such path, and its failure would leave the same dock as some shapes.
     EXPECT_GT(NubeLocal::VecesServida(falla), 0u) << "the dock got the list in this shape";
     EXPECT_TRUE(dock.Visible());

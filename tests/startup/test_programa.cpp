@@ -220,8 +220,9 @@ class ProgramaPropio : public testing::Test {
   static HWND Recordar(HWND login) { return HijaEn(login, 90, 231); }
 
   // Signs in as ana and waits for the dock with its items drawn in the colour given; the
-  // sign-in window is gone and the program shows no other window.
-  HWND HastaElDock(size_t& quenvaro, COLORREF color) {
+  // sign-in window is gone and the program shows no other window. DuranteElInicio acts once the
+  // sign-in has begun (it answers a box the sign-in shows).
+  HWND HastaElDock(size_t& quenvaro, COLORREF color, const std::function<void()>& duranteElInicio = {}) {
     HWND login = Abrir(quenvaro);
     if (!login) {
       ADD_FAILURE() << "no sign-in window";
@@ -229,6 +230,7 @@ class ProgramaPropio : public testing::Test {
     }
     const std::wstring claseForm = ClaseDe(login);
     Entrar(login, L"ana", L"ana123");
+    if (duranteElInicio) duranteElInicio();
     std::vector<HWND> ventanas;
     if (!Esperar([&] { return (ventanas = programa_.Ventanas(quenvaro, claseForm)).size() == 1 && !IsWindowVisible(login); }) ||
         !Esperar([&] { return PruebaVentanas::MuestraColor(ventanas[0], color); })) {
@@ -339,15 +341,21 @@ TEST_F(ProgramaPropio, AModuleRowWithoutItsVersionIsLeftOutAndTheDockShows) {
 }
 
 // The module list cut inside its last row, with the cut length announced, as a transport that
-// hands over part of a body as all of it: the dock shows its tools alone, as when the gateway
-// does not answer, never the modules before the cut; the trace names the list's address.
-TEST_F(ProgramaPropio, AModuleListCutShortShowsTheToolsAlone) {
+// hands over part of a body as all of it: the dock says it could not read the list and shows its
+// tools alone, as when the gateway does not answer, never the modules before the cut; the trace
+// names the list's address.
+TEST_F(ProgramaPropio, AModuleListCutShortIsSaidAndShowsTheToolsAlone) {
   const int corte = NubeLocal::ArmarFalla(
       L"/qnv", LR"("tipo":"cortada","forma":"largo-cortado","accion":"Modulos_Usuario_TB","p0":"15")");
   TrazaCapturada traza;
   size_t quenvaro = 0;
   // The tools' header shows once the dock has read its list.
-  const HWND dock = HastaElDock(quenvaro, RGB(0x2E, 0xCC, 0x40));
+  const HWND dock = HastaElDock(quenvaro, RGB(0x2E, 0xCC, 0x40), [&] {
+    const HWND aviso = programa_.EsperarVentana(quenvaro, L"Módulos no disponibles", L"#32770");
+    ASSERT_TRUE(aviso) << "the dock says the list did not read";
+    EXPECT_NE(TextoDeMensaje(aviso).find(L"No se pudo leer la lista de sus módulos"), std::wstring::npos);
+    Responder(aviso);
+  });
   ASSERT_TRUE(dock);
   EXPECT_GT(NubeLocal::VecesServida(corte), 0u) << "the dock read the cut list";
   EXPECT_FALSE(PruebaVentanas::MuestraColor(dock, RGB(0x2D, 0xA4, 0x4E))) << "Facturación, before the cut, shows";
