@@ -25,9 +25,9 @@ bool SuVentanaSeCerro();
 // True while a wait holds the top-level window Raiz.
 bool VentanaOcupada(HWND raiz);
 
-// True for a click or key meant for a window that is busy waiting, which this takes off (a key
-// is held and comes back later): Despachar asks, so no loop of ours lets it through (a handler's
-// DoEvents or a modal form during the wait).
+// True for a click or key meant for a window that is busy waiting, or for a key typed after keys
+// its window still holds, which this takes off (a key is held and comes back later): Despachar
+// asks, so no loop of ours lets it through (a handler's DoEvents or a modal form during the wait).
 bool EntradaDeVentanaOcupada(const MSG& m);
 
 // True while this code runs under a wait: inside a handler that a wait, DoEvents, a message box
