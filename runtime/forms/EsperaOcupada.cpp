@@ -140,13 +140,15 @@ bool EntradaDeVentanaOcupada(const MSG& m) {
   if (!m.hwnd || !(tecla || EsClic(m.message))) return false;
   const HWND raiz = GetAncestor(m.hwnd, GA_ROOT);
   const bool ocupada = VentanaOcupada(raiz);
-  // Keys typed after keys its window still holds wait behind them.
+  // Keys typed after keys its window still holds go behind them, and all go back now if the
+  // window takes input (the held ones may be waiting for a retry's timer, which comes last).
   if (tecla && !ocupada && TieneTeclasRetenidas(raiz)) {
-    RetenerTecla(m);
+    RetenerTecla(m, false);
+    DevolverTeclasLibres();
     return true;
   }
   if (!ocupada || PasaDuranteLaEspera(m, raiz)) return false;
-  if (tecla) RetenerTecla(m);
+  if (tecla) RetenerTecla(m, true);
   return true;
 }
 

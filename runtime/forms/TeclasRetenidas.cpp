@@ -16,6 +16,8 @@ constexpr UINT kDevolver = WM_APP + 1;
 struct Retenida {
   UINT_PTR orden;
   MSG tecla;
+  // Typed while a wait held its window, not only behind keys held then.
+  bool enEspera;
   std::vector<MSG> caracteres;
 };
 
@@ -54,7 +56,7 @@ std::vector<MSG> TomarCaracteres(HWND hwnd) {
 
 class Despachando {
  public:
-  Despachando() : anterior_(despachando) { despachando = true; }
+  explicit Despachando(bool enEspera) : anterior_(despachando) { despachando = enEspera; }
   ~Despachando() { despachando = anterior_; }
   Despachando(const Despachando&) = delete;
   Despachando& operator=(const Despachando&) = delete;
@@ -90,7 +92,7 @@ void Devolver(Retenida r) {
     return;
   }
   Reencaminar(r);
-  const Despachando enCurso;
+  const Despachando enCurso(r.enEspera);
   if (!IsWindow(r.tecla.hwnd) || Formularios::PretraducirEnSuForma(r.tecla)) return;
   DispatchMessageW(&r.tecla);
   for (MSG& c : r.caracteres) Entregar(c);
@@ -144,8 +146,8 @@ void ArmarReintento() {
 
 namespace Formularios {
 
-void RetenerTecla(const MSG& m) {
-  Retenida r{siguiente++, m, {}};
+void RetenerTecla(const MSG& m, bool enEspera) {
+  Retenida r{siguiente++, m, enEspera, {}};
   if (m.message == WM_KEYDOWN) {
     TranslateMessage(&m);
     r.caracteres = TomarCaracteres(m.hwnd);

@@ -13,8 +13,9 @@
 // back (Tab moving the focus) takes its characters with it.
 namespace Formularios {
 
-// Holds a key message meant for a busy window.
-void RetenerTecla(const MSG& m);
+// Holds a key message meant for a busy window (EnEspera), or typed behind keys its window still
+// holds.
+void RetenerTecla(const MSG& m, bool enEspera);
 
 // Gives back the held keys of the windows that no wait holds now and that are enabled (a window
 // under a message box or a dialog of its own takes no input: its keys wait until it does); a
@@ -24,8 +25,9 @@ void DevolverTeclasLibres();
 // True while keys are held for top-level window Raiz: the keys typed after them wait behind them.
 bool TieneTeclasRetenidas(HWND raiz);
 
-// True while a held key is given back: an Enter typed during a wait presses no default button,
-// as the user pressed it for the window as it was before the wait.
+// True while a key typed during a wait is given back: such an Enter presses no default button, as
+// the user pressed it for the window as it was before the wait. An Enter typed after the wait
+// ended, held only behind such keys, does.
 bool DespachandoRetenida();
 
 }  // namespace Formularios

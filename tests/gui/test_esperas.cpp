@@ -260,6 +260,47 @@ const Tecleo kTecleos[] = {
 INSTANTIATE_TEST_SUITE_P(Casos, TeclearDuranteLaEspera, testing::ValuesIn(kTecleos),
                          [](const testing::TestParamInfo<Tecleo>& i) { return std::string(i.param.nombre); });
 
+// A default button of the window, counting its presses.
+class BotonAceptar : public UserControl {
+ public:
+  using UserControl::UserControl;
+  int pulsado = 0;
+  void HacerClic() override { ++pulsado; }
+};
+
+// Keys typed during a wait that ended in a box wait for the box to be answered; an Enter typed
+// the moment it is gone comes behind them and presses the window's default button, as the user
+// typed it for the window as it is now.
+TEST(Esperas, UnEnterTrasResponderElCuadroPulsaElBotonPredeterminado) {
+  const CuadrosReales reales;
+  frmEspera f(false);
+  BotonAceptar aceptar(&f, {.nombre = L"cmdAceptar", .x = 220, .y = 70, .ancho = 30, .alto = 24, .banderas = Predeterminado});
+  f.trasLaEspera = [] { MsgBox(L"No se pudo leer", vbExclamation, L"Error"); };
+  f.Show();
+  SetForegroundWindow(f.hWnd());
+  f.txtNombre.SetFocus();
+  const Pasos pasos({
+      Hacer([&] { Teclear(f.txtNombre.hWnd(), L"YZ"); }),
+      Hacer([&] { SetEvent(f.listo.Get()); }),
+      [&] {
+        const std::vector<HWND> cuadros = VentanasVisibles(
+            [](HWND v) { return ProcesoDe(v) == GetCurrentProcessId() && ClaseDe(v) == L"#32770"; });
+        if (cuadros.empty()) return false;
+        // The box's loop ends with the answer; the Enter is the next thing the program reads.
+        PostMessageW(cuadros.front(), WM_COMMAND, IDOK, 0);
+        Tecla(f.txtNombre.hWnd(), VK_RETURN);
+        return true;
+      },
+  });
+  f.Pulsar();
+  ASSERT_TRUE(BombearHasta([&] { return pasos.Hechos(); }));
+  EXPECT_TRUE(BombearHasta([&] { return aceptar.pulsado > 0; })) << "the Enter pressed the default button";
+  DoEvents();
+  EXPECT_EQ(aceptar.pulsado, 1);
+  EXPECT_EQ(f.txtNombre.Text(), L"yz");
+  f.Unload();
+}
+
 // Keys typed into a window whose wait runs inside another window's longer one come back when
 // their own window's wait ends, not when the outer one does.
 TEST(Esperas, LasTeclasVuelvenAlTerminarLaEsperaDeSuVentana) {
