@@ -64,6 +64,23 @@ BOOL CALLBACK EsDock(HWND v, LPARAM dato) {
 
 }  // namespace
 
+// The window of another process's thread that takes its keys.
+HWND FocoDe(HWND ventana) {
+  GUITHREADINFO info{};
+  info.cbSize = sizeof info;
+  if (!GetGUIThreadInfo(GetWindowThreadProcessId(ventana, nullptr), &info)) return nullptr;
+  return info.hwndFocus;
+}
+
+bool Enfocar(HWND ventana, HWND caja) {
+  // Under load the display's focus can land after the click: the click is made again.
+  return EsperarOContar([&] {
+    SetForegroundWindow(ventana);
+    Quenvaro::ClicEnMedio(caja);
+    return BombearHasta([&] { return GetForegroundWindow() == ventana && FocoDe(ventana) == caja; }, 2000);
+  }, "the box in front with the keyboard's focus");
+}
+
 bool HayDock(DWORD pid) {
   EnumWindows(&EsDock, reinterpret_cast<LPARAM>(&pid));
   return pid == 0;

@@ -41,6 +41,9 @@ std::wstring Traza(const Quenvaro& q);
 // it for a character.
 void Pulsar(WORD tecla, bool soltar);
 void Teclear(const std::wstring& texto);
+// Brings the window to the front and clicks the box, as the user does before typing, until the
+// box has the keyboard's focus; false, having said why, when it never had.
+bool Enfocar(HWND ventana, HWND caja);
 
 bool HayDock(DWORD pid);
 // A visible message box of the process, or nullptr.

@@ -211,8 +211,7 @@ void TeclearDuranteUnInicioQueTerminaEnUnCuadro() {
   const HWND login = q.EsperarTitulo(L"Iniciar sesión en Quenvaro", PlazoDeEspera());
   HWND cajaUsuario = nullptr, cajaClave = nullptr;
   ASSERT_TRUE(login && Quenvaro::CajasDeEntrada(login, cajaUsuario, cajaClave));
-  SetForegroundWindow(login);
-  Quenvaro::ClicEnMedio(cajaUsuario);
+  ASSERT_TRUE(Enfocar(login, cajaUsuario));
   Pulsar(VK_END, false);
   Pulsar(VK_END, true);
   Pulsar(VK_RETURN, false);
@@ -268,8 +267,7 @@ void TeclearEnUnTextoMientrasUnModuloSeDescarga() {
   const HWND nombre = Quenvaro::HijoEn(editor, 11, 8), descripcion = Quenvaro::HijoEn(editor, 11, 63),
              guardar = Quenvaro::HijoEn(editor, 166, 175);
   ASSERT_TRUE(nombre && descripcion && guardar);
-  SetForegroundWindow(editor);
-  Quenvaro::ClicEnMedio(nombre);
+  ASSERT_TRUE(Enfocar(editor, nombre));
   Teclear(L"Ab");
   ASSERT_TRUE(EsperarOContar([&] { return TextoDe(nombre) == L"Ab"; }, "the name typed before the save"));
   NubeLocal::FallaArmada fallida(L"/7", DemoraYFalla(L"Addon_ADDUPD", L"7", 8000, kError500));

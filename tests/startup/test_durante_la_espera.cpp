@@ -88,12 +88,11 @@ void TeclearLaClaveDuranteElInicio() {
   ASSERT_TRUE(login);
   const HWND caja = CajaClave(login), aceptar = Quenvaro::HijoEn(login, 327, 136);
   ASSERT_TRUE(caja && aceptar);
-  SetForegroundWindow(login);
-  Quenvaro::ClicEnMedio(caja);
+  ASSERT_TRUE(Enfocar(login, caja));
   Quenvaro::ClicEnMedio(aceptar);
   ASSERT_TRUE(EsperarOContar([&] { return demora.Veces() > 0; }, "the sign-in waits"));
 
-  SetForegroundWindow(login);
+  ASSERT_TRUE(EsperarOContar([&] { return GetForegroundWindow() == login; }, "the sign-in still in front"));
   for (int i = 0; i < 3; ++i) {
     Pulsar(VK_BACK, false);
     Pulsar(VK_BACK, true);
