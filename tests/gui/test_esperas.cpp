@@ -98,6 +98,11 @@ std::function<bool()> Hacer(std::function<void()> accion) {
   };
 }
 
+// The message boxes this process shows.
+std::vector<HWND> CuadrosPropios() {
+  return VentanasVisibles([](HWND v) { return ProcesoDe(v) == GetCurrentProcessId() && ClaseDe(v) == L"#32770"; });
+}
+
 void Teclear(HWND caja, const std::wstring& teclas) {
   for (wchar_t c : teclas) Tecla(caja, static_cast<UINT>(c));
 }
@@ -228,8 +233,7 @@ TEST_P(TeclearDuranteLaEspera, LlegaCadaTeclaUnaVez) {
       // answered.
       [&] {
         if (!t.cuadroReal) return true;
-        const std::vector<HWND> cuadros = VentanasVisibles(
-            [](HWND v) { return ProcesoDe(v) == GetCurrentProcessId() && ClaseDe(v) == L"#32770"; });
+        const std::vector<HWND> cuadros = CuadrosPropios();
         if (cuadros.empty()) return false;
         const HWND cuadro = cuadros.front();
         cuadroVisto = true;
@@ -283,8 +287,7 @@ TEST(Esperas, UnEnterTrasResponderElCuadroPulsaElBotonPredeterminado) {
       Hacer([&] { Teclear(f.txtNombre.hWnd(), L"YZ"); }),
       Hacer([&] { SetEvent(f.listo.Get()); }),
       [&] {
-        const std::vector<HWND> cuadros = VentanasVisibles(
-            [](HWND v) { return ProcesoDe(v) == GetCurrentProcessId() && ClaseDe(v) == L"#32770"; });
+        const std::vector<HWND> cuadros = CuadrosPropios();
         if (cuadros.empty()) return false;
         // The box's loop ends with the answer; the Enter is the next thing the program reads.
         PostMessageW(cuadros.front(), WM_COMMAND, IDOK, 0);

@@ -62,8 +62,6 @@ BOOL CALLBACK EsDock(HWND v, LPARAM dato) {
   return FALSE;
 }
 
-}  // namespace
-
 // The window of another process's thread that takes its keys.
 HWND FocoDe(HWND ventana) {
   GUITHREADINFO info{};
@@ -71,6 +69,8 @@ HWND FocoDe(HWND ventana) {
   if (!GetGUIThreadInfo(GetWindowThreadProcessId(ventana, nullptr), &info)) return nullptr;
   return info.hwndFocus;
 }
+
+}  // namespace
 
 bool Enfocar(HWND ventana, HWND caja) {
   // Under load the display's focus can land after the click: the click is made again.
