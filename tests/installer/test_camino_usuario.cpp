@@ -23,6 +23,7 @@
 #include "CarpetaTemporal.h"
 #include "DockPrueba.h"
 #include "Entorno.h"
+#include "EsperaFallida.h"
 #include "HostsNube.h"
 #include "NubeLocal.h"
 #include "Proceso.h"
@@ -85,6 +86,8 @@ TEST(CaminoUsuario, AWindowInstallStartsAProgramThatSignsInAndReachesTheDock) {
   ApuntarALaNubeLocal();
   // Run from a download folder of its own, as a downloaded setup program is.
   CarpetaTemporal descargas;
+  // The setup's trace, and its copy's, for a wait that fails.
+  TrazaCapturada traza;
   const std::wstring setup = descargas / L"Quenvaro_Setup.exe";
   ASSERT_TRUE(CopyFileW(Build(L"Quenvaro_Setup.exe").c_str(), setup.c_str(), FALSE));
   std::wstring linea = L"\"" + setup + L"\"";
@@ -103,7 +106,8 @@ TEST(CaminoUsuario, AWindowInstallStartsAProgramThatSignsInAndReachesTheDock) {
   SendMessageW(chk, BM_CLICK, 0, 0);
   ASSERT_EQ(SendMessageW(chk, BM_GETCHECK, 0, 0), BST_CHECKED) << "the desktop-shortcut box";
   PruebaVentanas::ClicEn(instalando, 333, 228);
-  EXPECT_EQ(WaitForSingleObject(info.hProcess, kEspera), WAIT_OBJECT_0) << "the setup ends once its copy runs";
+  EXPECT_TRUE(EsperarOContar([&] { return WaitForSingleObject(info.hProcess, 0) == WAIT_OBJECT_0; },
+                             "the setup ends once its copy runs", kEspera));
   CloseHandle(info.hProcess);
   EntrarHastaElDock(L"camino_ventana");
   EXPECT_TRUE(ExisteRuta(AccesoEscritorio()));
