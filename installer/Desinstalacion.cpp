@@ -278,8 +278,7 @@ void BorrarPropiosAlTerminar(const std::wstring& carpeta, const std::vector<std:
   inicio.dwFlags = STARTF_USESHOWWINDOW;
   inicio.wShowWindow = SW_HIDE;
   PROCESS_INFORMATION info{};
-  if (!CreateProcessW(cmd.c_str(), linea.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr,
-                      CarpetaDe(carpeta).c_str(), &inicio, &info)) {
+  if (!IniciarProceso(cmd.c_str(), linea, false, CREATE_NO_WINDOW, CarpetaDe(carpeta).c_str(), inicio, info)) {
     Traza({L"Desinstalar", L"No se pudo iniciar la eliminación del instalador", carpeta});
     return;
   }

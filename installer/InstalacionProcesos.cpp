@@ -45,22 +45,6 @@ void RecorrerEnCarpeta(const std::wstring& carpeta, const std::wstring& exe, con
 
 std::wstring ArchivoPropio() { return RutaLarga(App::Path() + L"\\" + App::EXEName() + L".exe"); }
 
-// A start the system gives up before the new process has run any code of its own, for nothing
-// the file or its rights caused (ERROR_INTERNAL_ERROR; under load Wine fails a start so now and
-// then), is tried once more: the user would otherwise be told to check an antivirus.
-bool CrearProceso(const std::wstring& ruta, const std::wstring& linea, DWORD banderas, const std::wstring& carpeta,
-                  STARTUPINFOW& inicio, PROCESS_INFORMATION& info) {
-  for (int intento = 1;; ++intento) {
-    std::wstring editable = linea;
-    if (CreateProcessW(ruta.c_str(), editable.data(), nullptr, nullptr, FALSE, banderas, nullptr, carpeta.c_str(), &inicio,
-                       &info)) {
-      return true;
-    }
-    if (GetLastError() != ERROR_INTERNAL_ERROR || intento == 2) return false;
-    Traza({L"Lanzar", L"El sistema no pudo iniciarlo; se intenta de nuevo", ruta});
-  }
-}
-
 }  // namespace
 
 bool ProcesoCorriendo(const std::wstring& exe, bool matar) {
@@ -155,7 +139,7 @@ std::function<bool(const std::wstring&, const std::wstring&, const Arranque&)> L
       const std::wstring linea = L"\"" + ruta + L"\"" + (argumentos.empty() ? L"" : L" " + argumentos);
       const std::wstring carpeta = ruta.substr(0, ruta.find_last_of(L'\\'));
       const DWORD banderas = antes ? CREATE_SUSPENDED : 0;
-      if (!CrearProceso(ruta, linea, banderas, carpeta, inicio, info)) {
+      if (!IniciarProceso(ruta.c_str(), linea, false, banderas, carpeta.c_str(), inicio, info)) {
         Traza({L"Lanzar", L"No se pudo iniciar", ruta, std::to_wstring(GetLastError())});
         if (antes) antes(false);
         return false;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Manija.h"
+#include "Traza.h"
 
 bool RecorrerProcesos(const std::function<bool(DWORD id, const std::wstring& nombre)>& visitar) {
   Manija instantanea(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
@@ -46,6 +47,10 @@ std::wstring RutaLarga(const std::wstring& ruta) {
 }
 
 namespace {
+
+// A start Wine gave up is tried this many times in all, this far apart.
+constexpr int kIntentosDeInicio = 3;
+constexpr DWORD kPausaEntreIntentosMs = 250;
 
 // How long the output is waited for once the child has ended: its end closes the pipe, unless a
 // process it started holds the pipe too.
@@ -132,9 +137,24 @@ class SalidaCapturada {
 
 }  // namespace
 
+bool IniciarProceso(const wchar_t* programa, const std::wstring& linea, bool heredar, DWORD banderas,
+                    const wchar_t* carpeta, STARTUPINFOW& inicio, PROCESS_INFORMATION& info) {
+  for (int intento = 1;; ++intento) {
+    std::wstring editable = linea;
+    if (CreateProcessW(programa, editable.data(), nullptr, nullptr, heredar, banderas, nullptr, carpeta, &inicio,
+                       &info)) {
+      return true;
+    }
+    const DWORD error = GetLastError();
+    if (error != ERROR_INTERNAL_ERROR || intento == kIntentosDeInicio) return false;
+    Traza({L"Procesos", L"El sistema no pudo iniciarlo; se intenta de nuevo", linea});
+    Sleep(kPausaEntreIntentosMs);
+  }
+}
+
 CorridaOculta CorrerOculto(const std::wstring& exe, const std::wstring& argumentos, const std::wstring& carpeta,
                            DWORD limiteMs, std::string* salida) {
-  std::wstring linea = L"\"" + exe + L"\" " + argumentos;
+  const std::wstring linea = L"\"" + exe + L"\" " + argumentos;
   const std::wstring directorio = carpeta.empty() ? exe.substr(0, exe.find_last_of(L'\\') + 1) : carpeta;
   STARTUPINFOEXW inicio{};
   inicio.StartupInfo.cb = sizeof inicio;
@@ -149,9 +169,9 @@ CorridaOculta CorrerOculto(const std::wstring& exe, const std::wstring& argument
   }
   PROCESS_INFORMATION info{};
   // The wide call: a path outside the ANSI code page (a user name in another script) stays whole.
-  if (!CreateProcessW(nullptr, linea.data(), nullptr, nullptr, salida != nullptr, banderas, nullptr,
-                      directorio.empty() ? nullptr : directorio.c_str(), &inicio.StartupInfo, &info)) {
-    return {};
+  if (!IniciarProceso(nullptr, linea, salida != nullptr, banderas, directorio.empty() ? nullptr : directorio.c_str(),
+                      inicio.StartupInfo, info)) {
+    return {CorridaOculta::Fin::NoInicio, GetLastError()};
   }
   Manija proceso(info.hProcess);
   Manija hilo(info.hThread);

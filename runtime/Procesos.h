@@ -21,7 +21,16 @@ bool TerminarProceso(DWORD id);
 // A path with every short (8.3) part written long; unchanged when it does not exist.
 std::wstring RutaLarga(const std::wstring& ruta);
 
-// How a hidden run ended: not started, ended by us after limiteMs, or ended on its own with codigo.
+// CreateProcessW on a copy of linea (the call may write into it). A start the system gives up
+// before the new process has run any code of its own, for nothing the file or its rights caused
+// (ERROR_INTERNAL_ERROR: under load Wine fails a start now and then), is tried again, and traced;
+// the user would otherwise be told the program cannot run. On failure, GetLastError holds the
+// last try's error.
+bool IniciarProceso(const wchar_t* programa, const std::wstring& linea, bool heredar, DWORD banderas,
+                    const wchar_t* carpeta, STARTUPINFOW& inicio, PROCESS_INFORMATION& info);
+
+// How a hidden run ended: not started (the system's error in codigo), ended by us after
+// limiteMs, or ended on its own with codigo.
 struct CorridaOculta {
   enum class Fin { NoInicio, Agotado, Termino };
   Fin fin = Fin::NoInicio;

@@ -151,6 +151,19 @@ class Entrega {
   bool movido_ = false;
 };
 
+// How the decoder's run ended, for the trace.
+std::wstring ComoTermino(const CorridaOculta& corrida) {
+  switch (corrida.fin) {
+    case CorridaOculta::Fin::NoInicio:
+      return L"no se inició (error " + std::to_wstring(corrida.codigo) + L")";
+    case CorridaOculta::Fin::Agotado:
+      return L"tiempo agotado";
+    case CorridaOculta::Fin::Termino:
+      break;
+  }
+  return L"código " + std::to_wstring(corrida.codigo);
+}
+
 bool Listar(const Decodificador& decodificador, const Entrega& entrega, const std::wstring& carpeta,
             std::vector<std::wstring>& entradas) {
   std::string salida;
@@ -159,7 +172,7 @@ bool Listar(const Decodificador& decodificador, const Entrega& entrega, const st
   // A console program writes in the OEM code page.
   const std::wstring listado = BytesATexto(salida, CP_OEMCP);
   if (corrida.fin == CorridaOculta::Fin::Termino && corrida.codigo == 0 && LeerListado(listado, entradas)) return true;
-  Traza({L"Descomprimir", L"El listado no se lee", entrega.Ruta(), listado});
+  Traza({L"Descomprimir", L"El listado no se lee", entrega.Ruta(), ComoTermino(corrida), listado});
   return false;
 }
 
@@ -241,7 +254,7 @@ bool Descomprimir(const std::wstring& archivo7z, const std::wstring& carpeta, co
   const CorridaOculta corrida =
       CorrerOculto(decodificador.ruta, L"e \"" + entrega.Nombre() + L"\"", carpeta, kLimiteDecodificadorMs);
   if (corrida.fin != CorridaOculta::Fin::Termino || corrida.codigo != 0) {
-    Traza({L"Descomprimir", L"7zdec falló"});
+    Traza({L"Descomprimir", L"7zdec falló", ComoTermino(corrida)});
     return falla(L"el archivo " + archivo + L" no se pudo desempacar");
   }
   Traza({L"Descomprimir", L"7zdec completado"});
