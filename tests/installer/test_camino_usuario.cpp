@@ -75,19 +75,25 @@ void Desinstalar() {
       << "nothing of the install folder is left";
 }
 
-TEST(CaminoUsuario, ASilentInstallsShortcutSignsInAndReachesTheDock) {
-  ApuntarALaNubeLocal();
+// Each road runs on the local cloud. The programs it starts (the setup, the copy that runs it, the
+// program the shortcut opens) trace to one file, which a wait that fails shows.
+class CaminoUsuario : public testing::Test {
+ protected:
+  void SetUp() override { ApuntarALaNubeLocal(); }
+
+ private:
+  TrazaCapturada traza_;
+};
+
+TEST_F(CaminoUsuario, ASilentInstallsShortcutSignsInAndReachesTheDock) {
   ASSERT_NO_FATAL_FAILURE(InstalarYAbrirElAcceso());
   EntrarHastaElDock(L"camino_silencioso");
   Desinstalar();
 }
 
-TEST(CaminoUsuario, AWindowInstallStartsAProgramThatSignsInAndReachesTheDock) {
-  ApuntarALaNubeLocal();
+TEST_F(CaminoUsuario, AWindowInstallStartsAProgramThatSignsInAndReachesTheDock) {
   // Run from a download folder of its own, as a downloaded setup program is.
   CarpetaTemporal descargas;
-  // The setup's trace, and its copy's, for a wait that fails.
-  TrazaCapturada traza;
   const std::wstring setup = descargas / L"Quenvaro_Setup.exe";
   ASSERT_TRUE(CopyFileW(Build(L"Quenvaro_Setup.exe").c_str(), setup.c_str(), FALSE));
   std::wstring linea = L"\"" + setup + L"\"";
@@ -277,8 +283,7 @@ void Cerrar(const ModuloDeAna& m, int version) {
   ASSERT_TRUE(PruebaVentanas::BombearHasta([&] { return !ProcesoCorriendo(exe); }, kEspera)) << "the module ended";
 }
 
-TEST(CaminoUsuario, AnasModulesInstallAndOpenFromTheDock) {
-  ApuntarALaNubeLocal();
+TEST_F(CaminoUsuario, AnasModulesInstallAndOpenFromTheDock) {
   ASSERT_NO_FATAL_FAILURE(InstalarYAbrirElAcceso());
   Quenvaro q;
   ASSERT_TRUE(q.Adoptar(Instalacion(), kEspera)) << "the sign-in window shows";
@@ -310,8 +315,7 @@ TEST(CaminoUsuario, AnasModulesInstallAndOpenFromTheDock) {
 
 // ana clicks her first module as soon as the dock shows: the click installs it (the cloud is
 // asked for its archive) and opens it. Screenshots primer_clic_dock and primer_clic (the module).
-TEST(CaminoUsuario, AClickOnAModuleAsSoonAsTheDockShowsOpensIt) {
-  ApuntarALaNubeLocal();
+TEST_F(CaminoUsuario, AClickOnAModuleAsSoonAsTheDockShowsOpensIt) {
   ASSERT_NO_FATAL_FAILURE(InstalarYAbrirElAcceso());
   Quenvaro q;
   ASSERT_TRUE(q.Adoptar(Instalacion(), kEspera)) << "the sign-in window shows";
@@ -343,8 +347,7 @@ TEST(CaminoUsuario, AClickOnAModuleAsSoonAsTheDockShowsOpensIt) {
 
 // soporte (internal staff) opens the administration from the dock's bottom strip as soon as
 // the dock shows, and gets all six pages. Screenshot primer_clic_soporte.
-TEST(CaminoUsuario, InternalStaffOpeningTheAdministrationAsSoonAsTheDockShowsGetAllSixPages) {
-  ApuntarALaNubeLocal();
+TEST_F(CaminoUsuario, InternalStaffOpeningTheAdministrationAsSoonAsTheDockShowsGetAllSixPages) {
   ASSERT_NO_FATAL_FAILURE(InstalarYAbrirElAcceso());
   Quenvaro q;
   ASSERT_TRUE(q.Adoptar(Instalacion(), kEspera)) << "the sign-in window shows";
@@ -387,8 +390,7 @@ class ArchivoVirtual : public NubeLocal::FallaArmada {
 
 // The setup installs "virtual.dll" and records it as the launcher's catalogue lists it: the
 // first sign-in, whose program has loaded that library, finds it current and fetches nothing.
-TEST(CaminoUsuario, TheFirstSignInAfterASilentInstallDoesNotDownloadVirtualDllAgain) {
-  ApuntarALaNubeLocal();
+TEST_F(CaminoUsuario, TheFirstSignInAfterASilentInstallDoesNotDownloadVirtualDllAgain) {
   CatalogoDelLanzador catalogo;
   ArchivoVirtual virtualDll;
   ASSERT_NO_FATAL_FAILURE(InstalarYAbrirElAcceso());

@@ -13,6 +13,7 @@
 #include "CanalLocal.h"
 #include "ClaveRecordada.h"
 #include "DockPrueba.h"
+#include "Entorno.h"
 #include "EsperaFallida.h"
 #include "HostsNube.h"
 #include "NubeLocal.h"
@@ -64,7 +65,8 @@ std::wstring Titulo(HWND ventana) {
 Quenvaro::Quenvaro() = default;
 
 Quenvaro::~Quenvaro() {
-  SetEnvironmentVariableW(L"QUENVARO_TRAZA", nullptr);
+  // The trace Iniciar named goes with its folder; one the test named stays for what follows.
+  if (Environ(L"QUENVARO_TRAZA") == carpeta_ / L"traza.txt") SetEnvironmentVariableW(L"QUENVARO_TRAZA", nullptr);
   // The dock is an application bar of the whole display: it leaves the shell's list before its
   // process is ended, so that the next dock finds the edge free. Any window of the process may
   // be one, also a dock this object never saw (a sign-in that went on without it).
