@@ -40,6 +40,10 @@ BOOL CALLBACK JuntarVisible(HWND ventana, LPARAM datos) {
 
 }  // namespace
 
+std::vector<HWND> CuadrosDe(DWORD proceso) {
+  return VentanasVisibles([proceso](HWND v) { return ProcesoDe(v) == proceso && ClaseDe(v) == L"#32770"; });
+}
+
 std::vector<HWND> VentanasVisibles(const std::function<bool(HWND)>& cumple) {
   Busqueda b{cumple, {}};
   EnumWindows(&JuntarVisible, reinterpret_cast<LPARAM>(&b));

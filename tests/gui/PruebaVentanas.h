@@ -33,6 +33,8 @@ HWND EsperarVentana(const std::function<bool(HWND)>& cumple, DWORD msMaximo = 50
 DWORD ProcesoDe(HWND ventana);
 // The class name of a window.
 std::wstring ClaseDe(HWND ventana);
+// The visible message boxes of a process.
+std::vector<HWND> CuadrosDe(DWORD proceso);
 
 // A left click at (x, y) of a window's client area: press and release sent to the window,
 // whose handlers run before this returns.

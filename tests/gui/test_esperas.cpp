@@ -98,11 +98,6 @@ std::function<bool()> Hacer(std::function<void()> accion) {
   };
 }
 
-// The message boxes this process shows.
-std::vector<HWND> CuadrosPropios() {
-  return VentanasVisibles([](HWND v) { return ProcesoDe(v) == GetCurrentProcessId() && ClaseDe(v) == L"#32770"; });
-}
-
 void Teclear(HWND caja, const std::wstring& teclas) {
   for (wchar_t c : teclas) Tecla(caja, static_cast<UINT>(c));
 }
@@ -233,7 +228,7 @@ TEST_P(TeclearDuranteLaEspera, LlegaCadaTeclaUnaVez) {
       // answered.
       [&] {
         if (!t.cuadroReal) return true;
-        const std::vector<HWND> cuadros = CuadrosPropios();
+        const std::vector<HWND> cuadros = CuadrosDe(GetCurrentProcessId());
         if (cuadros.empty()) return false;
         const HWND cuadro = cuadros.front();
         cuadroVisto = true;
@@ -287,7 +282,7 @@ TEST(Esperas, UnEnterTrasResponderElCuadroPulsaElBotonPredeterminado) {
       Hacer([&] { Teclear(f.txtNombre.hWnd(), L"YZ"); }),
       Hacer([&] { SetEvent(f.listo.Get()); }),
       [&] {
-        const std::vector<HWND> cuadros = CuadrosPropios();
+        const std::vector<HWND> cuadros = CuadrosDe(GetCurrentProcessId());
         if (cuadros.empty()) return false;
         // The box's loop ends with the answer; the Enter is the next thing the program reads.
         PostMessageW(cuadros.front(), WM_COMMAND, IDOK, 0);

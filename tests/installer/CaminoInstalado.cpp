@@ -45,12 +45,6 @@ void InstalarYAbrirElAcceso() {
   ASSERT_GT(reinterpret_cast<INT_PTR>(abierto), 32) << "the desktop shortcut opens";
 }
 
-std::vector<HWND> Cuadros(DWORD proceso) {
-  return PruebaVentanas::VentanasVisibles([proceso](HWND ventana) {
-    return PruebaVentanas::ProcesoDe(ventana) == proceso && PruebaVentanas::ClaseDe(ventana) == L"#32770";
-  });
-}
-
 std::wstring TextoDelCuadro(HWND cuadro) {
   std::wstring texto;
   EnumChildWindows(cuadro, &JuntarTextoEstatico, reinterpret_cast<LPARAM>(&texto));

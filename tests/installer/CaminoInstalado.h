@@ -23,8 +23,6 @@ void ApuntarALaNubeLocal();
 // The silent install, then the desktop shortcut as a double click opens it (gtest assertions).
 void InstalarYAbrirElAcceso();
 
-// The visible message boxes of a process.
-std::vector<HWND> Cuadros(DWORD proceso);
 // The texts of a message box (its static controls).
 std::wstring TextoDelCuadro(HWND cuadro);
 

@@ -64,7 +64,7 @@ void EntrarHastaElDock(const std::wstring& nombre) {
                                            nombre + L"_inicio_de_sesion"),
             L"");
   ASSERT_TRUE(q.IniciarSesion(L"ana", L"ana123")) << "the dock appeared";
-  EXPECT_TRUE(Cuadros(q.Pid()).empty()) << "no error box";
+  EXPECT_TRUE(PruebaVentanas::CuadrosDe(q.Pid()).empty()) << "no error box";
   EXPECT_NE(PruebaVentanas::GuardarCaptura(q.Dock(), nombre + L"_dock"), L"");
   ASSERT_NO_FATAL_FAILURE(SalirDelDock(q));
 }
@@ -205,7 +205,7 @@ bool MuestraListo(const Quenvaro& q, const ModuloDeAna& m) {
 bool EsperarSinCuadros(const Quenvaro& q, const std::function<bool()>& condicion, std::wstring& cuadro) {
   bool cumplida = false;
   PruebaVentanas::BombearHasta([&] {
-    const std::vector<HWND> cuadros = Cuadros(q.Pid());
+    const std::vector<HWND> cuadros = PruebaVentanas::CuadrosDe(q.Pid());
     if (!cuadros.empty()) {
       cuadro = TextoDelCuadro(cuadros.front());
       return true;
@@ -267,7 +267,7 @@ void AbrirModulo(Quenvaro& q, const ModuloDeAna& m, int version, const std::wstr
   EXPECT_EQ(r.right - r.left, Argumento(ejecucion, L"ww"));
   EXPECT_EQ(r.bottom - r.top, Argumento(ejecucion, L"wh"));
   EXPECT_TRUE(PruebaVentanas::BombearHasta([&] { return MuestraListo(q, m); }, kEspera)) << "the item shows it ready";
-  EXPECT_TRUE(Cuadros(q.Pid()).empty()) << "no message box";
+  EXPECT_TRUE(PruebaVentanas::CuadrosDe(q.Pid()).empty()) << "no message box";
   EXPECT_NE(PruebaVentanas::GuardarCaptura(ventana, captura), L"");
 }
 
@@ -360,7 +360,7 @@ TEST_F(CaminoUsuario, InternalStaffOpeningTheAdministrationAsSoonAsTheDockShowsG
   ASSERT_TRUE(VistaOpciones::EsperarEnSuSitio(opciones, kEspera, pestanas)) << "the window shows in its place";
   EXPECT_NE(PruebaVentanas::GuardarCaptura(opciones, L"primer_clic_soporte"), L"");
   EXPECT_EQ(pestanas.size(), 6u) << "\"Contraseña\", \"Usuarios\", \"Permisos\", \"Grupos\", \"Textos\", \"Tarifas\"";
-  EXPECT_TRUE(Cuadros(q.Pid()).empty()) << "no message box";
+  EXPECT_TRUE(PruebaVentanas::CuadrosDe(q.Pid()).empty()) << "no message box";
   ASSERT_NO_FATAL_FAILURE(SalirDelDock(q));
   Desinstalar();
 }
@@ -404,7 +404,7 @@ TEST_F(CaminoUsuario, TheFirstSignInAfterASilentInstallDoesNotDownloadVirtualDll
     BaseConfig->Cerrar();
   }
   ASSERT_TRUE(q.IniciarSesion(L"ana", L"ana123")) << "the dock appeared";
-  EXPECT_TRUE(Cuadros(q.Pid()).empty()) << "no message box";
+  EXPECT_TRUE(PruebaVentanas::CuadrosDe(q.Pid()).empty()) << "no message box";
   ASSERT_TRUE(catalogo.Servido()) << "the sign-in checked the launcher's catalogue";
   EXPECT_EQ(virtualDll.Descargas(), 0u) << "virtual.dll was downloaded again";
   ASSERT_NO_FATAL_FAILURE(SalirDelDock(q));

@@ -113,7 +113,7 @@ ULONGLONG Desde(ULONGLONG inicio) { return GetTickCount64() - inicio; }
 HWND EsperarAvisoSinRespuesta(const Quenvaro& q, DWORD ms) {
   HWND cuadro = nullptr;
   PruebaVentanas::BombearHasta([&] {
-    const std::vector<HWND> cuadros = Cuadros(q.Pid());
+    const std::vector<HWND> cuadros = PruebaVentanas::CuadrosDe(q.Pid());
     cuadro = cuadros.empty() ? nullptr : cuadros.front();
     return cuadro != nullptr;
   }, ms);
@@ -122,7 +122,7 @@ HWND EsperarAvisoSinRespuesta(const Quenvaro& q, DWORD ms) {
 
 // The user answers the program's box, which goes.
 bool Aceptar(Quenvaro& q) {
-  return q.Responder(IDOK, kEspera) && PruebaVentanas::BombearHasta([&] { return Cuadros(q.Pid()).empty(); }, kEspera);
+  return q.Responder(IDOK, kEspera) && PruebaVentanas::BombearHasta([&] { return PruebaVentanas::CuadrosDe(q.Pid()).empty(); }, kEspera);
 }
 
 // The gateway is silent: a box says so within 60 s, and once it is answered the sign-in takes
@@ -148,7 +148,7 @@ void ActualizacionesMudas(Quenvaro& q, ULONGLONG& ms) {
   ASSERT_TRUE(q.EsperarDock(60000)) << "the dock within 60 s";
   ms = Desde(inicio);
   EXPECT_GE(ms, kPlazoRedMs - 500) << "the catalogue was asked of the silent host, until its deadline";
-  EXPECT_TRUE(Cuadros(q.Pid()).empty()) << "no error box";
+  EXPECT_TRUE(PruebaVentanas::CuadrosDe(q.Pid()).empty()) << "no error box";
 }
 
 // No host is silent: the same road, for the time it takes and the windows' answers.

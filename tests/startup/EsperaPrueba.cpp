@@ -87,8 +87,7 @@ bool HayDock(DWORD pid) {
 }
 
 HWND Cuadro(DWORD pid) {
-  const std::vector<HWND> cuadros = PruebaVentanas::VentanasVisibles(
-      [&](HWND v) { return PruebaVentanas::ProcesoDe(v) == pid && PruebaVentanas::ClaseDe(v) == L"#32770"; });
+  const std::vector<HWND> cuadros = PruebaVentanas::CuadrosDe(pid);
   return cuadros.empty() ? nullptr : cuadros.front();
 }
 
