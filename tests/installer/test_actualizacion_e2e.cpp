@@ -83,7 +83,7 @@ void TerminarProcesoDe(HWND ventana) {
   if (!proceso) return;
   TerminateProcess(proceso, 0);
   EXPECT_TRUE(EsperarOContar([&] { return WaitForSingleObject(proceso, 0) == WAIT_OBJECT_0; },
-                             "the end of the process ended", 10000));
+                             "the end of the process it ended", 10000));
   CloseHandle(proceso);
 }
 
