@@ -11,6 +11,7 @@
 
 #include "ApoyoOpciones.h"
 #include "ApoyoPaginas.h"
+#include "EsperaFallida.h"
 #include "HostsNube.h"
 #include "NubeLocal.h"
 #include "PruebaVentanas.h"
@@ -35,14 +36,14 @@ bool TamanoEntre(const RECT& r, int anchoMin, int anchoMax, int altoMin, int alt
 }
 
 // Clicks a dock tool until a window of the program that satisfies `es` shows (the dock loads its
-// items after it appears).
+// items after it appears); a click whose window does not show within 2 s is only a try.
 HWND AbrirDesdeElDock(Quenvaro& q, int herramienta, const std::function<bool(const RECT&)>& es) {
   HWND ventana = nullptr;
-  BombearHasta([&] {
+  EsperarOContar([&] {
     q.PulsarHerramienta(herramienta, kHerramientas);
     ventana = q.EsperarVentana(es, 2000);
     return ventana != nullptr;
-  }, kEspera);
+  }, "the window of the dock's tool", kEspera);
   return ventana;
 }
 
@@ -139,7 +140,7 @@ TEST(QuenvaroAdministracion, ABadListReplyIsToldAndTheWindowStays) {
   ASSERT_NO_FATAL_FAILURE(EntrarComoSoporte(q));
 
   HWND opciones = nullptr;
-  BombearHasta([&] {
+  EsperarOContar([&] {
     RECT r;
     GetClientRect(q.Dock(), &r);
     const LPARAM pie = MAKELPARAM(r.right / 2, r.bottom - 10);
@@ -147,7 +148,7 @@ TEST(QuenvaroAdministracion, ABadListReplyIsToldAndTheWindowStays) {
     PostMessageW(q.Dock(), WM_LBUTTONUP, 0, pie);
     opciones = q.EsperarVentana([](const RECT& v) { return TamanoEntre(v, 888, 960, 552, 640); }, 2000);
     return opciones != nullptr;
-  }, kEspera);
+  }, "the administration window from the dock's bottom strip", kEspera);
   ASSERT_TRUE(opciones) << "the administration window";
   const HWND pestanas = Quenvaro::HijoEn(opciones, 7, 4);
   ASSERT_TRUE(pestanas);

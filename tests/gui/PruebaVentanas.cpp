@@ -71,6 +71,11 @@ std::wstring ClaseDe(HWND ventana) {
   return std::wstring(clase, GetClassNameW(ventana, clase, 256));
 }
 
+std::wstring TituloDe(HWND ventana) {
+  wchar_t titulo[256] = {};
+  return std::wstring(titulo, InternalGetWindowText(ventana, titulo, 256));
+}
+
 void Clic(HWND ventana, int x, int y) {
   // Sent, not posted: between a posted press and its release another test's window on the
   // same display could take the capture and the button would forget it was pressed.

@@ -33,6 +33,9 @@ HWND EsperarVentana(const std::function<bool(HWND)>& cumple, DWORD msMaximo = 50
 DWORD ProcesoDe(HWND ventana);
 // The class name of a window.
 std::wstring ClaseDe(HWND ventana);
+// The caption of a top-level window, read without a message: what a window of another process
+// shows, whatever its thread does.
+std::wstring TituloDe(HWND ventana);
 // The visible message boxes of a process.
 std::vector<HWND> CuadrosDe(DWORD proceso);
 

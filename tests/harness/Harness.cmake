@@ -17,13 +17,20 @@ set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${entorno_arq})
 
 add_test(NAME harness.wine.start COMMAND ${QUENVARO_HARNESS_DIR}/prefix fresh ${QUENVARO_WINE_STATE})
 add_test(NAME harness.wine.stop COMMAND ${QUENVARO_HARNESS_DIR}/prefix clean ${QUENVARO_WINE_STATE})
-set_tests_properties(harness.wine.start PROPERTIES FIXTURES_SETUP wine LABELS harness)
-set_tests_properties(harness.wine.stop PROPERTIES FIXTURES_CLEANUP wine LABELS harness)
+# The first start of a build makes the template with wineboot.
+set_tests_properties(harness.wine.start PROPERTIES FIXTURES_SETUP wine LABELS harness TIMEOUT 600)
+set_tests_properties(harness.wine.stop PROPERTIES FIXTURES_CLEANUP wine LABELS harness TIMEOUT 300)
+# Each run starts with no second start listed (tests/harness/reintentos, at most a few a run) and no
+# screenshot of an earlier run, so that the pictures in screenshots/ are this run's own.
+add_test(NAME harness.reintentos.vaciar COMMAND ${QUENVARO_HARNESS_DIR}/reintentos vaciar ${QUENVARO_WINE_STATE})
+add_test(NAME harness.screenshots.vaciar COMMAND ${CMAKE_COMMAND} -E rm -rf ${CMAKE_BINARY_DIR}/screenshots)
+set_tests_properties(harness.reintentos.vaciar harness.screenshots.vaciar PROPERTIES
+                     FIXTURES_SETUP wine LABELS harness TIMEOUT 60)
 
 add_test(NAME harness.xvfb.start COMMAND ${QUENVARO_HARNESS_DIR}/xvfb start ${QUENVARO_WINE_STATE})
 add_test(NAME harness.xvfb.stop COMMAND ${QUENVARO_HARNESS_DIR}/xvfb stop ${QUENVARO_WINE_STATE})
-set_tests_properties(harness.xvfb.start PROPERTIES FIXTURES_SETUP gui LABELS harness)
-set_tests_properties(harness.xvfb.stop PROPERTIES FIXTURES_CLEANUP gui LABELS harness)
+set_tests_properties(harness.xvfb.start PROPERTIES FIXTURES_SETUP gui LABELS harness TIMEOUT 60)
+set_tests_properties(harness.xvfb.stop PROPERTIES FIXTURES_CLEANUP gui LABELS harness TIMEOUT 60)
 
 # The main of every test program: GoogleTest's, failing a test that meets an unscripted message box.
 add_library(principalpruebas STATIC ${QUENVARO_HARNESS_DIR}/PrincipalPruebas.cpp)

@@ -76,17 +76,49 @@ TEST(Informe, DISABLED_Falla) { ADD_FAILURE() << "a failure on purpose"; }
 TEST(Informe, DISABLED_TerminaAntes) { ExitProcess(0); }
 TEST(Informe, DISABLED_TerminaConError) { ExitProcess(1); }
 
-// A start that fails before main, as Wine's now and then does under load: with
-// QUENVARO_ARRANQUE_FALLIDO naming a file that does not exist yet, the program makes it and ends
-// with exit code 1 before it prints anything.
-const bool kArranqueFallido = [] {
+// Whether the environment variable names a file that does not exist yet, which this start then
+// makes: so a stand-in below acts at its first start only, and a second start runs as usual.
+bool PrimerArranque(const wchar_t* variable) {
   wchar_t marca[MAX_PATH];
-  const DWORD n = GetEnvironmentVariableW(L"QUENVARO_ARRANQUE_FALLIDO", marca, MAX_PATH);
+  const DWORD n = GetEnvironmentVariableW(variable, marca, MAX_PATH);
   if (n == 0 || n >= MAX_PATH) return false;
   const HANDLE archivo = CreateFileW(marca, GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (archivo == INVALID_HANDLE_VALUE) return false;
   CloseHandle(archivo);
-  ExitProcess(1);
+  return true;
+}
+
+// A completed report of the case suite.caso where this run's report goes (GTEST_OUTPUT's
+// "xml:<path>"); false when the run has none.
+bool InformarCaso(const std::string& suite, const std::string& caso) {
+  wchar_t salida[MAX_PATH * 2];
+  const DWORD n = GetEnvironmentVariableW(L"GTEST_OUTPUT", salida, MAX_PATH * 2);
+  if (n <= 4 || n >= MAX_PATH * 2 || !std::wstring(salida).starts_with(L"xml:")) return false;
+  EscribirArchivo(salida + 4,
+                  "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                  "<testsuites tests=\"1\" failures=\"0\" disabled=\"0\" errors=\"0\" time=\"0\" name=\"AllTests\">\n"
+                  "  <testsuite name=\"" + suite + "\" tests=\"1\" failures=\"0\" disabled=\"0\" skipped=\"0\" errors=\"0\" time=\"0\">\n"
+                  "    <testcase name=\"" + caso + "\" status=\"run\" result=\"completed\" time=\"0\" classname=\"" + suite + "\" />\n"
+                  "  </testsuite>\n"
+                  "</testsuites>\n");
+  return true;
+}
+
+// A start that fails before main, as Wine's now and then does under load: with
+// QUENVARO_ARRANQUE_FALLIDO naming a file that does not exist yet, the program makes it and ends
+// with exit code 1 before it prints anything.
+const bool kArranqueFallido = [] {
+  if (PrimerArranque(L"QUENVARO_ARRANQUE_FALLIDO")) ExitProcess(1);
+  return false;
+}();
+
+// A run that wrote its report and then lost its output and ended with an error (as a crash at
+// its end would leave it): with QUENVARO_INFORME_SIN_SALIDA naming a file that does not exist
+// yet, the program makes it, writes a passed report of Informe.DISABLED_Pasa and ends with exit
+// code 1 before it prints anything.
+const bool kInformeSinSalida = [] {
+  if (PrimerArranque(L"QUENVARO_INFORME_SIN_SALIDA") && InformarCaso("Informe", "DISABLED_Pasa")) ExitProcess(1);
+  return false;
 }();
 
 // Run by tests/harness/probar-limites past its entry's deadline: says a line, then waits for ever.
@@ -100,16 +132,7 @@ TEST(Informe, DISABLED_Omitido) { GTEST_SKIP() << "skipped on purpose"; }
 // Writes a completed report of the case suite.caso where this run's report goes, and ends before
 // its own report is written.
 void InformarOtroCasoYTerminar(const std::string& suite, const std::string& caso) {
-  wchar_t salida[MAX_PATH * 2];
-  const DWORD n = GetEnvironmentVariableW(L"GTEST_OUTPUT", salida, MAX_PATH * 2);
-  ASSERT_TRUE(n > 4 && n < MAX_PATH * 2 && std::wstring(salida).starts_with(L"xml:")) << "no report to write";
-  EscribirArchivo(salida + 4,
-                  "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                  "<testsuites tests=\"1\" failures=\"0\" disabled=\"0\" errors=\"0\" time=\"0\" name=\"AllTests\">\n"
-                  "  <testsuite name=\"" + suite + "\" tests=\"1\" failures=\"0\" disabled=\"0\" skipped=\"0\" errors=\"0\" time=\"0\">\n"
-                  "    <testcase name=\"" + caso + "\" status=\"run\" result=\"completed\" time=\"0\" classname=\"" + suite + "\" />\n"
-                  "  </testsuite>\n"
-                  "</testsuites>\n");
+  ASSERT_TRUE(InformarCaso(suite, caso)) << "no report to write";
   ExitProcess(0);
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "CarpetaTemporal.h"
+#include "EsperaFallida.h"
 #include "Gdi.h"
 #include "Proceso.h"
 #include "Traza.h"
@@ -94,6 +95,23 @@ TEST(EsperaFallida, DISABLED_VentanaQueNoLlega) {
   ASSERT_TRUE(copia.EsperarVentana(L"Static", kVentanaDeLaCopia, 60000)) << "the copy's window";
   EXPECT_TRUE(copia.EsperarVentana(L"Static", L"nunca", 2000)) << "a window that never comes";
   SetEnvironmentVariableW(L"QUENVARO_TRAZA", nullptr);
+}
+
+// Run by tests/harness/probar-espera-fallida: a retry loop, as the drivers click and wait a little
+// for the window, whose first try misses and whose second makes the window show; the case passes.
+TEST(EsperaFallida, DISABLED_ReintentoQueAcierta) {
+  constexpr wchar_t kTitulo[] = L"ventana del segundo intento";
+  HWND ventana = nullptr;
+  int intentos = 0;
+  EXPECT_TRUE(EsperarOContar([&] {
+    if (++intentos == 2) {
+      ventana = CreateWindowExW(0, L"Static", kTitulo, WS_POPUP | WS_VISIBLE, 40, 40, 300, 60, nullptr, nullptr,
+                                GetModuleHandleW(nullptr), nullptr);
+    }
+    return EsperarOContar([&] { return FindWindowW(L"Static", kTitulo) != nullptr; }, "the window of a try", 500);
+  }, "the window of the second try"));
+  EXPECT_EQ(intentos, 2);
+  if (ventana) DestroyWindow(ventana);
 }
 
 // The copy: traces a line, shows its window and waits until it is ended.

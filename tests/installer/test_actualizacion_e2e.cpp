@@ -82,7 +82,8 @@ void TerminarProcesoDe(HWND ventana) {
   HANDLE proceso = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, ProcesoDe(ventana));
   if (!proceso) return;
   TerminateProcess(proceso, 0);
-  WaitForSingleObject(proceso, 10000);
+  EXPECT_TRUE(EsperarOContar([&] { return WaitForSingleObject(proceso, 0) == WAIT_OBJECT_0; },
+                             "the end of the process it ended", 10000));
   CloseHandle(proceso);
 }
 
@@ -819,7 +820,8 @@ TEST_F(Actualizacion, OnlyTheProgramsOfTheInstallFolderAreEndedAllOfThem) {
   const HWND esperando = EsperarVentana(kActualizando, [&](DWORD id) { return id == instalador.Id(); });
   if (esperando) GuardarCaptura(esperando, L"actualizacion_esperando_cierre");
   EXPECT_TRUE(programa.Termino(PlazoDeEspera())) << "the installed program is ended after the wait";
-  EXPECT_EQ(debajo.Salida(pDebajo, PlazoDeEspera()), 0u) << "every Quenvaro.exe of the install folder is ended";
+  EXPECT_TRUE(EsperarOContar([&] { return !debajo.Vive(pDebajo); }, "the end of the Quenvaro.exe under modulos"));
+  EXPECT_EQ(debajo.Salida(pDebajo, 0), 0u) << "every Quenvaro.exe of the install folder is ended";
   const HWND inicio = EsperarInicioDeSesion(programa.Id());
   EXPECT_TRUE(inicio) << "the installer started the program again";
   EXPECT_TRUE(instalador.Termino(PlazoDeEspera()));

@@ -17,6 +17,7 @@
 #include "CarpetaTemporal.h"
 #include "DockPrueba.h"
 #include "Entorno.h"
+#include "EsperaFallida.h"
 #include "HostsNube.h"
 #include "NubeLocal.h"
 #include "Proceso.h"
@@ -65,13 +66,16 @@ class DocumentosDelCamino {
   int actual_ = 0;
 };
 
-HWND EsperarTitulo(const wchar_t* titulo, DWORD milisegundos) {
-  HWND ventana = nullptr;
-  BombearHasta([&] {
-    ventana = FindWindowW(nullptr, titulo);
-    return ventana && IsWindowVisible(ventana);
-  }, milisegundos);
-  return ventana;
+constexpr wchar_t kActualizando[] = L"Actualizando Quenvaro";
+constexpr wchar_t kInicioDeSesion[] = L"Iniciar sesión en Quenvaro";
+
+// The installer's window in update mode or, when it came and went between two looks (it has
+// nothing to download), the sign-in it started, other than salvo: the first of them that shows.
+HWND EsperarActualizacionOInicio(HWND salvo = nullptr) {
+  return EsperarVentanaOContar([&](HWND v) {
+    const std::wstring titulo = TituloDe(v);
+    return titulo == kActualizando || (titulo == kInicioDeSesion && v != salvo);
+  }, "the installer's update window or the sign-in it starts", kEspera);
 }
 
 std::wstring Instalacion() { return Environ(L"LOCALAPPDATA") + L"\\Quenvaro"; }
@@ -119,13 +123,9 @@ TEST(Camino, FromTheInstallerWindowToAWorkingModuleAndBack) {
   // "base.dll" it would update that folder): "Instalar en este computador" with the shortcut.
   CarpetaTemporal descargas;
   ASSERT_TRUE(CopyFileW((App::Path() + L"\\Quenvaro_Setup.exe").c_str(), (descargas / L"Quenvaro_Setup.exe").c_str(), FALSE));
-  std::wstring linea = L"\"" + (descargas / L"Quenvaro_Setup.exe") + L"\"";
-  STARTUPINFOW inicio{};
-  inicio.cb = sizeof inicio;
-  PROCESS_INFORMATION setup{};
-  ASSERT_TRUE(CreateProcessW(nullptr, linea.data(), nullptr, nullptr, FALSE, 0, nullptr, descargas.Ruta().c_str(), &inicio, &setup));
-  CloseHandle(setup.hThread);
-  const HWND instalando = EsperarTitulo(L"Instalando Quenvaro", kEspera);
+  ProgramaIniciado setup(L"\"" + (descargas / L"Quenvaro_Setup.exe") + L"\"", descargas.Ruta());
+  ASSERT_TRUE(setup.Inicio()) << "error " << setup.ErrorAlIniciar();
+  const HWND instalando = EsperarTituloOContar(L"Instalando Quenvaro", kEspera);
   ASSERT_TRUE(instalando) << "the installer's window in install mode";
   GuardarCaptura(instalando, L"camino_instalador_bienvenida");
   POINT casilla{240, 261};
@@ -133,13 +133,13 @@ TEST(Camino, FromTheInstallerWindowToAWorkingModuleAndBack) {
   SendMessageW(chk, BM_CLICK, 0, 0);
   ASSERT_EQ(SendMessageW(chk, BM_GETCHECK, 0, 0), BST_CHECKED) << "the desktop-shortcut box";
   ClicEn(instalando, 333, 228);
-  ASSERT_EQ(WaitForSingleObject(setup.hProcess, kEspera), WAIT_OBJECT_0) << "the setup ends once the copy runs";
-  CloseHandle(setup.hProcess);
+  ASSERT_TRUE(setup.Termino(kEspera)) << "the setup ends once the copy runs";
 
   // The setup installed virtual.dll with its row: the installed copy in update mode finds it
   // current, downloads nothing and starts the main program.
-  const HWND actualizando = EsperarTitulo(L"Actualizando Quenvaro", kEspera);
-  if (actualizando) GuardarCaptura(actualizando, L"camino_instalador_actualizando");
+  const HWND actualizando = EsperarActualizacionOInicio();
+  ASSERT_TRUE(actualizando) << "the installed copy runs";
+  if (TituloDe(actualizando) == kActualizando) GuardarCaptura(actualizando, L"camino_instalador_actualizando");
   Quenvaro q;
   ASSERT_TRUE(q.Adoptar(Instalacion(), kEspera)) << "Quenvaro.exe started by Instalador.exe";
   EXPECT_TRUE(ExisteArchivo(Instalacion() + L"\\virtual.dll"));
@@ -159,7 +159,7 @@ TEST(Camino, FromTheInstallerWindowToAWorkingModuleAndBack) {
   CanalLocal::Empujar(L"", L"\"tipo\":\"texto\",\"texto\":\"{\\\"Tipo\\\":\\\"noti\\\",\\\"titulo\\\":\\\"Declaración aceptada\\\",\\\"mensaje\\\":\\\"DIAN aceptó la 1234\\\"}\"");
   const HWND toast = q.EsperarVentana([](const RECT& r) { return r.right - r.left == 300; }, 30000);
   ASSERT_TRUE(toast) << "the notification's toast";
-  EXPECT_TRUE(BombearHasta([&] { return Quenvaro::ToastEnSuSitio(toast); }, 30000)) << "the slide ends";
+  EXPECT_TRUE(EsperarOContar([&] { return Quenvaro::ToastEnSuSitio(toast); }, "the end of the toast's slide", 30000));
   GuardarCaptura(toast, L"camino_notificacion");
 
   // A new launcher version: leaving and starting again, the sign-in's check hands over to the
@@ -167,19 +167,20 @@ TEST(Camino, FromTheInstallerWindowToAWorkingModuleAndBack) {
   q.Salir();
   ASSERT_TRUE(q.Responder(IDYES, kEspera)) << "the exit question";
   ASSERT_TRUE(q.Termino(kEspera));
-  ASSERT_TRUE(EsperarSinModPrueba(kEspera));
+  ASSERT_TRUE(EsperarOContar([] { return !ProcesoCorriendo(L"ModPrueba.exe"); }, "the end of ModPrueba.exe with the dock",
+                             kEspera));
   documentos.PublicarVersionNueva();
   ASSERT_TRUE(Iniciar(Instalacion() + L"\\Quenvaro.exe"));
   ASSERT_TRUE(q.Adoptar(Instalacion(), kEspera));
-  const HWND login = FindWindowW(nullptr, L"Iniciar sesión en Quenvaro");
+  const HWND login = FindWindowW(nullptr, kInicioDeSesion);
   ASSERT_TRUE(q.Entrar(usuario, L"clave123"));
   ASSERT_TRUE(q.Termino(kEspera)) << "the outdated launcher ended for its update";
-  const HWND entrega = EsperarTitulo(L"Actualizando Quenvaro", kEspera);
-  if (entrega) GuardarCaptura(entrega, L"camino_entrega_al_instalador");
-  ASSERT_TRUE(BombearHasta([&] {
-    const HWND nuevo = FindWindowW(nullptr, L"Iniciar sesión en Quenvaro");
-    return nuevo && nuevo != login && IsWindowVisible(nuevo);
-  }, kEspera)) << "the installer started the new launcher";
+  const HWND entrega = EsperarActualizacionOInicio(login);
+  ASSERT_TRUE(entrega) << "the launcher handed over to the installer";
+  if (TituloDe(entrega) == kActualizando) GuardarCaptura(entrega, L"camino_entrega_al_instalador");
+  ASSERT_TRUE(EsperarVentanaOContar([&](HWND v) { return v != login && TituloDe(v) == kInicioDeSesion; },
+                                    "the sign-in of the new launcher", kEspera))
+      << "the installer started the new launcher";
   ASSERT_TRUE(q.Adoptar(Instalacion(), kEspera));
   EXPECT_EQ(CalcularSHA256(Instalacion() + L"\\Quenvaro.exe"), CalcularSHA256(Datos(L"programa-nuevo.exe")));
   EXPECT_TRUE(AlDia(1, kVersionNueva));
@@ -195,12 +196,12 @@ TEST(Camino, FromTheInstallerWindowToAWorkingModuleAndBack) {
   ASSERT_TRUE(q.Adoptar(Instalacion(), kEspera)) << "the installer started the launcher at once";
   EXPECT_EQ(Descargas(L"Quenvaro.exe.7z"), 1u);
   EXPECT_EQ(Descargas(L"virtual.dll.7z"), 0u);
-  PostMessageW(FindWindowW(nullptr, L"Iniciar sesión en Quenvaro"), WM_KEYDOWN, VK_ESCAPE, 0);
+  PostMessageW(FindWindowW(nullptr, kInicioDeSesion), WM_KEYDOWN, VK_ESCAPE, 0);
   ASSERT_TRUE(q.Termino(kEspera));
 
   // The silent uninstall removes it all.
   EXPECT_EQ(EjecutarYEsperar(L"\"" + Instalacion() + L"\\Instalador.exe\" /uninstall /S", App::Path(), kEspera), 0);
-  EXPECT_TRUE(BombearHasta([] { return !ExisteArchivo(Instalacion()); }, 30000)) << "the install folder went";
+  EXPECT_TRUE(EsperarOContar([] { return !ExisteArchivo(Instalacion()); }, "the install folder's removal", 30000));
   EXPECT_FALSE(ExisteArchivo(Environ(L"USERPROFILE") + L"\\Desktop\\Quenvaro.lnk"));
 }
 

@@ -38,15 +38,6 @@ namespace {
 
 using namespace CaminoInstalado;
 
-HWND EsperarTitulo(const wchar_t* titulo, DWORD milisegundos) {
-  HWND ventana = nullptr;
-  PruebaVentanas::BombearHasta([&] {
-    ventana = FindWindowW(nullptr, titulo);
-    return ventana && IsWindowVisible(ventana);
-  }, milisegundos);
-  return ventana;
-}
-
 // The user leaves through the dock's menu and answers its question; the program ends.
 void SalirDelDock(Quenvaro& q) {
   q.Salir();
@@ -71,7 +62,7 @@ void EntrarHastaElDock(const std::wstring& nombre) {
 
 void Desinstalar() {
   EXPECT_EQ(EjecutarYEsperar(L"\"" + Instalacion() + L"\\Instalador.exe\" /uninstall /S", App::Path(), kEspera), 0);
-  EXPECT_TRUE(PruebaVentanas::BombearHasta([] { return !ExisteRuta(Instalacion()); }, 30000))
+  EXPECT_TRUE(EsperarOContar([] { return !ExisteRuta(Instalacion()); }, "the install folder's removal", 30000))
       << "nothing of the install folder is left";
 }
 
@@ -103,7 +94,7 @@ TEST_F(CaminoUsuario, AWindowInstallStartsAProgramThatSignsInAndReachesTheDock) 
   ASSERT_TRUE(CreateProcessW(nullptr, linea.data(), nullptr, nullptr, FALSE, 0, nullptr, descargas.Ruta().c_str(), &inicio,
                              &info));
   CloseHandle(info.hThread);
-  const HWND instalando = EsperarTitulo(L"Instalando Quenvaro", kEspera);
+  const HWND instalando = EsperarTituloOContar(L"Instalando Quenvaro", kEspera);
   ASSERT_TRUE(instalando) << "the installer's window in install mode";
   EXPECT_NE(PruebaVentanas::GuardarCaptura(instalando, L"camino_ventana_bienvenida"), L"");
   // "Agregar acceso directo al escritorio", then "Instalar en este computador".
@@ -201,10 +192,11 @@ bool MuestraListo(const Quenvaro& q, const ModuloDeAna& m) {
 }
 
 // Lets messages run until condicion holds (true); a message box of the program ends the wait
-// at once, with its text in `cuadro`.
-bool EsperarSinCuadros(const Quenvaro& q, const std::function<bool()>& condicion, std::wstring& cuadro) {
+// at once, with its text in `cuadro`. A wait that times out says why it waited (que).
+bool EsperarSinCuadros(const Quenvaro& q, const std::function<bool()>& condicion, const std::string& que,
+                       std::wstring& cuadro) {
   bool cumplida = false;
-  PruebaVentanas::BombearHasta([&] {
+  EsperarOContar([&] {
     const std::vector<HWND> cuadros = PruebaVentanas::CuadrosDe(q.Pid());
     if (!cuadros.empty()) {
       cuadro = TextoDelCuadro(cuadros.front());
@@ -212,7 +204,7 @@ bool EsperarSinCuadros(const Quenvaro& q, const std::function<bool()>& condicion
     }
     cumplida = condicion();
     return cumplida;
-  }, kEspera);
+  }, que, kEspera);
   return cumplida;
 }
 
@@ -241,18 +233,21 @@ void AbrirModulo(Quenvaro& q, const ModuloDeAna& m, int version, const std::wstr
     DescargaLenta lenta(m);
     q.Pulsar(m.item, m.grupo);
     MapaBits pantalla, tarjeta;
-    const bool muestra = EsperarSinCuadros(q, [&] { return MuestraDescarga(q, m, pantalla, tarjeta); }, cuadro);
+    const bool muestra =
+        EsperarSinCuadros(q, [&] { return MuestraDescarga(q, m, pantalla, tarjeta); }, "the download's bar", cuadro);
     EXPECT_NE(PruebaVentanas::GuardarMapa(pantalla, captura + L"_instalando"), L"");
     if (tarjeta) {
       EXPECT_NE(PruebaVentanas::GuardarMapa(tarjeta, captura + L"_instalando_tarjeta"), L"");
     }
     ASSERT_TRUE(muestra) << "the item and its card show the download; message box: " << Estrecho(cuadro);
-    ASSERT_TRUE(EsperarSinCuadros(q, [&] { return UltimaEjecucion(m).starts_with(L"VERSION " + v + L"\r\n"); }, cuadro))
+    ASSERT_TRUE(EsperarSinCuadros(q, [&] { return UltimaEjecucion(m).starts_with(L"VERSION " + v + L"\r\n"); },
+                                  "the module's start at its version", cuadro))
         << "the new program runs; message box: " << Estrecho(cuadro) << "; log: " << Estrecho(Log(m));
     EXPECT_TRUE(lenta.Servida()) << "the archive came slowly";
   }
   const std::wstring cmd = L"RECIBIDO CMD|" + std::wstring(m.programa) + kSesionDeAna;
-  ASSERT_TRUE(EsperarSinCuadros(q, [&] { return UltimaEjecucion(m).find(cmd) != std::wstring::npos; }, cuadro))
+  ASSERT_TRUE(EsperarSinCuadros(q, [&] { return UltimaEjecucion(m).find(cmd) != std::wstring::npos; },
+                                "the module's session from the dock", cuadro))
       << "the module announced itself and got ana's session; message box: " << Estrecho(cuadro) << "; log: "
       << Estrecho(Log(m));
   const std::wstring titulo = std::wstring(m.nombre) + L" — versión " + v;
@@ -266,7 +261,8 @@ void AbrirModulo(Quenvaro& q, const ModuloDeAna& m, int version, const std::wstr
   EXPECT_EQ(r.top, Argumento(ejecucion, L"wy"));
   EXPECT_EQ(r.right - r.left, Argumento(ejecucion, L"ww"));
   EXPECT_EQ(r.bottom - r.top, Argumento(ejecucion, L"wh"));
-  EXPECT_TRUE(PruebaVentanas::BombearHasta([&] { return MuestraListo(q, m); }, kEspera)) << "the item shows it ready";
+  EXPECT_TRUE(EsperarOContar([&] { return MuestraListo(q, m); }, "the item's ready dot", kEspera))
+      << "the item shows it ready";
   EXPECT_TRUE(PruebaVentanas::CuadrosDe(q.Pid()).empty()) << "no message box";
   EXPECT_NE(PruebaVentanas::GuardarCaptura(ventana, captura), L"");
 }
@@ -280,7 +276,8 @@ void Cerrar(const ModuloDeAna& m, int version) {
   ASSERT_TRUE(boton);
   SendMessageW(boton, BM_CLICK, 0, 0);
   const std::wstring exe = std::wstring(m.programa) + L".exe";
-  ASSERT_TRUE(PruebaVentanas::BombearHasta([&] { return !ProcesoCorriendo(exe); }, kEspera)) << "the module ended";
+  ASSERT_TRUE(EsperarOContar([&] { return !ProcesoCorriendo(exe); }, "the end of " + Estrecho(exe), kEspera))
+      << "the module ended";
 }
 
 TEST_F(CaminoUsuario, AnasModulesInstallAndOpenFromTheDock) {
@@ -308,7 +305,7 @@ TEST_F(CaminoUsuario, AnasModulesInstallAndOpenFromTheDock) {
   ASSERT_NO_FATAL_FAILURE(SalirDelDock(q));
   for (const ModuloDeAna& m : kModulosDeAna) {
     const std::wstring exe = std::wstring(m.programa) + L".exe";
-    EXPECT_TRUE(PruebaVentanas::BombearHasta([&] { return !ProcesoCorriendo(exe); }, kEspera)) << Estrecho(exe);
+    EXPECT_TRUE(EsperarOContar([&] { return !ProcesoCorriendo(exe); }, "the end of " + Estrecho(exe), kEspera));
   }
   Desinstalar();
 }
@@ -328,20 +325,22 @@ TEST_F(CaminoUsuario, AClickOnAModuleAsSoonAsTheDockShowsOpensIt) {
     q.Pulsar(m.item, m.grupo);
     EXPECT_NE(PruebaVentanas::GuardarCaptura(q.Dock(), L"primer_clic_dock"), L"");
     const std::wstring version = L"VERSION " + std::to_wstring(m.version) + L"\r\n";
-    ASSERT_TRUE(EsperarSinCuadros(q, [&] { return UltimaEjecucion(m).starts_with(version); }, cuadro))
+    ASSERT_TRUE(
+        EsperarSinCuadros(q, [&] { return UltimaEjecucion(m).starts_with(version); }, "the module's start", cuadro))
         << "the module runs; message box: " << Estrecho(cuadro) << "; log: " << Estrecho(Log(m));
     EXPECT_TRUE(descarga.Servida()) << "the cloud was asked for the module's archive";
   }
   const std::wstring titulo = std::wstring(m.nombre) + L" — versión " + std::to_wstring(m.version);
-  HWND ventana = nullptr;
-  EXPECT_TRUE(PruebaVentanas::BombearHasta([&] {
-    ventana = FindWindowW(L"QuenvaroModPrueba", titulo.c_str());
-    return ventana && IsWindowVisible(ventana);
-  }, kEspera)) << Estrecho(titulo);
+  const HWND ventana = EsperarVentanaOContar(
+      [&](HWND v) {
+        return PruebaVentanas::ClaseDe(v) == L"QuenvaroModPrueba" && PruebaVentanas::TituloDe(v) == titulo;
+      },
+      "the module's window \"" + Estrecho(titulo) + "\"", kEspera);
+  EXPECT_TRUE(ventana) << Estrecho(titulo);
   EXPECT_NE(PruebaVentanas::GuardarCaptura(ventana, L"primer_clic"), L"");
   ASSERT_NO_FATAL_FAILURE(SalirDelDock(q));
   const std::wstring exe = std::wstring(m.programa) + L".exe";
-  EXPECT_TRUE(PruebaVentanas::BombearHasta([&] { return !ProcesoCorriendo(exe); }, kEspera)) << Estrecho(exe);
+  EXPECT_TRUE(EsperarOContar([&] { return !ProcesoCorriendo(exe); }, "the end of " + Estrecho(exe), kEspera));
   Desinstalar();
 }
 

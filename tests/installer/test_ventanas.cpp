@@ -20,11 +20,13 @@
 #include "CarpetasShell.h"
 #include "Entorno.h"
 #include "Err.h"
+#include "EsperaFallida.h"
 #include "HostsNube.h"
 #include "Instalacion.h"
 #include "InstalacionArchivos.h"
 #include "NubeLocal.h"
 #include "InstalacionProcesos.h"
+#include "Proceso.h"
 #include "PruebaVentanas.h"
 #include "SHA256.h"
 #include "Settings.h"
@@ -179,19 +181,13 @@ TEST_F(Actualizacion, OneOutdatedComponentIsTheOnlyOneDownloaded) {
 TEST_F(Actualizacion, ARunningProgramIsEndedBeforeItsFileIsReplaced) {
   NubeLocal::PublicarModPrueba(id_, 1);
   ASSERT_TRUE(Actualizar());
-  STARTUPINFOW inicio{};
-  inicio.cb = sizeof(inicio);
-  PROCESS_INFORMATION info{};
-  std::wstring linea = L"\"" + Programa() + L"\"";
-  ASSERT_TRUE(CreateProcessW(nullptr, linea.data(), nullptr, nullptr, FALSE, 0, nullptr, carpeta_.Ruta().c_str(),
-                             &inicio, &info));
-  CloseHandle(info.hThread);
-  ASSERT_TRUE(BombearHasta([] { return ProcesoCorriendo(L"ModPrueba.exe", false); }, 10000));
+  const ProgramaIniciado programa(L"\"" + Programa() + L"\"", carpeta_.Ruta());
+  ASSERT_TRUE(programa.Inicio()) << "error " << programa.ErrorAlIniciar();
+  ASSERT_TRUE(EsperarOContar([] { return ProcesoCorriendo(L"ModPrueba.exe", false); }, "ModPrueba.exe running", 10000));
   NubeLocal::PublicarModPrueba(id_, 2);
   NuevaVentana();
   ASSERT_TRUE(Actualizar());
-  EXPECT_EQ(WaitForSingleObject(info.hProcess, 10000), WAIT_OBJECT_0) << "the running copy was ended";
-  CloseHandle(info.hProcess);
+  EXPECT_TRUE(programa.Termino(10000)) << "the running copy was ended";
   EXPECT_EQ(CLng(Fila(id_, L"Version")), 2);
 }
 
@@ -205,19 +201,14 @@ TEST_F(Actualizacion, OnlyTheCopiesRunningFromTheProgramFolderAreEndedAllOfThem)
   CreateDirectoryW((carpeta_ / L"sub").c_str(), nullptr);
   CopiaDePrueba debajo(carpeta_ / L"sub", L"ModPrueba.exe");
   const size_t pDebajo = debajo.Iniciar(L"esperar");
-  STARTUPINFOW inicio{};
-  inicio.cb = sizeof(inicio);
-  PROCESS_INFORMATION info{};
-  std::wstring linea = L"\"" + Programa() + L"\"";
-  ASSERT_TRUE(CreateProcessW(nullptr, linea.data(), nullptr, nullptr, FALSE, 0, nullptr, carpeta_.Ruta().c_str(),
-                             &inicio, &info));
-  CloseHandle(info.hThread);
+  const ProgramaIniciado programa(L"\"" + Programa() + L"\"", carpeta_.Ruta());
+  ASSERT_TRUE(programa.Inicio()) << "error " << programa.ErrorAlIniciar();
   NubeLocal::PublicarModPrueba(id_, 2);
   NuevaVentana();
   ASSERT_TRUE(Actualizar());
-  EXPECT_EQ(WaitForSingleObject(info.hProcess, 10000), WAIT_OBJECT_0) << "the copy being replaced was ended";
-  CloseHandle(info.hProcess);
-  EXPECT_EQ(debajo.Salida(pDebajo, 10000), 0u) << "every copy of the name in the program folder is ended";
+  EXPECT_TRUE(programa.Termino(10000)) << "the copy being replaced was ended";
+  EXPECT_TRUE(EsperarOContar([&] { return !debajo.Vive(pDebajo); }, "the end of the copy in sub", 10000));
+  EXPECT_EQ(debajo.Salida(pDebajo, 0), 0u) << "every copy of the name in the program folder is ended";
   EXPECT_TRUE(ajena.Vive(pAjena)) << "a program of the same name elsewhere is not ours to end";
   EXPECT_EQ(CLng(Fila(id_, L"Version")), 2);
 }
@@ -551,6 +542,22 @@ class FormaConFallo : public Form {
   Timer tmrFallo{this, {.nombre = L"tmrFallo", .banderas = Deshabilitado, .intervalo = 50}};
 };
 
+// Waits, taking no message, until the timer's WM_TIMER is due in this thread's queue.
+bool EsperarDebido(const Timer& timer) {
+  const DWORD plazo = Plazo(10000);
+  const ULONGLONG fin = GetTickCount64() + plazo;
+  MSG msg;
+  while (!PeekMessageW(&msg, Timer::VentanaTemporizadores(), WM_TIMER, WM_TIMER, PM_NOREMOVE) ||
+         msg.wParam != timer.Id()) {
+    if (GetTickCount64() >= fin) {
+      ContarEsperaFallida("the WM_TIMER of the timer " + std::to_string(timer.Id()), plazo);
+      return false;
+    }
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_TIMER);
+  }
+  return true;
+}
+
 // An error reported during one of the update's pumps unloads the update's window with every
 // other: the update stops there, installs nothing and starts nothing.
 TEST_F(Actualizacion, AnErrorReportedDuringItsPumpsStopsTheUpdateWithItsWindow) {
@@ -559,7 +566,7 @@ TEST_F(Actualizacion, AnErrorReportedDuringItsPumpsStopsTheUpdateWithItsWindow) 
   forma.Load();
   forma.tmrFallo.Enabled(true);
   // Due before the update begins: the update's first pump raises it.
-  Sleep(2 * forma.tmrFallo.Interval());
+  ASSERT_TRUE(EsperarDebido(forma.tmrFallo));
   GuionMensajes cuadros({vbOK});
   ventana_->ActualizarYLanzar(id_);
   EXPECT_FALSE(ventana_->Loaded());
@@ -715,7 +722,8 @@ class VentanaManual : public testing::Test {
     web_.Destino(carpeta_ / L"ModPrueba.exe.7z");
     web_.URL(L"https://" + std::wstring(NubeLocal::kActualizaciones) + L"/pruebas/bytes/10");
     web_.Show();
-    ASSERT_TRUE(BombearHasta([&] { return !web_.Navegador.LocationURL().empty(); }, 15000));
+    ASSERT_TRUE(
+        EsperarOContar([&] { return !web_.Navegador.LocationURL().empty(); }, "the manual window's address", 15000));
   }
   void TearDown() override { web_.Unload(); }
 
@@ -733,7 +741,8 @@ TEST_F(VentanaManual, ATopLevelLinkIsInterceptedAndDownloaded) {
   const std::wstring enlace = L"https://" + std::wstring(NubeLocal::kActualizaciones) + L"/pruebas/bytes/300";
   TrazaCapturada traza;
   web_.Navegador.Navigate(enlace);
-  ASSERT_TRUE(BombearHasta([&] { return !web_.Visible(); }, 15000)) << Estrecho(traza.Texto());
+  ASSERT_TRUE(EsperarOContar([&] { return !web_.Visible(); }, "the manual window's close once downloaded", 15000))
+      << Estrecho(traza.Texto());
   EXPECT_EQ(web_.Resultado(), frmWeb::kDescargado);
   EXPECT_EQ(web_.lblEstado.Caption(), L"Descargado: " + web_.Destino());
   EXPECT_EQ(LeerArchivo(web_.Destino()).size(), 300u);

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "CarpetaTemporal.h"
+#include "EsperaFallida.h"
 #include "ModuloDockProtocolo.h"
 #include "PruebaVentanas.h"
 #include "Texto.h"
@@ -89,8 +90,12 @@ std::wstring LogModPrueba(const std::wstring& carpeta, const std::wstring& modul
 
 bool EsperarEnLog(const std::wstring& carpeta, const std::wstring& linea, DWORD milisegundos,
                   const std::wstring& modulo) {
-  return PruebaVentanas::BombearHasta([&] { return LogModPrueba(carpeta, modulo).find(linea + L"\r\n") != std::wstring::npos; },
-                  milisegundos);
+  const auto escrita = [&] { return LogModPrueba(carpeta, modulo).find(linea + L"\r\n") != std::wstring::npos; };
+  // Asked at once, whether it is there: a question, not a wait.
+  if (milisegundos == 0) return escrita();
+  return EsperarOContar(escrita, "the line \"" + TextoAUtf8(linea) + "\" in " + TextoAUtf8(modulo) + ".log of " +
+                                     TextoAUtf8(carpeta),
+                        milisegundos);
 }
 
 bool EsperarSinModPrueba(DWORD milisegundos) {

@@ -74,7 +74,8 @@ class DockPrueba : public DockModulos {
 
 // The test module's log beside it ("<modulo>.log"), as text.
 std::wstring LogModPrueba(const std::wstring& carpeta, const std::wstring& modulo = L"ModPrueba");
-// Lets messages run until the log holds linea (true) or milisegundos pass (false).
+// Lets messages run until the log holds linea (true) or milisegundos pass (false, having said why;
+// 0 asks at once, saying nothing).
 bool EsperarEnLog(const std::wstring& carpeta, const std::wstring& linea, DWORD milisegundos,
                   const std::wstring& modulo = L"ModPrueba");
 // Lets messages run until no ModPrueba.exe runs (true) or milisegundos pass.

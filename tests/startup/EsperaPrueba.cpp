@@ -139,29 +139,27 @@ HWND AbrirOpciones(Quenvaro& q, std::vector<std::pair<int, int>>& pestanas) {
 
 bool CambiarAPilar(Quenvaro& q, const std::function<void(HWND cambio)>& trasAceptar) {
   HWND cambio = nullptr, picAgencia = nullptr, picUsuario = nullptr, btnLogin = nullptr;
-  // The window shows while it reads the agencies; its boxes and button follow.
-  BombearHasta([&] {
-    if (!cambio) q.PulsarHerramienta(kCambiarUsuario, kHerramientas);
-    if (!cambio) cambio = q.EsperarVentana([](const RECT& r) { return TamanoEntre(r, 349, 380, 190, 250); }, 2000);
-    if (!cambio) return false;
-    picAgencia = Quenvaro::HijoEn(cambio, 20, 35);
-    picUsuario = Quenvaro::HijoEn(cambio, 20, 93);
-    btnLogin = Quenvaro::HijoEn(cambio, 183, 137);
-    return picAgencia && picUsuario && btnLogin;
-  }, PlazoDeEspera());
-  if (!picAgencia || !picUsuario || !btnLogin) {
-    PruebaVentanas::GuardarCaptura(cambio, L"espera_cambiar_usuario_incompleta");
+  // The window shows while it reads the agencies; its boxes and button follow. A click whose
+  // window does not show within 2 s is only a try.
+  if (!EsperarOContar([&] {
+        if (!cambio) q.PulsarHerramienta(kCambiarUsuario, kHerramientas);
+        if (!cambio) cambio = q.EsperarVentana([](const RECT& r) { return TamanoEntre(r, 349, 380, 190, 250); }, 2000);
+        if (!cambio) return false;
+        picAgencia = Quenvaro::HijoEn(cambio, 20, 35);
+        picUsuario = Quenvaro::HijoEn(cambio, 20, 93);
+        btnLogin = Quenvaro::HijoEn(cambio, 183, 137);
+        return picAgencia && picUsuario && btnLogin;
+      }, "the switch window with its agency and user boxes and its button"))
     return false;
-  }
   PostMessageW(picAgencia, WM_KEYDOWN, VK_DOWN, 0);
   PostMessageW(picAgencia, WM_KEYDOWN, VK_DOWN, 0);
-  return BombearHasta([&] {
+  return EsperarOContar([&] {
     PostMessageW(picUsuario, WM_KEYDOWN, VK_DOWN, 0);
     PostMessageW(picUsuario, WM_KEYDOWN, VK_UP, 0);
     Quenvaro::ClicEnMedio(btnLogin);
     if (trasAceptar) trasAceptar(cambio);
     return BombearHasta([&] { return !IsWindow(cambio); }, 1000);
-  }, PlazoDeEspera());
+  }, "the switch window's end once Pilar is accepted");
 }
 
 }  // namespace EsperaPrueba

@@ -152,7 +152,7 @@ void CambiarDeUsuarioDuranteLaRecarga() {
   ASSERT_TRUE(CambiarAPilar(q));
   MuestraLosModulosDePilarTrasLaLectura(q, demora, lecturas);
   SigueSinCuadros(q);
-  PruebaVentanas::GuardarCaptura(q.Dock(), L"espera_cambio_durante_recarga");
+  PruebaVentanas::GuardarCaptura(q.Dock(), L"durante_la_espera_cambio_durante_recarga");
 }
 
 // The administration window, opened from the dock, on its texts page, whose read the gateway
@@ -218,7 +218,7 @@ void CerrarUnaPaginaDuranteSuLectura() {
   EXPECT_TRUE(q.EsperarTarjeta(0)) << "the dock answers";
   PruebaVentanas::GuardarMapa(PruebaVentanas::CapturaDeLaPantalla(
                                   {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)}),
-                              L"espera_pagina_cerrada");
+                              L"durante_la_espera_pagina_cerrada");
 }
 
 // A module the user has not installed yet, whose archive comes slowly; the channel pushes its

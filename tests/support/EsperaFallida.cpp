@@ -16,6 +16,27 @@ namespace {
 
 constexpr size_t kLineasDeTraza = 40;
 
+// The tries of the waits that report, on this thread: while one runs, a wait that misses is one of
+// its tries. The last such miss, for the report of the wait that gives up.
+struct Intentos {
+  int enCurso = 0;
+  std::string ultimoFallido;
+};
+
+Intentos& IntentosDelHilo() {
+  thread_local Intentos intentos;
+  return intentos;
+}
+
+// Marks the tries of one wait while it lives.
+class Intento {
+ public:
+  Intento() { ++IntentosDelHilo().enCurso; }
+  ~Intento() { --IntentosDelHilo().enCurso; }
+  Intento(const Intento&) = delete;
+  Intento& operator=(const Intento&) = delete;
+};
+
 std::vector<std::wstring>& Seguidas() {
   static std::vector<std::wstring> trazas;
   return trazas;
@@ -27,13 +48,6 @@ std::wstring TrazaDelEntorno() {
   return n > 0 && n < MAX_PATH ? std::wstring(ruta, n) : std::wstring();
 }
 
-// Read without a message: the title a window of another process keeps, whatever its thread does.
-std::string TituloDe(HWND ventana) {
-  wchar_t texto[256] = L"";
-  InternalGetWindowText(ventana, texto, 256);
-  return TextoAUtf8(texto);
-}
-
 void MostrarVentanas() {
   std::printf("wait: the visible top-level windows (class | title | process image, pid | screen rectangle):\n");
   for (HWND v : PruebaVentanas::VentanasVisibles([](HWND) { return true; })) {
@@ -41,8 +55,8 @@ void MostrarVentanas() {
     RECT r{};
     GetWindowRect(v, &r);
     std::printf("  %s | %s | %s, %lu | %ld,%ld %ldx%ld\n", TextoAUtf8(PruebaVentanas::ClaseDe(v)).c_str(),
-                TituloDe(v).c_str(), TextoAUtf8(ImagenDeProceso(id)).c_str(), static_cast<unsigned long>(id), r.left,
-                r.top, r.right - r.left, r.bottom - r.top);
+                TextoAUtf8(PruebaVentanas::TituloDe(v)).c_str(), TextoAUtf8(ImagenDeProceso(id)).c_str(),
+                static_cast<unsigned long>(id), r.left, r.top, r.right - r.left, r.bottom - r.top);
   }
 }
 
@@ -102,8 +116,18 @@ void SeguirTraza(const std::wstring& ruta) {
 }
 
 void ContarEsperaFallida(const std::string& que, DWORD milisegundos) {
-  std::printf("wait: %s did not happen within %lu ms (%lu ms are left for waits before the entry's limit)\n",
-              que.c_str(), static_cast<unsigned long>(milisegundos), static_cast<unsigned long>(PlazoDeEspera()));
+  Intentos& intentos = IntentosDelHilo();
+  const std::string fallo = que + " did not happen within " + std::to_string(milisegundos) + " ms";
+  if (intentos.enCurso > 0) {
+    intentos.ultimoFallido = fallo;
+    return;
+  }
+  std::printf("wait: %s (%lu ms are left for waits before the entry's limit)\n", fallo.c_str(),
+              static_cast<unsigned long>(PlazoDeEspera()));
+  if (!intentos.ultimoFallido.empty()) {
+    std::printf("wait: its last try that missed: %s\n", intentos.ultimoFallido.c_str());
+  }
+  intentos.ultimoFallido.clear();
   MostrarVentanas();
   MostrarTrazas();
   GuardarPantalla();
@@ -112,7 +136,15 @@ void ContarEsperaFallida(const std::string& que, DWORD milisegundos) {
 
 bool EsperarOContar(const std::function<bool()>& condicion, const std::string& que, DWORD milisegundos) {
   const DWORD plazo = Plazo(milisegundos);
-  if (PruebaVentanas::BombearHasta(condicion, plazo)) return true;
+  bool cumplida = false;
+  {
+    const Intento intento;
+    cumplida = PruebaVentanas::BombearHasta(condicion, plazo);
+  }
+  if (cumplida) {
+    if (IntentosDelHilo().enCurso == 0) IntentosDelHilo().ultimoFallido.clear();
+    return true;
+  }
   ContarEsperaFallida(que, plazo);
   return false;
 }
@@ -122,4 +154,9 @@ HWND EsperarVentanaOContar(const std::function<bool(HWND)>& cumple, const std::s
   const HWND hallada = PruebaVentanas::EsperarVentana(cumple, plazo);
   if (!hallada) ContarEsperaFallida(que, plazo);
   return hallada;
+}
+
+HWND EsperarTituloOContar(const std::wstring& titulo, DWORD milisegundos) {
+  return EsperarVentanaOContar([&](HWND v) { return PruebaVentanas::TituloDe(v) == titulo; },
+                               "a window titled \"" + TextoAUtf8(titulo) + "\"", milisegundos);
 }
