@@ -32,6 +32,13 @@ HWND CajaClave(HWND login) {
   return Quenvaro::CajasDeEntrada(login, usuario, clave) ? clave : nullptr;
 }
 
+// The program's visible menus.
+std::vector<HWND> MenusDe(const Quenvaro& q) {
+  return PruebaVentanas::VentanasVisibles([&](HWND v) {
+    return PruebaVentanas::ProcesoDe(v) == q.Pid() && PruebaVentanas::ClaseDe(v) == L"#32768";
+  });
+}
+
 // Enter on the sign-in, again and again, until the dock shows: an Enter typed while a sign-in
 // runs is not taken as the next one.
 bool EntrarHastaElDock(Quenvaro& q, HWND login) {
@@ -248,6 +255,68 @@ void ActualizarPermisosDuranteUnaActualizacion() {
   EXPECT_TRUE(q.EsperarTarjeta(0)) << "the dock answers";
 }
 
+// The dock's hover card of soporte's first module, clicked while the switch to Pilar reads her
+// modules slowly: nothing opens (the module's catalogue is never asked for), the switch's words
+// are shown, and the switch ends with Pilar's session.
+void PulsarLaTarjetaDuranteUnCambioDeUsuario() {
+  Quenvaro q;
+  ASSERT_NO_FATAL_FAILURE(EntrarComoSoporte(q));
+  const LecturasDePilar lecturas;
+  // "Declaraciones", soporte's module, answers as the update host does, and counts its asks.
+  NubeLocal::FallaArmada catalogo(L"/20/l", L"\"tipo\":\"demora\",\"pausa\":0");
+  NubeLocal::FallaArmada demora(L"/qnv", L"\"tipo\":\"demora\",\"pausa\":15000,\"veces\":1,"
+                                         L"\"accion\":\"Modulos_Usuario_TB\",\"p0\":\"82\"");
+  ASSERT_TRUE(CambiarAPilar(q));
+  ASSERT_TRUE(EsperarOContar([&] { return demora.Veces() > 0; }, "the switch reads Pilar's modules"));
+  const HWND tarjeta = q.EsperarTarjeta(0);
+  ASSERT_TRUE(tarjeta);
+  Quenvaro::ClicEnMedio(tarjeta);
+  const HWND aviso = EsperarCuadro(q, L"Cambiar Usuario");
+  ASSERT_TRUE(aviso) << "the card opens nothing for a session half switched; " << Estrecho(Traza(q));
+  EXPECT_EQ(TextoDeCuadro(aviso), L"Se está cambiando de usuario. Espere a que termine e intente nuevamente.");
+  PostMessageW(aviso, WM_COMMAND, IDOK, 0);
+  MuestraLosModulosDePilarTrasLaLectura(q, demora, lecturas);
+  EXPECT_EQ(catalogo.Veces(), 0u) << "no module of the old list was checked";
+  SigueSinCuadros(q);
+}
+
+// The password is wrong; Alt is pressed and let go while the sign-in waits on the gateway. The
+// sign-in's answer comes as if the key were not there (the menu Alt gives does not hold the
+// wait), and Alt's action comes after it, once: the window's menu, which Down opens.
+void PulsarAltDuranteUnInicioQueFalla() {
+  Quenvaro q;
+  const std::wstring usuario = NombreUnico(L"alt");
+  NubeLocal::CrearUsuario(usuario, L"clave123", L"");
+  q.Preparar(usuario, L"otra");
+  NubeLocal::FallaArmada demora(L"/qnv", L"\"tipo\":\"demora\",\"pausa\":8000,\"veces\":1,\"accion\":\"Login\","
+                                         L"\"p0\":\"" + usuario + L"\"");
+  ASSERT_TRUE(q.Iniciar());
+  const HWND login = q.EsperarTitulo(L"Iniciar sesión en Quenvaro", PlazoDeEspera());
+  ASSERT_TRUE(login);
+  const HWND caja = CajaClave(login), aceptar = Quenvaro::HijoEn(login, 327, 136);
+  ASSERT_TRUE(caja && aceptar);
+  ASSERT_TRUE(Enfocar(login, caja));
+  Pulsar(VK_RETURN, false);
+  Pulsar(VK_RETURN, true);
+  ASSERT_TRUE(EsperarOContar([&] { return demora.Veces() > 0 && !IsWindowEnabled(aceptar); }, "the sign-in waits"));
+  Pulsar(VK_MENU, false);
+  Pulsar(VK_MENU, true);
+  ASSERT_TRUE(EsperarOContar([&] { return demora.Cumplidas() > 0; }, "the gateway answered"));
+  ASSERT_TRUE(EsperarOContar([&] { return IsWindowEnabled(aceptar); }, "the failed sign-in gives its button back"))
+      << Estrecho(Traza(q));
+  EXPECT_TRUE(MenusDe(q).empty()) << "no menu before Alt's";
+  Pulsar(VK_DOWN, false);
+  Pulsar(VK_DOWN, true);
+  EXPECT_TRUE(EsperarOContar([&] { return MenusDe(q).size() == 1; }, "Alt's menu, once, after the wait"));
+  PruebaVentanas::GuardarCaptura(login, L"espera_alt_menu");
+  Pulsar(VK_ESCAPE, false);
+  Pulsar(VK_ESCAPE, true);
+  Pulsar(VK_ESCAPE, false);
+  Pulsar(VK_ESCAPE, true);
+  EXPECT_TRUE(EsperarOContar([&] { return MenusDe(q).empty(); }, "the menu closed"));
+  EXPECT_FALSE(q.Termino(0)) << "the sign-in stays";
+}
+
 const Caso kCasos[] = {
     {"CloseTheSignInDuringAComponentDownload", &CerrarElInicioDuranteLaDescarga},
     {"TypeThePasswordDuringTheSignIn", &TeclearLaClaveDuranteElInicio},
@@ -255,6 +324,9 @@ const Caso kCasos[] = {
     {"SwitchUserDuringTheModulesReload", &CambiarDeUsuarioDuranteLaRecarga},
     {"SwitchUserDuringAnAdministrationPage", &CambiarDeUsuarioDuranteUnaPagina},
     {"CloseAnAdministrationPageDuringItsRead", &CerrarUnaPaginaDuranteSuLectura},
+    // No road acts on a session half switched; an Alt combination goes whole, after the wait.
+    {"ClickTheHoverCardDuringAUserSwitch", &PulsarLaTarjetaDuranteUnCambioDeUsuario},
+    {"PressAltDuringASignInThatFails", &PulsarAltDuranteUnInicioQueFalla},
 };
 
 class DuranteLaEspera : public testing::TestWithParam<Caso> {};
