@@ -119,16 +119,7 @@ LRESULT CALLBACK ProcActividad(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
 // Posted to a window of the record's own: what waits for a change comes after the change's
 // handler has returned, whatever loop runs then.
 void AvisarFinDelCambio() {
-  static HWND ventana = [] {
-    WNDCLASSEXW wc{};
-    wc.cbSize = sizeof(wc);
-    wc.lpfnWndProc = &ProcActividad;
-    wc.hInstance = GetModuleHandleW(nullptr);
-    wc.lpszClassName = kClaseActividad;
-    RegisterClassExW(&wc);
-    return CreateWindowExW(0, kClaseActividad, nullptr, 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
-                           GetModuleHandleW(nullptr), nullptr);
-  }();
+  static const HWND ventana = Ventana::CrearMensajera(kClaseActividad, &ProcActividad);
   PostMessageW(ventana, kTrasUnCambio, 0, 0);
 }
 

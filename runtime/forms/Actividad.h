@@ -24,6 +24,10 @@
 //   wait and handler has returned, so it also waits for the changes.
 // - The other windows go on taking clicks while one reads or changes (the dock opens modules
 //   during an administration save); only the roads above wait.
+// Kept apart, as the way input goes rather than what a window does, and each asking this record:
+// the wait's own loop and the input it drops for a reading window (EsperaOcupada), and the keys
+// held for it (TeclasRetenidas). The stack of handlers running (Ventana::RaicesEnManejo) is the
+// call stack itself, which the record reads.
 namespace Formularios {
 
 // Words a refused or held road says to the user.
@@ -125,6 +129,8 @@ LRESULT FinDeSesion(HWND ventana, UINT msg, WPARAM wp);
 // Begins a switch of the session unless one runs (then its words are said and false returned);
 // Cambiar runs once every wait and handler has returned, and the switch lasts until it returns.
 bool CambiarDeSesion(Aviso aviso, std::function<void()> cambiar);
+
+// True while the session switches: what the old session's channel still pushes then is left.
 bool CambiandoDeSesion();
 
 // Asked by every open (a module, an item, a window, a module's OPEN, a reload of the user's

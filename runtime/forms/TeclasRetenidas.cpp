@@ -2,9 +2,8 @@
 
 #include <algorithm>
 #include <map>
-#include <vector>
-
 #include <optional>
+#include <vector>
 
 #include "Actividad.h"
 #include "Formularios.h"
@@ -129,16 +128,7 @@ LRESULT CALLBACK ProcMensajera(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
 // The window of ours the held keys go back through: a loop that is not ours only dispatches
 // its messages.
 HWND Mensajera() {
-  static HWND mensajera = [] {
-    WNDCLASSEXW wc{};
-    wc.cbSize = sizeof(wc);
-    wc.lpfnWndProc = &ProcMensajera;
-    wc.hInstance = GetModuleHandleW(nullptr);
-    wc.lpszClassName = kClaseMensajera;
-    RegisterClassExW(&wc);
-    return CreateWindowExW(0, kClaseMensajera, nullptr, 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
-                           GetModuleHandleW(nullptr), nullptr);
-  }();
+  static const HWND mensajera = Ventana::CrearMensajera(kClaseMensajera, &ProcMensajera);
   return mensajera;
 }
 

@@ -416,7 +416,8 @@ void TerminarLaSesionSinCambios() {
   ASSERT_TRUE(q.IniciarSesion()) << "the dock appeared";
   ASSERT_TRUE(q.EsperarTarjeta(0));
   q.Pulsar(0);
-  ASSERT_TRUE(EsperarEnLog(q.Carpeta(), L"RECIBIDO CMD|", PlazoDeEspera())) << "the module opened; " << Estrecho(Traza(q));
+  const std::wstring cmd = L"RECIBIDO CMD|ModPrueba|0|" + std::to_wstring(idUsuario) + L"|7|2|0";
+  ASSERT_TRUE(EsperarEnLog(q.Carpeta(), cmd, PlazoDeEspera())) << "the module opened; " << Estrecho(Traza(q));
   SaveSetting(L"Quenvaro", L"Monitor", L"Numero", L"sin escribir");
   EXPECT_EQ(TerminarLaSesion(), 0);
   TerminoLimpio(q);

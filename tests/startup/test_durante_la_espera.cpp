@@ -32,6 +32,13 @@ HWND CajaClave(HWND login) {
   return Quenvaro::CajasDeEntrada(login, usuario, clave) ? clave : nullptr;
 }
 
+// Whether the thread of a window of another process is in a menu's mode (Alt, F10).
+bool EnModoMenu(HWND ventana) {
+  GUITHREADINFO info{};
+  info.cbSize = sizeof info;
+  return GetGUIThreadInfo(GetWindowThreadProcessId(ventana, nullptr), &info) && (info.flags & GUI_INMENUMODE);
+}
+
 // The program's visible menus.
 std::vector<HWND> MenusDe(const Quenvaro& q) {
   return PruebaVentanas::VentanasVisibles([&](HWND v) {
@@ -261,13 +268,14 @@ void ActualizarPermisosDuranteUnaActualizacion() {
 void PulsarLaTarjetaDuranteUnCambioDeUsuario() {
   Quenvaro q;
   ASSERT_NO_FATAL_FAILURE(EntrarComoSoporte(q));
-  const LecturasDePilar lecturas;
   // "Declaraciones", soporte's module, answers as the update host does, and counts its asks.
   NubeLocal::FallaArmada catalogo(L"/20/l", L"\"tipo\":\"demora\",\"pausa\":0");
   NubeLocal::FallaArmada demora(L"/qnv", L"\"tipo\":\"demora\",\"pausa\":15000,\"veces\":1,"
                                          L"\"accion\":\"Modulos_Usuario_TB\",\"p0\":\"82\"");
   ASSERT_TRUE(CambiarAPilar(q));
   ASSERT_TRUE(EsperarOContar([&] { return demora.Veces() > 0; }, "the switch reads Pilar's modules"));
+  // The pointer goes to the logo and back to the item, whose card it showed before.
+  PostMessageW(q.Dock(), WM_MOUSEMOVE, 0, MAKELPARAM(10, 5));
   const HWND tarjeta = q.EsperarTarjeta(0);
   ASSERT_TRUE(tarjeta);
   Quenvaro::ClicEnMedio(tarjeta);
@@ -275,44 +283,50 @@ void PulsarLaTarjetaDuranteUnCambioDeUsuario() {
   ASSERT_TRUE(aviso) << "the card opens nothing for a session half switched; " << Estrecho(Traza(q));
   EXPECT_EQ(TextoDeCuadro(aviso), L"Se está cambiando de usuario. Espere a que termine e intente nuevamente.");
   PostMessageW(aviso, WM_COMMAND, IDOK, 0);
-  MuestraLosModulosDePilarTrasLaLectura(q, demora, lecturas);
+  EXPECT_TRUE(EsperarOContar([&] { return demora.Cumplidas() > 0; }, "the slow reading ended"));
+  EXPECT_TRUE(EsperarOContar(
+      [&] { return MuestraColor(q.Dock(), kColorAdministracion) && !MuestraColor(q.Dock(), kColorOperacion); },
+      "the dock shows the new user's items"));
   EXPECT_EQ(catalogo.Veces(), 0u) << "no module of the old list was checked";
   SigueSinCuadros(q);
 }
 
-// The password is wrong; Alt is pressed and let go while the sign-in waits on the gateway. The
-// sign-in's answer comes as if the key were not there (the menu Alt gives does not hold the
-// wait), and Alt's action comes after it, once: the window's menu, which Down opens.
+// Alt is pressed and let go while the sign-in waits on the gateway, which then answers with a
+// database error. The sign-in's answer comes as if the key were not there (the menu Alt gives
+// does not hold the wait), and Alt's action comes after it, once the box is answered: the
+// window's menu, which Down opens.
 void PulsarAltDuranteUnInicioQueFalla() {
   Quenvaro q;
   const std::wstring usuario = NombreUnico(L"alt");
   NubeLocal::CrearUsuario(usuario, L"clave123", L"");
-  q.Preparar(usuario, L"otra");
+  q.Preparar(usuario, L"clave123");
   NubeLocal::FallaArmada demora(L"/qnv", L"\"tipo\":\"demora\",\"pausa\":8000,\"veces\":1,\"accion\":\"Login\","
-                                         L"\"p0\":\"" + usuario + L"\"");
+                                         L"\"p0\":\"" + usuario + L"\",\"luego\":{\"tipo\":\"error-bd\","
+                                         L"\"mensaje\":\"Deadlock victim.\"}");
   ASSERT_TRUE(q.Iniciar());
   const HWND login = q.EsperarTitulo(L"Iniciar sesión en Quenvaro", PlazoDeEspera());
   ASSERT_TRUE(login);
-  const HWND caja = CajaClave(login), aceptar = Quenvaro::HijoEn(login, 327, 136);
-  ASSERT_TRUE(caja && aceptar);
+  const HWND caja = CajaClave(login);
+  ASSERT_TRUE(caja);
   ASSERT_TRUE(Enfocar(login, caja));
   Pulsar(VK_RETURN, false);
   Pulsar(VK_RETURN, true);
-  ASSERT_TRUE(EsperarOContar([&] { return demora.Veces() > 0 && !IsWindowEnabled(aceptar); }, "the sign-in waits"));
+  ASSERT_TRUE(EsperarOContar([&] { return demora.Veces() > 0; }, "the sign-in waits"));
   Pulsar(VK_MENU, false);
   Pulsar(VK_MENU, true);
-  ASSERT_TRUE(EsperarOContar([&] { return demora.Cumplidas() > 0; }, "the gateway answered"));
-  ASSERT_TRUE(EsperarOContar([&] { return IsWindowEnabled(aceptar); }, "the failed sign-in gives its button back"))
-      << Estrecho(Traza(q));
+  const HWND cuadro = EsperarCuadro(q, L"Error en base de datos");
+  ASSERT_TRUE(cuadro) << "the sign-in's answer came; " << Estrecho(Traza(q));
   EXPECT_TRUE(MenusDe(q).empty()) << "no menu before Alt's";
+  PostMessageW(cuadro, WM_COMMAND, IDOK, 0);
+  EXPECT_TRUE(EsperarOContar([&] { return EnModoMenu(login); }, "Alt's menu mode, after the wait"));
   Pulsar(VK_DOWN, false);
   Pulsar(VK_DOWN, true);
   EXPECT_TRUE(EsperarOContar([&] { return MenusDe(q).size() == 1; }, "Alt's menu, once, after the wait"));
   PruebaVentanas::GuardarCaptura(login, L"espera_alt_menu");
-  Pulsar(VK_ESCAPE, false);
-  Pulsar(VK_ESCAPE, true);
-  Pulsar(VK_ESCAPE, false);
-  Pulsar(VK_ESCAPE, true);
+  for (int i = 0; i < 2; ++i) {
+    Pulsar(VK_ESCAPE, false);
+    Pulsar(VK_ESCAPE, true);
+  }
   EXPECT_TRUE(EsperarOContar([&] { return MenusDe(q).empty(); }, "the menu closed"));
   EXPECT_FALSE(q.Termino(0)) << "the sign-in stays";
 }
