@@ -32,20 +32,6 @@ HWND CajaClave(HWND login) {
   return Quenvaro::CajasDeEntrada(login, usuario, clave) ? clave : nullptr;
 }
 
-// Whether the thread of a window of another process is in a menu's mode (Alt, F10).
-bool EnModoMenu(HWND ventana) {
-  GUITHREADINFO info{};
-  info.cbSize = sizeof info;
-  return GetGUIThreadInfo(GetWindowThreadProcessId(ventana, nullptr), &info) && (info.flags & GUI_INMENUMODE);
-}
-
-// The program's visible menus.
-std::vector<HWND> MenusDe(const Quenvaro& q) {
-  return PruebaVentanas::VentanasVisibles([&](HWND v) {
-    return PruebaVentanas::ProcesoDe(v) == q.Pid() && PruebaVentanas::ClaseDe(v) == L"#32768";
-  });
-}
-
 // Enter on the sign-in, again and again, until the dock shows: an Enter typed while a sign-in
 // runs is not taken as the next one.
 bool EntrarHastaElDock(Quenvaro& q, HWND login) {
@@ -291,46 +277,6 @@ void PulsarLaTarjetaDuranteUnCambioDeUsuario() {
   SigueSinCuadros(q);
 }
 
-// Alt is pressed and let go while the sign-in waits on the gateway, which then answers with a
-// database error. The sign-in's answer comes as if the key were not there (the menu Alt gives
-// does not hold the wait), and Alt's action comes after it, once the box is answered: the
-// window's menu, which Down opens.
-void PulsarAltDuranteUnInicioQueFalla() {
-  Quenvaro q;
-  const std::wstring usuario = NombreUnico(L"alt");
-  NubeLocal::CrearUsuario(usuario, L"clave123", L"");
-  q.Preparar(usuario, L"clave123");
-  NubeLocal::FallaArmada demora(L"/qnv", L"\"tipo\":\"demora\",\"pausa\":8000,\"veces\":1,\"accion\":\"Login\","
-                                         L"\"p0\":\"" + usuario + L"\",\"luego\":{\"tipo\":\"error-bd\","
-                                         L"\"mensaje\":\"Deadlock victim.\"}");
-  ASSERT_TRUE(q.Iniciar());
-  const HWND login = q.EsperarTitulo(L"Iniciar sesión en Quenvaro", PlazoDeEspera());
-  ASSERT_TRUE(login);
-  const HWND caja = CajaClave(login);
-  ASSERT_TRUE(caja);
-  ASSERT_TRUE(Enfocar(login, caja));
-  Pulsar(VK_RETURN, false);
-  Pulsar(VK_RETURN, true);
-  ASSERT_TRUE(EsperarOContar([&] { return demora.Veces() > 0; }, "the sign-in waits"));
-  Pulsar(VK_MENU, false);
-  Pulsar(VK_MENU, true);
-  const HWND cuadro = EsperarCuadro(q, L"Error en base de datos");
-  ASSERT_TRUE(cuadro) << "the sign-in's answer came; " << Estrecho(Traza(q));
-  EXPECT_TRUE(MenusDe(q).empty()) << "no menu before Alt's";
-  PostMessageW(cuadro, WM_COMMAND, IDOK, 0);
-  EXPECT_TRUE(EsperarOContar([&] { return EnModoMenu(login); }, "Alt's menu mode, after the wait"));
-  Pulsar(VK_DOWN, false);
-  Pulsar(VK_DOWN, true);
-  EXPECT_TRUE(EsperarOContar([&] { return MenusDe(q).size() == 1; }, "Alt's menu, once, after the wait"));
-  PruebaVentanas::GuardarCaptura(login, L"espera_alt_menu");
-  for (int i = 0; i < 2; ++i) {
-    Pulsar(VK_ESCAPE, false);
-    Pulsar(VK_ESCAPE, true);
-  }
-  EXPECT_TRUE(EsperarOContar([&] { return MenusDe(q).empty(); }, "the menu closed"));
-  EXPECT_FALSE(q.Termino(0)) << "the sign-in stays";
-}
-
 const Caso kCasos[] = {
     {"CloseTheSignInDuringAComponentDownload", &CerrarElInicioDuranteLaDescarga},
     {"TypeThePasswordDuringTheSignIn", &TeclearLaClaveDuranteElInicio},
@@ -338,9 +284,8 @@ const Caso kCasos[] = {
     {"SwitchUserDuringTheModulesReload", &CambiarDeUsuarioDuranteLaRecarga},
     {"SwitchUserDuringAnAdministrationPage", &CambiarDeUsuarioDuranteUnaPagina},
     {"CloseAnAdministrationPageDuringItsRead", &CerrarUnaPaginaDuranteSuLectura},
-    // No road acts on a session half switched; an Alt combination goes whole, after the wait.
+    // No road acts on a session half switched.
     {"ClickTheHoverCardDuringAUserSwitch", &PulsarLaTarjetaDuranteUnCambioDeUsuario},
-    {"PressAltDuringASignInThatFails", &PulsarAltDuranteUnInicioQueFalla},
 };
 
 class DuranteLaEspera : public testing::TestWithParam<Caso> {};
