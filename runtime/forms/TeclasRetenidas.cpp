@@ -150,7 +150,6 @@ void ArmarReintento() {
   }
 }
 
-
 bool EsAlt(WPARAM tecla) { return tecla == VK_MENU || tecla == VK_LMENU || tecla == VK_RMENU; }
 
 bool Suelta(const MSG& m, WPARAM tecla) {
@@ -180,7 +179,7 @@ void PasarCombinacion(const Combinacion& c) {
 
 // A key of the open combination of its window: held or passed as the combination goes; Alt+F4
 // turns it into one that passes.
-bool EnCombinacion(const MSG& m, bool enEspera) {
+void EnCombinacion(const MSG& m, bool enEspera) {
   Combinacion& c = *combinacion;
   if (m.message == WM_SYSKEYDOWN && m.wParam == VK_F4 && !c.pasa) {
     c.pasa = true;
@@ -193,7 +192,6 @@ bool EnCombinacion(const MSG& m, bool enEspera) {
   } else {
     Formularios::RetenerTecla(m, enEspera);
   }
-  return true;
 }
 
 bool AbreCombinacion(const MSG& m) { return m.message == WM_SYSKEYDOWN || m.message == WM_SYSKEYUP; }
@@ -206,7 +204,10 @@ bool TeclaEnEspera(const MSG& m) {
   const HWND raiz = Raiz(m.hwnd);
   if (combinacion && !IsWindow(combinacion->raiz)) combinacion.reset();
   if (!combinacion && AbreCombinacion(m)) combinacion = Combinacion{raiz, m.wParam, siguiente, false};
-  if (combinacion && combinacion->raiz == raiz) return EnCombinacion(m, true);
+  if (combinacion && combinacion->raiz == raiz) {
+    EnCombinacion(m, true);
+    return true;
+  }
   // Esc is the wait's way out: to the cancel button, or to the form's own keys.
   if ((m.message == WM_KEYDOWN || m.message == WM_KEYUP) && m.wParam == VK_ESCAPE) {
     Pasar(m);
