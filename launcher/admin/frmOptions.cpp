@@ -62,6 +62,7 @@ void frmOptions::Enlazar() {
 }
 
 void frmOptions::MostrarDesdeLanzador() {
+  if (!Formularios::PuedeAbrir()) return;
   frmOptions& f = Instancia<frmOptions>();
   f.Load();
   if (!f.Loaded()) return;

@@ -3,8 +3,7 @@
 #include <cstdint>
 
 #include "ApoyoCuentas.h"
-#include "EsperaOcupada.h"
-
+#include "Actividad.h"
 #include "HostsNube.h"
 #include "PasosCierre.h"
 #include "Traza.h"
@@ -28,9 +27,6 @@ struct Cambio {
 };
 
 void CambiarDeUsuario(const Cambio& c) {
-  struct Fin {
-    ~Fin() { CambioDeUsuarioEnCurso = false; }
-  } fin;
   AvisarCierreModulos();
   IdUsuario = c.idUsuario;
   IdEmpresa = c.idEmpresa;
@@ -137,10 +133,12 @@ void frmUsuarios::btnLogin_Click() {
                       CStr(fila->Item(L"Nombre"))};
   // The window goes first: the switch runs to its end, whatever is closed meanwhile. Chosen
   // during another window's wait, the switch comes once that wait is over: the waiting handler
-  // keeps the session, the clients and the dock's tables it started with.
+  // keeps the session, the clients and the dock's tables it started with. Until it has run,
+  // nothing opens on the session half switched.
   Unload();
-  CambioDeUsuarioEnCurso = true;
-  Formularios::TrasLasEsperas([cambio] { CambiarDeUsuario(cambio); });
+  Formularios::CambiarDeSesion(
+      {L"Se está cambiando de usuario. Espere a que termine e intente nuevamente.", L"Cambiar Usuario"},
+      [cambio] { CambiarDeUsuario(cambio); });
 }
 
 void frmUsuarios::btnCancel_Click() { Unload(); }

@@ -25,7 +25,7 @@ struct Enlaces {
   // "CLOSING|" to every ready module; the closing notice with a wait and a forced end.
   std::function<void()> AvisarCierreModulos;
   std::function<void(int16_t segundos)> BroadcastClose;
-  // Ends the program (it does not return when set by the program).
+  // Ends the program (set by the program, it returns only when the end waits for a change).
   std::function<void(bool actualizar)> CerrarAplicacion;
 };
 

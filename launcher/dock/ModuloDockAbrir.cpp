@@ -2,6 +2,7 @@
 
 #include <shellapi.h>
 
+#include "Actividad.h"
 #include "EnlacesDock.h"
 #include "ModuloDock.h"
 #include "Texto.h"
@@ -29,7 +30,7 @@ bool TerminaEnExe(const std::wstring& texto) {
 void AbrirItem(int16_t indice, HWND hWndPadre) {
   if (indice < 0 || indice >= NumItems()) return;
   const RegItem& it = Items[indice];
-  if (it.Tipo == kItemSeparador) return;
+  if (it.Tipo == kItemSeparador || !Formularios::PuedeAbrir()) return;
   const std::wstring destino = ExpandirVariables(it.Destino);
   if (IsNumeric(Variant(destino))) {
     const double n = CDbl(Variant(destino));
@@ -42,6 +43,7 @@ void AbrirItem(int16_t indice, HWND hWndPadre) {
 }
 
 void AbrirDestino(const std::wstring& destino) {
+  if (!Formularios::PuedeAbrir()) return;
   // The shell start must leave the virtual registry, or the target would see the modules'.
   BoxedAppSDK_EnableOption(2, false);
   ShellExecuteW(nullptr, L"OPEN", destino.c_str(), nullptr, nullptr, SW_SHOWNORMAL);

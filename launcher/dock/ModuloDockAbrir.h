@@ -10,7 +10,8 @@ struct RegItem;
 // Opening what a dock item or a work module names: an internal window, a program, a file or
 // a web address; and the icon such a target shows in the dock.
 
-// Opens a built-in item (work modules open through their own start).
+// Opens a built-in item (work modules open through their own start). Neither this nor the next
+// opens anything while the session switches (Formularios::PuedeAbrir says so).
 void AbrirItem(int16_t indice, HWND hWndPadre);
 // Opens a target that a work module asks for, as it was sent.
 void AbrirDestino(const std::wstring& destino);

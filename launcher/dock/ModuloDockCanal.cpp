@@ -39,6 +39,11 @@ void Actualizar(DockModulos& dock, const Dictionary& mensaje, const std::wstring
     Traza({L"upda sin un módulo válido: " + texto});
     return;
   }
+  // The old session's order, pushed while the session switches, names the old list's module.
+  if (Formularios::CambiandoDeSesion()) {
+    Traza({L"upda durante un cambio de usuario, se deja: " + texto});
+    return;
+  }
   RevisarAPP(dock, static_cast<int16_t>(*id));
 }
 

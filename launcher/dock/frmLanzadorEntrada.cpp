@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "Actividad.h"
 #include "EnlacesDock.h"
 #include "ModuloDock.h"
 #include "ModuloDockAbrir.h"
@@ -24,15 +25,6 @@ constexpr int kTicsParaOcultar = 3;
 bool PuntoEn(HWND h, POINT p) {
   RECT r;
   return h && IsWindowVisible(h) && GetWindowRect(h, &r) && PtInRect(&r, p);
-}
-
-// True, with a word to the user, while a user switch runs: what the dock opens would act on a
-// session half switched.
-bool CambioEnCursoDicho() {
-  if (!CambioDeUsuarioEnCurso) return false;
-  MsgBox(L"Se está cambiando de usuario. Espere a que termine e intente nuevamente.", vbInformation,
-         L"Cambiar Usuario");
-  return true;
 }
 
 }  // namespace
@@ -83,7 +75,7 @@ void frmLanzador::Form_MouseDown(int Button, int, float, float Y) {
   if (Button != vbLeftButton) return;
   const int y = static_cast<int>(Y);
   if (y >= altoCliente_ - m_.AltoPie) {
-    if (!CambioEnCursoDicho() && Enlaces().MostrarAdministracion) Enlaces().MostrarAdministracion();
+    if (Enlaces().MostrarAdministracion) Enlaces().MostrarAdministracion();
     return;
   }
   const int herramienta = ItemEnPuntoGrupo(y);
@@ -113,7 +105,6 @@ void frmLanzador::Form_MouseUp(int Button, int, float, float) {
   indicePresionado_ = -1;
   DibujarDock();
   OcultarPopUp();
-  if (CambioEnCursoDicho()) return;
   if (EsItemModulo(item)) {
     if (Enlaces().AbrirModulo) Enlaces().AbrirModulo(static_cast<int16_t>(item));
   } else {
@@ -146,7 +137,9 @@ void frmLanzador::tmrIPCPoll_Timer() { RevisarVentanasModulos(); }
 
 void frmLanzador::MostrarMenu() { PopupMenu(mnuPopUP); }
 
-void frmLanzador::mnuActualizarPermisos_Click() { CargarModulos(); }
+void frmLanzador::mnuActualizarPermisos_Click() {
+  if (Formularios::PuedeAbrir()) CargarModulos();
+}
 
 void frmLanzador::mnuCarpetaXML_Click() {
   ShellExecuteW(hWnd(), L"OPEN", RutaXML.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
@@ -167,6 +160,8 @@ void frmLanzador::mnuCleanNav_Click() {
 
 void frmLanzador::mnuExit_Click() {
   if (MsgBox(L"Realmente desea salir de Quenvaro", vbYesNo | vbQuestion, L"Confirmar") != vbYes) return;
+  // A change being saved is not cut: the end then comes once it has told its outcome.
+  if (!Formularios::PedirFin()) return;
   Hide();
   tmrHide.Enabled(false);
   tmrIPCPoll.Enabled(false);

@@ -4,7 +4,7 @@
 #include "BaseConfig.h"
 #include "ColumnasRespuesta.h"
 #include "DockLanzador.h"
-#include "EsperaOcupada.h"
+#include "Actividad.h"
 #include "HostsNube.h"
 #include "ModuloDock.h"
 #include "ModuloDockAbrir.h"

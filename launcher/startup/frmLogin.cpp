@@ -101,7 +101,7 @@ void frmLogin::Form_Load() {
 void frmLogin::Form_KeyDown(int& KeyCode, int) {
   // Enter while a sign-in runs (the button is disabled), or typed then and let through after
   // it, does not start a second one.
-  if (KeyCode == VK_RETURN && btnLogin.Enabled() && !Formularios::DespachandoRetenida()) btnLogin_Click();
+  if (KeyCode == VK_RETURN && btnLogin.Enabled() && !Formularios::TecleadaEnEspera(hWnd())) btnLogin_Click();
   else if (KeyCode == VK_ESCAPE) btnCancel_Click();
 }
 

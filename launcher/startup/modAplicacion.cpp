@@ -16,8 +16,6 @@
 
 namespace {
 
-constexpr DWORD kEsperaUltimaVentana = 1000;
-
 // Every step runs, whatever the one before it did.
 void Paso(const wchar_t* nombre, const std::function<void()>& paso) {
   try {
@@ -27,30 +25,37 @@ void Paso(const wchar_t* nombre, const std::function<void()>& paso) {
   }
 }
 
-// Unloads every loaded window in load order; returns the name of the last one.
-std::wstring DescargarVentanas() {
-  std::wstring ultima;
+// Unloads every loaded window in load order. A window that refuses goes all the same, unless a
+// change holds it (one begun during the steps before): false then, and the end waits for it.
+bool DescargarVentanas() {
   for (Form* f : Formularios::Cargados()) {
-    ultima = f->Name();
     Paso(L"Unload", [f] {
       // An earlier window's unload may have taken this one with it.
       for (Form* cargado : Formularios::Cargados())
         if (cargado == f) f->Unload();
     });
   }
-  return ultima;
-}
-
-void EsperarDescarga(const std::wstring& nombre) {
-  if (nombre.empty()) return;
-  const ULONGLONG limite = GetTickCount64() + kEsperaUltimaVentana;
-  while (FormularioCargado(nombre) && GetTickCount64() < limite) DoEvents();
+  for (Form* f : Formularios::Cargados()) {
+    if (Formularios::Cambiando(f->hWnd())) return Formularios::PedirFin();
+    Traza({L"CerrarAplicacion", L"Una ventana no se descargó; se cierra igual", f->Name()});
+    Paso(L"Unload", [f] { f->UnloadForzado(); });
+  }
+  return true;
 }
 
 }  // namespace
 
+void EstablecerFinDelPrograma() {
+  Formularios::EstablecerFin({.terminar = [] { CerrarAplicacion(false); },
+                              .esperaUnCambio = {L"Quenvaro está guardando cambios y se cerrará en cuanto terminen.",
+                                                 L"Salir de Quenvaro"},
+                              .motivo = L"Quenvaro está guardando cambios"});
+}
+
 void CerrarAplicacion(bool actualizar) {
-  if (actualizar) Traza({L"CerrarAplicacion", L"Para la actualización: el instalador espera este fin"});
+  // A change being saved is not cut: the end comes once it has told its outcome.
+  if (!Formularios::PedirFin()) return;
+  Traza({L"CerrarAplicacion", actualizar ? L"Para la actualización: el instalador espera este fin" : L"Fin del programa"});
   Paso(L"Monitor", [] { SaveSetting(L"Quenvaro", L"Monitor", L"Numero", std::to_wstring(NumeroMonitor)); });
   Paso(L"AvisarCierreDock", [] { AvisarCierreDock(); });
   Paso(L"QuitarAppBar", [] { QuitarAppBar(); });
@@ -59,11 +64,12 @@ void CerrarAplicacion(bool actualizar) {
   });
   Paso(L"AvisarCierreModulos", [] { AvisarCierreModulos(); });
   Paso(L"LiberarIconos", [] { LiberarIconos(); });
-  EsperarDescarga(DescargarVentanas());
+  if (!DescargarVentanas()) return;
   // Closed after the windows: their unload handlers still write their settings.
   Paso(L"BaseConfig", [] {
     if (BaseConfig) BaseConfig->Cerrar();
   });
+  Traza({L"CerrarAplicacion", L"Terminado"});
   ExitProcess(0);
 }
 

@@ -311,6 +311,7 @@ void Revisar(DockModulos& dock, int16_t indice, int32_t id) {
 
 bool AbrirModulo(DockModulos& dock, int16_t indice) {
   if (indice < 0 || !dock.ItemEsModulo(indice)) return false;
+  if (!Formularios::PuedeAbrir()) return true;
   const int16_t k = dock.IndiceModuloDeId(indice);
   if (ListoEn(dock, k)) {
     AlFrente(dock, k);

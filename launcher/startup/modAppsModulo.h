@@ -12,7 +12,8 @@ class DockModulos;
 
 // Brings the module of dock item indice forward when its window has announced itself, and
 // checks it (RevisarAPP) otherwise, unless another module's check is running (a user's click
-// starts one check at a time). False when indice is not a module item.
+// starts one check at a time); nothing while the session switches (Formularios::PuedeAbrir
+// says so). False when indice is not a module item.
 bool AbrirModulo(DockModulos& dock, int16_t indice);
 
 // Checks the module of dock item indice against its catalogue "/<id>/l" on the update host,

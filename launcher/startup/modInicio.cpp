@@ -38,7 +38,6 @@ int32_t IdUsuario = 0;
 int16_t EsAdmin = 0;
 int16_t TipoUsuario = 0;
 bool UsuarioInterno = false;
-bool CambioDeUsuarioEnCurso = false;
 
 bool SinEntregaAlInstalador = false;
 
@@ -79,6 +78,7 @@ void Main() {
   }
   Screen::MousePointer(Screen::vbHourglass);
   EnlacesDock::Actuales().CerrarAplicacion = CerrarAplicacion;
+  EstablecerFinDelPrograma();
   ClienteNube = std::make_shared<cInternet>();
   ClienteNube->Iniciar(HostsNube::Pasarela(), L"qnv");
   AbrirBaseConfig();

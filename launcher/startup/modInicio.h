@@ -47,10 +47,6 @@ extern int32_t IdUsuario;
 extern int16_t EsAdmin;
 extern int16_t TipoUsuario;
 extern bool UsuarioInterno;
-// From the choice of another user in " Cambiar Usuario" until the session is the new one whole
-// (its values, its company client and the dock's list): the dock opens nothing meanwhile, which
-// would act on a session half switched.
-extern bool CambioDeUsuarioEnCurso;
 
 // Started by the installer after an update that left the launcher as it was (its switch
 // kSinActualizar): this run's sign-in does not hand over to the installer again.

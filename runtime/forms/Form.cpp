@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "CambioEnCurso.h"
+#include "Actividad.h"
 #include "Err.h"
 #include "Formularios.h"
 #include "Menu.h"
@@ -191,7 +191,7 @@ void Form::UnloadForzado() { Descargar(vbAppWindows, true); }
 
 bool Form::Descargar(int modo, bool forzar) {
   if (!cargado_ || descargando_) return true;
-  if (Formularios::RetieneCambio(hWnd())) return AplazarDescarga(modo, forzar);
+  if (Formularios::Cambiando(hWnd())) return AplazarDescarga(modo, forzar);
   descargando_ = true;
   int cancel = 0;
   Form_QueryUnload(cancel, modo);
@@ -220,11 +220,16 @@ bool Form::AplazarDescarga(int modo, bool forzar) {
   descargaAplazada_ = true;
   modoAplazado_ = modo;
   forzarAplazado_ = forzarAplazado_ || forzar;
+  Formularios::AplazarCierre(hWnd(), [ventana = hWnd()] {
+    if (auto* f = dynamic_cast<Form*>(Ventana::DeManija(ventana))) f->DescargaAplazada();
+  });
   return false;
 }
 
+bool Form::DescargaPendiente() const { return Formularios::CierrePedido(hWnd()); }
+
 void Form::DescargaAplazada() {
-  if (!descargaAplazada_ || Formularios::RetieneCambio(hWnd())) return;
+  if (!descargaAplazada_ || Formularios::Cambiando(hWnd())) return;
   descargaAplazada_ = false;
   Caption(captionAntesDeAplazar_);
   MousePointer(punteroAntesDeAplazar_);

@@ -63,9 +63,9 @@ class Form : public Ventana {
   // Unloads whatever the handlers answer (the unhandled-error close).
   void UnloadForzado();
   bool Loaded() const { return cargado_; }
-  // A close the user asked for waits for the change in course (see CambioEnCurso): what the
-  // change then tells goes in a box, as the window goes right after.
-  bool DescargaPendiente() const { return descargaAplazada_; }
+  // A close the user asked for waits for the change in course (Actividad.h): what the change then
+  // tells goes in a box, as the window goes right after.
+  bool DescargaPendiente() const;
 
   bool Visible() const;
   void Visible(bool v);
@@ -150,7 +150,7 @@ class Form : public Ventana {
  private:
   bool Descargar(int modo, bool forzar);
   // A close asked for while a change of the user's runs under this form's handlers: it comes
-  // once the change has ended (see CambioEnCurso).
+  // once the change has ended (Actividad.h).
   bool AplazarDescarga(int modo, bool forzar);
   void DescargaAplazada();
   void CrearVentanaForm();

@@ -5,9 +5,9 @@
 #include <algorithm>
 
 #include "Form.h"
-#include "CambioEnCurso.h"
-#include "TeclasRetenidas.h"
+#include "Actividad.h"
 #include "Formularios.h"
+#include "TeclasRetenidas.h"
 
 namespace {
 
@@ -85,7 +85,7 @@ bool Form::PretraducirTecla(MSG& m) {
   // The default and cancel buttons take Enter and Esc before anyone else sees them, as in
   // the class library (KeyPreview does not see them then).
   if (m.message == WM_KEYDOWN && m.wParam == VK_RETURN && BotonPredeterminado &&
-      BotonPredeterminado->Visible() && BotonPredeterminado->Enabled() && !Formularios::DespachandoRetenida()) {
+      BotonPredeterminado->Visible() && BotonPredeterminado->Enabled() && !Formularios::TecleadaEnEspera(hWnd())) {
     Control* foco = ActiveControl();
     if (!(foco && (foco->DisenoOriginal().banderas & Multilinea))) {
       BotonPredeterminado->HacerClic();
@@ -114,11 +114,10 @@ bool Form::PretraducirTecla(MSG& m) {
 }
 
 LRESULT Form::ProcMensaje(UINT msg, WPARAM wp, LPARAM lp) {
-  if (msg == Formularios::MensajeFinDelCambio()) {
-    DescargaAplazada();
-    return 0;
-  }
   switch (msg) {
+    case WM_QUERYENDSESSION:
+    case WM_ENDSESSION:
+      return Formularios::FinDeSesion(hWnd(), msg, wp);
     case WM_ERASEBKGND: {
       RECT r;
       GetClientRect(hWnd(), &r);

@@ -41,24 +41,17 @@ std::map<std::type_index, std::unique_ptr<Form>>& Ranuras() {
 }
 
 int punteroPantalla = 0;
-bool terminando = false;
 
 void AlQuitarDeLaLista() {
-  if (Lista().empty() && Ventana::Profundidad() > 0) terminando = true;
+  if (Lista().empty()) Formularios::UltimaFormaDescargada();
 }
 
-// After the unhandled-error message every window closes; but an error under the handler of a
-// window that closed during its wait ends only that window's work, which ended with it.
-void CerrarTrasUnError() {
-  if (Formularios::SuVentanaSeCerro()) return;
-  Formularios::DescargarTodos();
-}
-
+// After the unhandled-error message the program ends (Actividad.h).
 void ConectarCierre() {
   static bool conectado = false;
   if (conectado) return;
   conectado = true;
-  ErrorNoControlado::EstablecerCierre(&CerrarTrasUnError);
+  ErrorNoControlado::EstablecerCierre(&Formularios::CerrarTrasUnError);
 }
 
 }  // namespace
@@ -69,7 +62,7 @@ std::vector<Form*> Cargados() { return Lista(); }
 
 void AlCargar(Form* f) {
   ConectarCierre();
-  terminando = false;
+  FormaCargada();
   Lista().push_back(f);
 }
 
@@ -86,8 +79,6 @@ void AlDestruir(Form* f) {
   std::erase(Lista(), f);
   AlQuitarDeLaLista();
 }
-
-bool Terminando() { return terminando; }
 
 void DescargarTodos() {
   for (Form* f : Cargados()) {
@@ -112,8 +103,7 @@ void Enterrar(std::unique_ptr<Form> f) {
 
 void VaciarCementerio() {
   if (Ventana::Profundidad() > 0) return;
-  terminando = false;
-  OlvidarCerradasEnEspera();
+  PilaVacia();
   auto c = std::move(Cementerio());
   Cementerio().clear();
 }
@@ -143,6 +133,7 @@ int Ejecutar() {
     VaciarCementerio();
   }
   VaciarCementerio();
+  SinFormas();
   return 0;
 }
 

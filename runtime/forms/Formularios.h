@@ -8,6 +8,7 @@
 #include <typeindex>
 #include <vector>
 
+#include "Actividad.h"
 #include "Form.h"
 
 // The program's forms: the ordered list of loaded forms, the default instances, the message
@@ -21,12 +22,8 @@ void AlCargar(Form* f);
 void AlDescargar(Form* f);
 void AlDestruir(Form* f);
 
-// True from the unload of the program's last form, made while a handler ran, until that
-// handler's stack has unwound (or a form loads): the work it goes on with is of no use to anyone.
-bool Terminando();
-
-// Unloads every loaded form, newest last, ignoring Cancel: the close step of the
-// unhandled-error handler.
+// Unloads every loaded form, newest last, ignoring Cancel: the program's end when it sets none
+// of its own (Actividad.h).
 void DescargarTodos();
 
 // The place of a form type's default instance.

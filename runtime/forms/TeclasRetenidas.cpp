@@ -2,9 +2,10 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <vector>
 
-#include "EsperaOcupada.h"
+#include "Actividad.h"
 #include "Formularios.h"
 
 namespace {
@@ -26,7 +27,18 @@ std::vector<Retenida> retenidas;
 // Posted back and not yet delivered, by their order.
 std::map<UINT_PTR, Retenida> enCamino;
 UINT_PTR siguiente = 0;
-bool despachando = false;
+// The top-level windows to which a key typed during a wait is being given back, innermost last.
+std::vector<HWND> devolviendoDeLaEspera;
+
+// An Alt combination begun while its window was busy: from its first key (the order of that
+// key's message), held whole or passing whole, until that key is up.
+struct Combinacion {
+  HWND raiz;
+  WPARAM primera;
+  UINT_PTR desde;
+  bool pasa;
+};
+std::optional<Combinacion> combinacion;
 
 constexpr UINT kReintentoMs = 50;
 
@@ -36,7 +48,7 @@ HWND Raiz(HWND h) { return GetAncestor(h, GA_ROOT); }
 // dialog of its own that its handler opened after the wait).
 bool Libre(HWND h) {
   const HWND raiz = Raiz(h);
-  return !Formularios::VentanaOcupada(raiz) && IsWindowEnabled(raiz);
+  return !Formularios::Leyendo(raiz) && IsWindowEnabled(raiz);
 }
 
 void Guardar(Retenida r) {
@@ -54,15 +66,20 @@ std::vector<MSG> TomarCaracteres(HWND hwnd) {
   return caracteres;
 }
 
-class Despachando {
+// A key typed during a wait, given back to its window for this scope.
+class DeLaEspera {
  public:
-  explicit Despachando(bool enEspera) : anterior_(despachando) { despachando = enEspera; }
-  ~Despachando() { despachando = anterior_; }
-  Despachando(const Despachando&) = delete;
-  Despachando& operator=(const Despachando&) = delete;
+  DeLaEspera(HWND ventana, bool enEspera) : enEspera_(enEspera) {
+    if (enEspera_) devolviendoDeLaEspera.push_back(Raiz(ventana));
+  }
+  ~DeLaEspera() {
+    if (enEspera_) devolviendoDeLaEspera.pop_back();
+  }
+  DeLaEspera(const DeLaEspera&) = delete;
+  DeLaEspera& operator=(const DeLaEspera&) = delete;
 
  private:
-  bool anterior_;
+  bool enEspera_;
 };
 
 // One message of a held key, through its form's own key handling first, never translated.
@@ -92,7 +109,7 @@ void Devolver(Retenida r) {
     return;
   }
   Reencaminar(r);
-  const Despachando enCurso(r.enEspera);
+  const DeLaEspera enCurso(r.tecla.hwnd, r.enEspera);
   if (!IsWindow(r.tecla.hwnd) || Formularios::PretraducirEnSuForma(r.tecla)) return;
   DispatchMessageW(&r.tecla);
   for (MSG& c : r.caracteres) Entregar(c);
@@ -111,16 +128,7 @@ LRESULT CALLBACK ProcMensajera(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
 // The window of ours the held keys go back through: a loop that is not ours only dispatches
 // its messages.
 HWND Mensajera() {
-  static HWND mensajera = [] {
-    WNDCLASSEXW wc{};
-    wc.cbSize = sizeof(wc);
-    wc.lpfnWndProc = &ProcMensajera;
-    wc.hInstance = GetModuleHandleW(nullptr);
-    wc.lpszClassName = kClaseMensajera;
-    RegisterClassExW(&wc);
-    return CreateWindowExW(0, kClaseMensajera, nullptr, 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
-                           GetModuleHandleW(nullptr), nullptr);
-  }();
+  static const HWND mensajera = Ventana::CrearMensajera(kClaseMensajera, &ProcMensajera);
   return mensajera;
 }
 
@@ -132,7 +140,7 @@ void CALLBACK Reintentar(HWND, UINT, UINT_PTR, DWORD) { Formularios::DevolverTec
 
 void ArmarReintento() {
   const bool esperanHabilitarse = std::any_of(retenidas.begin(), retenidas.end(), [](const Retenida& r) {
-    return IsWindow(r.tecla.hwnd) && !Formularios::VentanaOcupada(Raiz(r.tecla.hwnd));
+    return IsWindow(r.tecla.hwnd) && !Formularios::Leyendo(Raiz(r.tecla.hwnd));
   });
   if (esperanHabilitarse && !temporizadorReintento) {
     temporizadorReintento = SetTimer(nullptr, 0, kReintentoMs, &Reintentar);
@@ -142,13 +150,90 @@ void ArmarReintento() {
   }
 }
 
+bool EsAlt(WPARAM tecla) { return tecla == VK_MENU || tecla == VK_LMENU || tecla == VK_RMENU; }
+
+bool Suelta(const MSG& m, WPARAM tecla) {
+  return (m.message == WM_KEYUP || m.message == WM_SYSKEYUP) && (m.wParam == tecla || (EsAlt(tecla) && EsAlt(m.wParam)));
+}
+
+// A key that passes during the wait goes through its form's key handling (a cancel button, the
+// form's preview) and to its window, untranslated.
+void Pasar(MSG m) {
+  if (!IsWindow(m.hwnd) || Formularios::PretraducirEnSuForma(m)) return;
+  DispatchMessageW(&m);
+}
+
+// The keys of the combination held so far go now, in their order, with their characters.
+void PasarCombinacion(const Combinacion& c) {
+  std::vector<Retenida> suyas;
+  std::erase_if(retenidas, [&](Retenida& r) {
+    if (r.orden < c.desde || Raiz(r.tecla.hwnd) != c.raiz) return false;
+    suyas.push_back(std::move(r));
+    return true;
+  });
+  for (Retenida& r : suyas) {
+    Pasar(r.tecla);
+    for (MSG& car : r.caracteres) Entregar(car);
+  }
+}
+
+// A key of the open combination of its window: held or passed as the combination goes; Alt+F4
+// turns it into one that passes.
+void EnCombinacion(const MSG& m, bool enEspera) {
+  Combinacion& c = *combinacion;
+  if (m.message == WM_SYSKEYDOWN && m.wParam == VK_F4 && !c.pasa) {
+    c.pasa = true;
+    PasarCombinacion(c);
+  }
+  const bool pasa = c.pasa;
+  if (Suelta(m, c.primera)) combinacion.reset();
+  if (pasa) {
+    Pasar(m);
+  } else {
+    Formularios::RetenerTecla(m, enEspera);
+  }
+}
+
+bool AbreCombinacion(const MSG& m) { return m.message == WM_SYSKEYDOWN || m.message == WM_SYSKEYUP; }
+
 }  // namespace
 
 namespace Formularios {
 
+bool TeclaEnEspera(const MSG& m) {
+  const HWND raiz = Raiz(m.hwnd);
+  if (combinacion && !IsWindow(combinacion->raiz)) combinacion.reset();
+  if (!combinacion && AbreCombinacion(m)) combinacion = Combinacion{raiz, m.wParam, siguiente, false};
+  if (combinacion && combinacion->raiz == raiz) {
+    EnCombinacion(m, true);
+    return true;
+  }
+  // Esc is the wait's way out: to the cancel button, or to the form's own keys.
+  if ((m.message == WM_KEYDOWN || m.message == WM_KEYUP) && m.wParam == VK_ESCAPE) {
+    Pasar(m);
+    return true;
+  }
+  RetenerTecla(m, true);
+  return true;
+}
+
+bool TeclaTrasRetenidas(const MSG& m) {
+  const HWND raiz = Raiz(m.hwnd);
+  if (combinacion && combinacion->raiz == raiz && !combinacion->pasa) {
+    EnCombinacion(m, false);
+  } else if (TieneTeclasRetenidas(raiz)) {
+    RetenerTecla(m, false);
+  } else {
+    if (combinacion && combinacion->raiz == raiz && Suelta(m, combinacion->primera)) combinacion.reset();
+    return false;
+  }
+  DevolverTeclasLibres();
+  return true;
+}
+
 void RetenerTecla(const MSG& m, bool enEspera) {
   Retenida r{siguiente++, m, enEspera, {}};
-  if (m.message == WM_KEYDOWN) {
+  if (m.message == WM_KEYDOWN || m.message == WM_SYSKEYDOWN) {
     TranslateMessage(&m);
     r.caracteres = TomarCaracteres(m.hwnd);
   }
@@ -172,6 +257,8 @@ bool TieneTeclasRetenidas(HWND raiz) {
   return std::any_of(retenidas.begin(), retenidas.end(), [&](const Retenida& r) { return Raiz(r.tecla.hwnd) == raiz; });
 }
 
-bool DespachandoRetenida() { return despachando; }
+bool TecleadaEnEspera(HWND ventana) {
+  return std::find(devolviendoDeLaEspera.begin(), devolviendoDeLaEspera.end(), Raiz(ventana)) != devolviendoDeLaEspera.end();
+}
 
 }  // namespace Formularios

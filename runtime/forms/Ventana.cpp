@@ -49,6 +49,16 @@ Ventana* Ventana::DeManija(HWND hwnd) {
   return it == Mapa().end() ? nullptr : it->second;
 }
 
+HWND Ventana::CrearMensajera(const wchar_t* clase, WNDPROC proc) {
+  WNDCLASSEXW wc{};
+  wc.cbSize = sizeof(wc);
+  wc.lpfnWndProc = proc;
+  wc.hInstance = GetModuleHandleW(nullptr);
+  wc.lpszClassName = clase;
+  RegisterClassExW(&wc);
+  return CreateWindowExW(0, clase, nullptr, 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, GetModuleHandleW(nullptr), nullptr);
+}
+
 int Ventana::Profundidad() { return static_cast<int>(Raices().size()); }
 
 const std::vector<HWND>& Ventana::RaicesEnManejo() { return Raices(); }

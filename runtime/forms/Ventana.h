@@ -36,6 +36,10 @@ class Ventana {
   // The object of one of our windows, or nullptr.
   static Ventana* DeManija(HWND hwnd);
 
+  // A message-only window of class Clase with procedure Proc: what is posted to it reaches Proc
+  // through whatever loop runs then, ours or not (a message box's, a menu's).
+  static HWND CrearMensajera(const wchar_t* clase, WNDPROC proc);
+
   // How many of our message handlers are running now (0 when the message loop is idle).
   static int Profundidad();
   // The top-level windows whose messages are being handled now, outermost first.

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 #include <ostream>
@@ -44,7 +45,20 @@ class frmEspera : public Form {
   // Starts the wait as a click on the window does; returns once the handler has.
   void Pulsar() { Clic(hWnd(), 250, 120); }
 
+  // The key messages the form's own window got, and whether its wait had ended by then.
+  struct TeclaVista {
+    UINT mensaje;
+    WPARAM tecla;
+    bool trasLaEspera;
+  };
+  std::vector<TeclaVista> teclasVistas;
+
  protected:
+  LRESULT ProcMensaje(UINT msg, WPARAM wp, LPARAM lp) override {
+    if (msg >= WM_KEYDOWN && msg <= WM_SYSDEADCHAR) teclasVistas.push_back({msg, wp, resultado.has_value()});
+    return Form::ProcMensaje(msg, wp, lp);
+  }
+
   void Form_Click() override {
     std::optional<Formularios::CambioEnCurso> cambio;
     if (cambio_) cambio.emplace();
@@ -363,6 +377,99 @@ TEST(Form, MostrarloComoDialogoMientrasCargaLoMuestraComoDialogoDeSuDueno) {
   EXPECT_TRUE(visible);
   EXPECT_TRUE(deSuDueno) << "owned by the window it was asked for";
   EXPECT_TRUE(duenoInhabilitado) << "shown as a dialog";
+}
+
+// Keys of a wait that are not text: an Alt combination goes whole, after the wait; Esc, the
+// wait's way out, leaves no character behind; and an Enter typed into another window while a
+// given-back key's handler waits in turn presses that window's default button.
+constexpr LPARAM kConAlt = 0x20000000;
+constexpr LPARAM kSoltada = static_cast<LPARAM>(0xC0000000);
+
+// Alt, X pressed and let go with Alt down, then Alt let go, as the keyboard gives them.
+void AltX(HWND ventana) {
+  PostMessageW(ventana, WM_SYSKEYDOWN, VK_MENU, 1 | kConAlt);
+  PostMessageW(ventana, WM_SYSKEYDOWN, 'X', 1 | kConAlt);
+  PostMessageW(ventana, WM_SYSKEYUP, 'X', 1 | kConAlt | kSoltada);
+  PostMessageW(ventana, WM_KEYUP, VK_MENU, 1 | kSoltada);
+}
+
+TEST(Esperas, UnaCombinacionConAltLlegaEnteraTrasLaEspera) {
+  GuionMensajes guion;
+  frmEspera f(false);
+  f.Show();
+  SetForegroundWindow(f.hWnd());
+  SetFocus(f.hWnd());
+  const Pasos pasos({Hacer([&] { AltX(f.hWnd()); }), Hacer([&] { SetEvent(f.listo.Get()); })});
+  f.Pulsar();
+  ASSERT_TRUE(BombearHasta([&] { return pasos.Hechos(); }));
+  EXPECT_TRUE(BombearHasta([&] {
+    return std::any_of(f.teclasVistas.begin(), f.teclasVistas.end(),
+                       [](const frmEspera::TeclaVista& t) { return t.mensaje == WM_KEYUP && t.tecla == VK_MENU; });
+  })) << "the combination came back";
+  DoEvents();
+  std::vector<UINT> mensajes;
+  for (const frmEspera::TeclaVista& t : f.teclasVistas) {
+    EXPECT_TRUE(t.trasLaEspera) << "message " << t.mensaje << " of key " << t.tecla << " came during the wait";
+    mensajes.push_back(t.mensaje);
+  }
+  EXPECT_EQ(mensajes, (std::vector<UINT>{WM_SYSKEYDOWN, WM_SYSKEYDOWN, WM_SYSCHAR, WM_SYSKEYUP, WM_KEYUP}))
+      << "whole, in order, once";
+  f.Unload();
+}
+
+TEST(Esperas, EscEnUnaFormaSinBotonCancelarNoVuelveComoCaracter) {
+  GuionMensajes guion;
+  frmEspera f(false);
+  int escapes = 0, pulsadas = 0;
+  const auto caracter = f.txtNombre.KeyPress.Conectar([&](int& c) { escapes += c == VK_ESCAPE; });
+  const auto bajada = f.txtNombre.KeyDown.Conectar([&](int& k, int) { pulsadas += k == VK_ESCAPE; });
+  f.Show();
+  SetForegroundWindow(f.hWnd());
+  f.txtNombre.SetFocus();
+  const Pasos pasos({Hacer([&] { Tecla(f.txtNombre.hWnd(), VK_ESCAPE); }),
+                     [&] { return pulsadas > 0; },
+                     Hacer([&] { Teclear(f.txtNombre.hWnd(), L"A"); }),
+                     Hacer([&] { SetEvent(f.listo.Get()); })});
+  f.Pulsar();
+  ASSERT_TRUE(BombearHasta([&] { return pasos.Hechos(); }));
+  EXPECT_TRUE(BombearHasta([&] { return f.txtNombre.Text() == L"a"; })) << "the key typed after it came back";
+  DoEvents();
+  EXPECT_EQ(pulsadas, 1) << "Esc acted during the wait";
+  EXPECT_EQ(escapes, 0) << "and its character does not come back";
+  f.Unload();
+}
+
+TEST(Esperas, UnEnterEnOtraVentanaMientrasEsperaUnaTeclaDevueltaPulsaSuBoton) {
+  GuionMensajes guion;
+  frmEspera a(false), b(false);
+  BotonAceptar aceptar(&b, {.nombre = L"cmdAceptar", .x = 220, .y = 70, .ancho = 30, .alto = 24, .banderas = Predeterminado});
+  Manija segunda{CreateEventW(nullptr, TRUE, FALSE, nullptr)};
+  bool esperaLaTecla = false, enterEnLaCaja = false;
+  // The key typed during A's wait, given back, makes its handler wait in turn.
+  const auto caracter = a.txtNombre.KeyPress.Conectar([&](int& c) {
+    if (c != 'a') return;
+    esperaLaTecla = true;
+    EsperarBombeando(segunda.Get(), 20000);
+  });
+  const auto bajada = b.txtNombre.KeyDown.Conectar([&](int& k, int) { enterEnLaCaja |= k == VK_RETURN; });
+  b.Show();
+  a.Show();
+  SetForegroundWindow(a.hWnd());
+  a.txtNombre.SetFocus();
+  const Pasos pasos({
+      Hacer([&] { Teclear(a.txtNombre.hWnd(), L"A"); }),
+      Hacer([&] { SetEvent(a.listo.Get()); }),
+      [&] { return esperaLaTecla; },
+      Hacer([&] { Tecla(b.txtNombre.hWnd(), VK_RETURN); }),
+      [&] { return aceptar.pulsado > 0 || enterEnLaCaja; },
+      Hacer([&] { SetEvent(segunda.Get()); }),
+  });
+  a.Pulsar();
+  ASSERT_TRUE(BombearHasta([&] { return pasos.Hechos(); }));
+  DoEvents();
+  EXPECT_EQ(aceptar.pulsado, 1) << "the Enter typed into the other window pressed its default button";
+  a.Unload();
+  b.Unload();
 }
 
 }  // namespace

@@ -137,7 +137,7 @@ HWND AbrirOpciones(Quenvaro& q, std::vector<std::pair<int, int>>& pestanas) {
   return opciones;
 }
 
-bool CambiarAPilar(Quenvaro& q, const std::function<void(HWND cambio)>& trasAceptar) {
+bool CambiarAPilar(Quenvaro& q) {
   HWND cambio = nullptr, picAgencia = nullptr, picUsuario = nullptr, btnLogin = nullptr;
   // The window shows while it reads the agencies; its boxes and button follow. A click whose
   // window does not show within 2 s is only a try.
@@ -157,7 +157,6 @@ bool CambiarAPilar(Quenvaro& q, const std::function<void(HWND cambio)>& trasAcep
     PostMessageW(picUsuario, WM_KEYDOWN, VK_DOWN, 0);
     PostMessageW(picUsuario, WM_KEYDOWN, VK_UP, 0);
     Quenvaro::ClicEnMedio(btnLogin);
-    if (trasAceptar) trasAceptar(cambio);
     return BombearHasta([&] { return !IsWindow(cambio); }, 1000);
   }, "the switch window's end once Pilar is accepted");
 }

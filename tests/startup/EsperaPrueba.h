@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <ostream>
 #include <string>
 #include <utility>
@@ -66,7 +65,7 @@ void EntrarComoSoporte(Quenvaro& q);
 HWND AbrirOpciones(Quenvaro& q, std::vector<std::pair<int, int>>& pestanas);
 
 // " Cambiar Usuario" from the dock: the third agency, its first user ("Pilar Soto", id 82 of
-// agency 9), "Aceptar", then TrasAceptar; true once the switch window has gone.
-bool CambiarAPilar(Quenvaro& q, const std::function<void(HWND cambio)>& trasAceptar = {});
+// agency 9), "Aceptar"; true once the switch window has gone.
+bool CambiarAPilar(Quenvaro& q);
 
 }  // namespace EsperaPrueba

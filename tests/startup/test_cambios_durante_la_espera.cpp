@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -15,8 +17,10 @@
 #include "EsperaFallida.h"
 #include "EsperaPrueba.h"
 #include "NubeLocal.h"
+#include "Proceso.h"
 #include "PruebaVentanas.h"
 #include "Quenvaro.h"
+#include "Settings.h"
 #include "VistaOpciones.h"
 
 namespace {
@@ -95,41 +99,68 @@ HWND PermisosDe(HWND opciones, const std::pair<int, int>& pestana, const std::ws
   return grilla;
 }
 
-// "Permisos": a permission granted is stored; revoking it waits 10 s on the gateway and then
-// fails, and the user closes the window meanwhile.
-void CerrarDuranteUnPermisoQueFalla() {
-  Quenvaro q;
-  const std::wstring usuario = NombreUnico(L"perm");
-  const std::wstring id = std::to_wstring(NubeLocal::CrearUsuario(usuario, L"clave123", L""));
-  ASSERT_NO_FATAL_FAILURE(EntrarComoSoporte(q));
+// "Permisos" as "soporte" for a user of the case's own: a permission granted is stored; revoking
+// it waits Ms on the gateway and then fails.
+struct RevocacionQueFalla {
+  std::wstring usuario;
+  HWND opciones = nullptr;
+  HWND grilla = nullptr;
   std::vector<std::pair<int, int>> pestanas;
-  HWND opciones = AbrirOpciones(q, pestanas);
-  ASSERT_TRUE(opciones && pestanas.size() == 6u) << "the administration window, with every tab";
-  HWND grilla = PermisosDe(opciones, pestanas[2], usuario);
-  ASSERT_TRUE(grilla) << "the user's row on the permissions page";
+  std::unique_ptr<NubeLocal::FallaArmada> fallida;
+};
+
+void RevocarUnPermisoQueFalla(Quenvaro& q, RevocacionQueFalla& r, DWORD ms) {
+  r.usuario = NombreUnico(L"perm");
+  const std::wstring id = std::to_wstring(NubeLocal::CrearUsuario(r.usuario, L"clave123", L""));
+  ASSERT_NO_FATAL_FAILURE(EntrarComoSoporte(q));
+  r.opciones = AbrirOpciones(q, r.pestanas);
+  ASSERT_TRUE(r.opciones && r.pestanas.size() == 6u) << "the administration window, with every tab";
+  r.grilla = PermisosDe(r.opciones, r.pestanas[2], r.usuario);
+  ASSERT_TRUE(r.grilla) << "the user's row on the permissions page";
   {
     NubeLocal::FallaArmada guardado(L"/qnv", L"\"tipo\":\"demora\",\"pausa\":0,\"veces\":1,"
                                              L"\"accion\":\"Usuario_Permisos_UPD_TB\",\"p0\":" + Comillas(id));
-    PulsarCasilla(grilla);
-    ASSERT_TRUE(EsperarOContar([&] { return guardado.Cumplidas() > 0 && CasillaMarcada(grilla); },
+    PulsarCasilla(r.grilla);
+    ASSERT_TRUE(EsperarOContar([&] { return guardado.Cumplidas() > 0 && CasillaMarcada(r.grilla); },
                                "the permission granted and stored"));
   }
-  NubeLocal::FallaArmada fallida(L"/qnv", DemoraYFalla(L"Usuario_Permisos_UPD_TB", id, 10000, kError500));
-  PulsarCasilla(grilla);
-  ASSERT_TRUE(EsperarOContar([&] { return fallida.Veces() > 0; }, "the revoke waits on the gateway"));
+  r.fallida = std::make_unique<NubeLocal::FallaArmada>(
+      L"/qnv", DemoraYFalla(L"Usuario_Permisos_UPD_TB", id, ms, kError500));
+  PulsarCasilla(r.grilla);
+  ASSERT_TRUE(EsperarOContar([&] { return r.fallida->Veces() > 0; }, "the revoke waits on the gateway"));
+}
+
+// The revoke's failure, told in its box while the program and its window stay: the box, or
+// nullptr.
+HWND DiceLaRevocacionFallida(const Quenvaro& q, const RevocacionQueFalla& r) {
+  const HWND cuadro = EsperarCuadro(q, L"Error al guardar");
+  if (!cuadro) {
+    ADD_FAILURE() << "the failure is told; " << Estrecho(Traza(q));
+    return nullptr;
+  }
+  EXPECT_EQ(TextoDeCuadro(cuadro), L"No se pudieron guardar los permisos de " + r.usuario + L". Intente nuevamente.");
+  EXPECT_FALSE(q.Termino(0)) << "told before the program ends";
+  EXPECT_TRUE(IsWindowVisible(r.opciones)) << "the window waited for the change";
+  return cuadro;
+}
+
+// "Permisos": the revoke waits 10 s and fails, and the user closes the window meanwhile.
+void CerrarDuranteUnPermisoQueFalla() {
+  Quenvaro q;
+  RevocacionQueFalla r;
+  ASSERT_NO_FATAL_FAILURE(RevocarUnPermisoQueFalla(q, r, 10000));
+  HWND opciones = r.opciones;
   PostMessageW(opciones, WM_SYSCOMMAND, SC_CLOSE, 0);
 
-  const HWND cuadro = EsperarCuadro(q, L"Error al guardar");
-  ASSERT_TRUE(cuadro) << "the failure is told; " << Estrecho(Traza(q));
-  EXPECT_EQ(TextoDeCuadro(cuadro), L"No se pudieron guardar los permisos de " + usuario + L". Intente nuevamente.");
-  EXPECT_TRUE(IsWindowVisible(opciones)) << "the window waited for the change";
+  const HWND cuadro = DiceLaRevocacionFallida(q, r);
+  ASSERT_TRUE(cuadro);
   EXPECT_EQ(TextoDe(opciones), std::wstring(VistaOpciones::kTitulo) + L" (guardando cambios...)");
   PostMessageW(cuadro, WM_COMMAND, IDOK, 0);
   EXPECT_TRUE(EsperarOContar([&] { return !IsWindow(opciones); }, "then the window closes"));
 
-  opciones = AbrirOpciones(q, pestanas);
+  opciones = AbrirOpciones(q, r.pestanas);
   ASSERT_TRUE(opciones);
-  grilla = PermisosDe(opciones, pestanas[2], usuario);
+  const HWND grilla = PermisosDe(opciones, r.pestanas[2], r.usuario);
   ASSERT_TRUE(grilla);
   EXPECT_TRUE(CasillaMarcada(grilla)) << "opened again, the grid shows what the gateway holds: the permission";
   PruebaVentanas::GuardarCaptura(opciones, L"cambio_permiso_fallido");
@@ -171,23 +202,25 @@ void CerrarDuranteUnCambioDeClaveQueFalla() {
   EXPECT_EQ(fallida.Cumplidas(), 1u);
 }
 
-// " Cambiar Usuario" to Pilar, whose modules the gateway reads slowly; the user closes the
-// switch's window right after "Aceptar", and clicks the dock's bottom strip during the switch.
-void CerrarCambiarUsuarioDuranteElCambio() {
+// " Cambiar Usuario" to Pilar, whose modules the gateway reads slowly; during the switch the user
+// asks for a second switch, then clicks the dock's bottom strip: each is refused with the
+// switch's words, and the switch ends with Pilar's session whole.
+void PedirOtroCambioYPulsarElDockDuranteElCambio() {
   Quenvaro q;
   ASSERT_NO_FATAL_FAILURE(EntrarComoSoporte(q));
-  NubeLocal::FallaArmada lenta(L"/qnv", L"\"tipo\":\"demora\",\"pausa\":8000,\"veces\":1,"
+  NubeLocal::FallaArmada lenta(L"/qnv", L"\"tipo\":\"demora\",\"pausa\":15000,\"veces\":1,"
                                         L"\"accion\":\"Modulos_Usuario_TB\",\"p0\":\"82\"");
-  // Closed as soon as the switch reads: a click on "Aceptar" while the window reads its lists is
-  // not taken, and CambiarAPilar clicks again.
-  ASSERT_TRUE(CambiarAPilar(q, [&](HWND cambio) {
-    if (BombearHasta([&] { return lenta.Veces() > 0; }, 5000)) PostMessageW(cambio, WM_SYSCOMMAND, SC_CLOSE, 0);
-  }));
+  ASSERT_TRUE(CambiarAPilar(q));
   ASSERT_TRUE(EsperarOContar([&] { return lenta.Veces() > 0; }, "the switch reads Pilar's modules"));
-  q.PulsarPie();
-  const HWND aviso = EsperarCuadro(q, L"Cambiar Usuario");
-  ASSERT_TRUE(aviso) << "the dock opens nothing for a session half switched; " << Estrecho(Traza(q));
-  PostMessageW(aviso, WM_COMMAND, IDOK, 0);
+  const std::function<void()> acciones[] = {[&] { q.PulsarHerramienta(kCambiarUsuario, kHerramientas); },
+                                            [&] { q.PulsarPie(); }};
+  for (const auto& accion : acciones) {
+    accion();
+    const HWND aviso = EsperarCuadro(q, L"Cambiar Usuario");
+    ASSERT_TRUE(aviso) << "the dock opens nothing for a session half switched; " << Estrecho(Traza(q));
+    EXPECT_EQ(TextoDeCuadro(aviso), L"Se está cambiando de usuario. Espere a que termine e intente nuevamente.");
+    PostMessageW(aviso, WM_COMMAND, IDOK, 0);
+  }
   EXPECT_TRUE(EsperarOContar([&] { return lenta.Cumplidas() > 0; }, "the slow reading ended"));
   EXPECT_TRUE(EsperarOContar(
       [&] {
@@ -311,14 +344,99 @@ void LeerLaListaDeModulos(const std::wstring& falla) {
 void LeerUnaListaCortada() { LeerLaListaDeModulos(L"\"tipo\":\"cortada\",\"forma\":\"largo-cortado\""); }
 void LeerUnaListaRechazada() { LeerLaListaDeModulos(kError500); }
 
+// The program ended by itself, as its own exit ends it: exit code 0, its end traced to the last
+// step.
+void TerminoLimpio(const Quenvaro& q) {
+  ASSERT_TRUE(q.Termino(PlazoDeEspera())) << Estrecho(Traza(q));
+  DWORD salida = STILL_ACTIVE;
+  GetExitCodeProcess(q.Proceso(), &salida);
+  EXPECT_EQ(salida, 0u);
+  EXPECT_NE(Traza(q).find(L"CerrarAplicacion \u2014 Terminado"), std::wstring::npos) << Estrecho(Traza(q));
+}
+
+// Windows ends the session as Wine does it (wineboot --end-session: WM_QUERYENDSESSION, then
+// WM_ENDSESSION, to every top-level window of every process, then each process that is left is
+// ended): its exit code, 0 when no program refused. This test program has no window, so the end
+// of the session does not end it.
+long TerminarLaSesion() {
+  const std::vector<HWND> propias = PruebaVentanas::VentanasVisibles(
+      [](HWND v) { return PruebaVentanas::ProcesoDe(v) == GetCurrentProcessId(); });
+  EXPECT_TRUE(propias.empty()) << "the test's own windows would end it with the session";
+  wchar_t sistema[MAX_PATH] = {};
+  GetSystemDirectoryW(sistema, MAX_PATH);
+  return EjecutarYEsperar(L"\"" + std::wstring(sistema) + L"\\wineboot.exe\" --end-session", sistema);
+}
+
+// "Salir completamente" (confirmed) while a revoke waits and then fails: the end says it waits,
+// the failure is told, and then the program ends.
+void SalirDuranteUnPermisoQueFalla() {
+  Quenvaro q;
+  RevocacionQueFalla r;
+  ASSERT_NO_FATAL_FAILURE(RevocarUnPermisoQueFalla(q, r, 10000));
+  q.Salir();
+  const HWND confirmar = EsperarCuadro(q, L"Confirmar");
+  ASSERT_TRUE(confirmar);
+  PostMessageW(confirmar, WM_COMMAND, IDYES, 0);
+  const HWND espera = EsperarCuadro(q, L"Salir de Quenvaro");
+  ASSERT_TRUE(espera) << "the end says it waits for the change; " << Estrecho(Traza(q));
+  EXPECT_EQ(TextoDeCuadro(espera), L"Quenvaro está guardando cambios y se cerrará en cuanto terminen.");
+  PostMessageW(espera, WM_COMMAND, IDOK, 0);
+  const HWND cuadro = DiceLaRevocacionFallida(q, r);
+  ASSERT_TRUE(cuadro);
+  EXPECT_EQ(r.fallida->Cumplidas(), 1u);
+  PostMessageW(cuadro, WM_COMMAND, IDOK, 0);
+  TerminoLimpio(q);
+}
+
+// Windows ends the session while a revoke waits and then fails: the end is refused with the
+// reason, the failure is told, and then the program ends.
+void TerminarLaSesionDuranteUnPermisoQueFalla() {
+  Quenvaro q;
+  RevocacionQueFalla r;
+  ASSERT_NO_FATAL_FAILURE(RevocarUnPermisoQueFalla(q, r, 10000));
+  EXPECT_NE(TerminarLaSesion(), 0) << "the session's end was refused";
+  EXPECT_NE(Traza(q).find(L"Fin de la sesión retenido por un cambio \u2014 Quenvaro está guardando cambios"),
+            std::wstring::npos)
+      << "with the reason; " << Estrecho(Traza(q));
+  const HWND cuadro = DiceLaRevocacionFallida(q, r);
+  ASSERT_TRUE(cuadro);
+  PostMessageW(cuadro, WM_COMMAND, IDOK, 0);
+  TerminoLimpio(q);
+}
+
+// Windows ends the session while nothing changes, a module open: the program ends as by its own
+// exit, the module told and the settings written.
+void TerminarLaSesionSinCambios() {
+  Quenvaro q;
+  const std::wstring usuario = NombreUnico(L"sesion");
+  const long idUsuario = NubeLocal::CrearUsuario(usuario, L"clave123", L"");
+  NubeLocal::PublicarModPruebaPara(NubeLocal::IdsPropios(1), 1, idUsuario);
+  q.Preparar(usuario, L"clave123");
+  ASSERT_TRUE(q.Iniciar());
+  ASSERT_TRUE(q.IniciarSesion()) << "the dock appeared";
+  ASSERT_TRUE(q.EsperarTarjeta(0));
+  q.Pulsar(0);
+  const std::wstring cmd = L"RECIBIDO CMD|ModPrueba|0|" + std::to_wstring(idUsuario) + L"|7|2|0";
+  ASSERT_TRUE(EsperarEnLog(q.Carpeta(), cmd, PlazoDeEspera())) << "the module opened; " << Estrecho(Traza(q));
+  SaveSetting(L"Quenvaro", L"Monitor", L"Numero", L"sin escribir");
+  EXPECT_EQ(TerminarLaSesion(), 0);
+  TerminoLimpio(q);
+  EXPECT_NE(LogModPrueba(q.Carpeta()).find(L"RECIBIDO CLOSING|"), std::wstring::npos) << "the module was told";
+  EXPECT_EQ(GetSetting(L"Quenvaro", L"Monitor", L"Numero", L""), L"0") << "the settings were written";
+}
+
 const Caso kCasos[] = {
     {"CloseTheAdministrationWindowDuringAPermissionSaveThatFails", &CerrarDuranteUnPermisoQueFalla},
     {"CloseTheAdministrationWindowDuringAPasswordChangeThatFails", &CerrarDuranteUnCambioDeClaveQueFalla},
-    {"CloseSwitchUserRightAfterAcceptAndClickTheDockDuringTheSwitch", &CerrarCambiarUsuarioDuranteElCambio},
+    {"AskForASecondSwitchAndClickTheDockDuringTheSwitch", &PedirOtroCambioYPulsarElDockDuranteElCambio},
     {"TypeDuringASignInThatEndsInAMessageBox", &TeclearDuranteUnInicioQueTerminaEnUnCuadro},
     {"TypeIntoATextBeingSavedWhileAModuleDownloads", &TeclearEnUnTextoMientrasUnModuloSeDescarga},
     {"SignInWithTheModuleListCut", &LeerUnaListaCortada},
     {"SignInWithTheModuleListRefused", &LeerUnaListaRechazada},
+    // The program's end and Windows' session end wait for a change, and only for one.
+    {"QuitCompletelyDuringAPermissionRevokeThatFails", &SalirDuranteUnPermisoQueFalla},
+    {"EndTheSessionDuringAPermissionRevokeThatFails", &TerminarLaSesionDuranteUnPermisoQueFalla},
+    {"EndTheSessionWithNothingChanging", &TerminarLaSesionSinCambios},
 };
 
 class DuranteUnCambio : public testing::TestWithParam<Caso> {};

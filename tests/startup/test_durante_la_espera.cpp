@@ -248,6 +248,35 @@ void ActualizarPermisosDuranteUnaActualizacion() {
   EXPECT_TRUE(q.EsperarTarjeta(0)) << "the dock answers";
 }
 
+// The dock's hover card of soporte's first module, clicked while the switch to Pilar reads her
+// modules slowly: nothing opens (the module's catalogue is never asked for), the switch's words
+// are shown, and the switch ends with Pilar's session.
+void PulsarLaTarjetaDuranteUnCambioDeUsuario() {
+  Quenvaro q;
+  ASSERT_NO_FATAL_FAILURE(EntrarComoSoporte(q));
+  // "Declaraciones", soporte's module, answers as the update host does, and counts its asks.
+  NubeLocal::FallaArmada catalogo(L"/20/l", L"\"tipo\":\"demora\",\"pausa\":0");
+  NubeLocal::FallaArmada demora(L"/qnv", L"\"tipo\":\"demora\",\"pausa\":15000,\"veces\":1,"
+                                         L"\"accion\":\"Modulos_Usuario_TB\",\"p0\":\"82\"");
+  ASSERT_TRUE(CambiarAPilar(q));
+  ASSERT_TRUE(EsperarOContar([&] { return demora.Veces() > 0; }, "the switch reads Pilar's modules"));
+  // The pointer goes to the logo and back to the item, whose card it showed before.
+  PostMessageW(q.Dock(), WM_MOUSEMOVE, 0, MAKELPARAM(10, 5));
+  const HWND tarjeta = q.EsperarTarjeta(0);
+  ASSERT_TRUE(tarjeta);
+  Quenvaro::ClicEnMedio(tarjeta);
+  const HWND aviso = EsperarCuadro(q, L"Cambiar Usuario");
+  ASSERT_TRUE(aviso) << "the card opens nothing for a session half switched; " << Estrecho(Traza(q));
+  EXPECT_EQ(TextoDeCuadro(aviso), L"Se está cambiando de usuario. Espere a que termine e intente nuevamente.");
+  PostMessageW(aviso, WM_COMMAND, IDOK, 0);
+  EXPECT_TRUE(EsperarOContar([&] { return demora.Cumplidas() > 0; }, "the slow reading ended"));
+  EXPECT_TRUE(EsperarOContar(
+      [&] { return MuestraColor(q.Dock(), kColorAdministracion) && !MuestraColor(q.Dock(), kColorOperacion); },
+      "the dock shows the new user's items"));
+  EXPECT_EQ(catalogo.Veces(), 0u) << "no module of the old list was checked";
+  SigueSinCuadros(q);
+}
+
 const Caso kCasos[] = {
     {"CloseTheSignInDuringAComponentDownload", &CerrarElInicioDuranteLaDescarga},
     {"TypeThePasswordDuringTheSignIn", &TeclearLaClaveDuranteElInicio},
@@ -255,6 +284,8 @@ const Caso kCasos[] = {
     {"SwitchUserDuringTheModulesReload", &CambiarDeUsuarioDuranteLaRecarga},
     {"SwitchUserDuringAnAdministrationPage", &CambiarDeUsuarioDuranteUnaPagina},
     {"CloseAnAdministrationPageDuringItsRead", &CerrarUnaPaginaDuranteSuLectura},
+    // No road acts on a session half switched.
+    {"ClickTheHoverCardDuringAUserSwitch", &PulsarLaTarjetaDuranteUnCambioDeUsuario},
 };
 
 class DuranteLaEspera : public testing::TestWithParam<Caso> {};
