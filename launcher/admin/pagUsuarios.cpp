@@ -138,7 +138,10 @@ void pagUsuarios::grlUsuarios_AfterEdit(long Row, long Col) {
                                           Variant(grlUsuarios.ValueMatrix(Row, cActivo)),
                                           Variant(grlUsuarios.TextMatrix(Row, cExpira))}),
                   filas);
-  if (!ok) MsgBox(L"Intente nuevamente", vbCritical, L"Error al modificar");
+  if (ok) return;
+  // The cell shows what the gateway holds, as the permissions page does.
+  grlUsuarios.TextMatrix(Row, Col, antes);
+  MsgBox(L"Intente nuevamente", vbCritical, L"Error al modificar");
 }
 
 void pagUsuarios::EditarVigencia(long Row, long Col) {
@@ -162,14 +165,23 @@ void pagUsuarios::Calendario_Seleccion(const std::wstring& texto) {
   if (!esperandoFecha_) return;
   esperandoFecha_ = false;
   const Formularios::CambioEnCurso cambio(frm_.hWnd());
+  const std::wstring de = FilaDeVigencia() ? L" de " + grlUsuarios.TextMatrix(frm_.FilaActual, cNombre) : L"";
   std::shared_ptr<Collection> filas;
   const Variant fecha = texto.empty() ? Variant(Null) : Variant(texto);
   if (!ClienteNube || !ClienteNube->Consultar(L"VigenciaUPD", filas, {Variant(UsuarioVigencia), fecha}) ||
-      !RespuestaOK(filas))
+      !RespuestaOK(filas)) {
+    // The cell keeps the date the gateway holds.
+    MsgBox(L"No se pudo guardar la fecha de expiración" + de + L". Intente nuevamente.", vbExclamation,
+           L"Error al guardar");
     return;
+  }
+  if (FilaDeVigencia()) grlUsuarios.TextMatrix(frm_.FilaActual, cExpira, texto);
+}
+
+// The row whose date is being changed still shows that user.
+bool pagUsuarios::FilaDeVigencia() const {
   const long fila = frm_.FilaActual;
-  if (fila > 0 && fila < grlUsuarios.Rows() && grlUsuarios.TextMatrix(fila, cId) == CStr(Variant(UsuarioVigencia)))
-    grlUsuarios.TextMatrix(fila, cExpira, texto);
+  return fila > 0 && fila < grlUsuarios.Rows() && grlUsuarios.TextMatrix(fila, cId) == CStr(Variant(UsuarioVigencia));
 }
 
 bool pagUsuarios::EnReinicio(float x) const {
