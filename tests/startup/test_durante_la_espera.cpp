@@ -19,6 +19,7 @@
 #include "PruebaVentanas.h"
 #include "Quenvaro.h"
 #include "Settings.h"
+#include "VistaOpciones.h"
 
 namespace {
 
@@ -248,6 +249,91 @@ void ActualizarPermisosDuranteUnaActualizacion() {
   EXPECT_TRUE(q.EsperarTarjeta(0)) << "the dock answers";
 }
 
+// The users page of soporte's administration window, read from the screen: its grid (the id
+// column shown, for internal staff) in rows of 24 pixels, the "Expira" cell of row 1 with the
+// picker's button at its right edge, and the "Activo" box.
+constexpr POINT kGrillaUsuarios{6, 56};
+constexpr POINT kBuscarUsuario{10, 14};
+constexpr RECT kFechaFila1{682, 26, 768, 46};
+constexpr POINT kBotonFechaFila1{779, 36};
+constexpr POINT kSinFecha{50, 330};
+constexpr COLORREF kTextoGrilla = RGB(30, 30, 30);
+
+// A row shows its "Activo" box, ticked or not.
+bool HayFilaDeUsuario(HWND grilla, long fila) {
+  const int arriba = 24 * static_cast<int>(fila);
+  const RECT casilla{799, arriba + 3, 817, arriba + 21};
+  const MapaBits mapa = PruebaVentanas::CapturaDeLaPantalla(grilla);
+  return PruebaVentanas::MuestraColorEn(mapa, casilla, RGB(11, 83, 148)) ||
+         PruebaVentanas::MuestraColorEn(mapa, casilla, RGB(120, 120, 120));
+}
+
+bool MuestraFecha(HWND grilla) {
+  return PruebaVentanas::MuestraColorEn(PruebaVentanas::CapturaDeLaPantalla(grilla), kFechaFila1, kTextoGrilla);
+}
+
+// The users page, its list searched for one user, whose row is then the only one: the grid.
+HWND UsuariosDe(HWND opciones, const std::pair<int, int>& pestana, const std::wstring& usuario) {
+  VistaOpciones::ElegirPestana(opciones, pestana);
+  HWND grilla = nullptr, busqueda = nullptr;
+  if (!EsperarOContar([&] {
+        grilla = VistaOpciones::ControlDePagina(opciones, kGrillaUsuarios);
+        busqueda = VistaOpciones::ControlDePagina(opciones, kBuscarUsuario);
+        return grilla && busqueda && HayFilaDeUsuario(grilla, 2);
+      }, "the users page with its list"))
+    return nullptr;
+  for (wchar_t c : usuario) PostMessageW(busqueda, WM_CHAR, c, 1);
+  if (!EsperarOContar([&] { return HayFilaDeUsuario(grilla, 1) && !HayFilaDeUsuario(grilla, 2); },
+                      "the user's row alone in the grid"))
+    return nullptr;
+  return grilla;
+}
+
+// "Sin fecha" in the date picker of row 1's "Expira".
+bool QuitarLaFecha(const Quenvaro& q, HWND grilla) {
+  const LPARAM boton = MAKELPARAM(kBotonFechaFila1.x, kBotonFechaFila1.y);
+  PostMessageW(grilla, WM_LBUTTONDOWN, MK_LBUTTON, boton);
+  PostMessageW(grilla, WM_LBUTTONUP, 0, boton);
+  const HWND calendario = q.EsperarTitulo(L"Calendario", PlazoDeEspera());
+  const HWND dias = calendario ? Quenvaro::HijoEn(calendario, 0, 0) : nullptr;
+  if (!dias) return false;
+  const LPARAM sinFecha = MAKELPARAM(kSinFecha.x, kSinFecha.y);
+  PostMessageW(dias, WM_LBUTTONDOWN, MK_LBUTTON, sinFecha);
+  PostMessageW(dias, WM_LBUTTONUP, 0, sinFecha);
+  return EsperarOContar([&] { return !IsWindowVisible(calendario); }, "the date picker closed");
+}
+
+// "Usuarios": soporte clears a user's expiry date and the gateway refuses it. The user is told,
+// and the cell shows the date the gateway keeps; once the gateway takes it, the cell empties.
+void QuitarUnaFechaQueLaPasarelaRechaza() {
+  Quenvaro q;
+  const std::wstring usuario = NombreUnico(L"fecha");
+  const std::wstring id = std::to_wstring(NubeLocal::CrearUsuario(usuario, L"clave123", L"2031-05-20"));
+  ASSERT_NO_FATAL_FAILURE(EntrarComoSoporte(q));
+  std::vector<std::pair<int, int>> pestanas;
+  const HWND opciones = AbrirOpciones(q, pestanas);
+  ASSERT_TRUE(opciones && pestanas.size() == 6u) << "the administration window, with every tab";
+  const HWND grilla = UsuariosDe(opciones, pestanas[1], usuario);
+  ASSERT_TRUE(grilla) << "the user's row on the users page";
+  ASSERT_TRUE(MuestraFecha(grilla)) << "the stored date";
+  {
+    NubeLocal::FallaArmada rechazo(L"/qnv", L"\"tipo\":\"estado\",\"estado\":500,\"accion\":\"VigenciaUPD\",\"p0\":\"" +
+                                                id + L"\"");
+    ASSERT_TRUE(QuitarLaFecha(q, grilla));
+    const HWND cuadro = EsperarCuadro(q, L"Error al guardar");
+    ASSERT_TRUE(cuadro) << "the refusal is told; " << Estrecho(Traza(q));
+    EXPECT_EQ(TextoDeCuadro(cuadro), L"No se pudo guardar la fecha de expiración de " + usuario + L". Intente nuevamente.");
+    EXPECT_EQ(rechazo.Veces(), 1u);
+    PostMessageW(cuadro, WM_COMMAND, IDOK, 0);
+    ASSERT_TRUE(EsperarOContar([&] { return !IsWindow(cuadro); }, "the box closed"));
+  }
+  EXPECT_TRUE(MuestraFecha(grilla)) << "the cell shows the stored date";
+  PruebaVentanas::GuardarCaptura(opciones, L"espera_fecha_rechazada");
+  ASSERT_TRUE(QuitarLaFecha(q, grilla));
+  EXPECT_TRUE(EsperarOContar([&] { return !MuestraFecha(grilla); }, "the date cleared once stored"));
+  SigueSinCuadros(q);
+}
+
 const Caso kCasos[] = {
     {"CloseTheSignInDuringAComponentDownload", &CerrarElInicioDuranteLaDescarga},
     {"TypeThePasswordDuringTheSignIn", &TeclearLaClaveDuranteElInicio},
@@ -255,6 +341,7 @@ const Caso kCasos[] = {
     {"SwitchUserDuringTheModulesReload", &CambiarDeUsuarioDuranteLaRecarga},
     {"SwitchUserDuringAnAdministrationPage", &CambiarDeUsuarioDuranteUnaPagina},
     {"CloseAnAdministrationPageDuringItsRead", &CerrarUnaPaginaDuranteSuLectura},
+    {"ClearAValidityDateTheGatewayRefuses", &QuitarUnaFechaQueLaPasarelaRechaza},
 };
 
 class DuranteLaEspera : public testing::TestWithParam<Caso> {};
