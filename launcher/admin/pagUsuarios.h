@@ -54,7 +54,6 @@ class pagUsuarios : public PaginaOpciones {
   void grlUsuarios_MouseUp(float X);
   void EditarVigencia(long Row, long Col);
   void Calendario_Seleccion(const std::wstring& texto);
-  bool FilaDeVigencia() const;
   void ReiniciarClave(long fila);
   void btnAddUser_Click();
 
