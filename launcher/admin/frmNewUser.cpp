@@ -3,7 +3,6 @@
 #include "CambioEnCurso.h"
 #include "Collection.h"
 #include "MsgBox.h"
-#include "Texto.h"
 #include "cInternet.h"
 #include "modInicio.h"
 
