@@ -4,6 +4,8 @@
 
 #include "MsgBox.h"
 #include "Texto.h"
+#include "cInternet.h"
+#include "modInicio.h"
 
 bool RespuestaOK(const std::shared_ptr<Collection>& filas) {
   const auto fila = PrimeraFila(filas);
@@ -21,6 +23,19 @@ bool AccionHecha(bool consultada, const std::shared_ptr<Collection>& filas) {
 
 bool AccionHechaConFila(bool consultada, const std::shared_ptr<Collection>& filas) {
   return AccionHecha(consultada, filas) && PrimeraFila(filas) != nullptr;
+}
+
+bool RepetirEnAgencia(const std::shared_ptr<Collection>& respuesta, const std::wstring& accion,
+                      const std::vector<Variant>& parametros) {
+  const auto fila = PrimeraFila(respuesta);
+  if (!fila || !IgualesSinMayusculas(CStr(Columna(*fila, L"Externo")), L"SI")) return true;
+  std::shared_ptr<Collection> filas;
+  return ClienteEmpresa && AccionHecha(ClienteEmpresa->Consultar(accion, filas, parametros), filas);
+}
+
+void AvisarRepeticionFallida(const std::wstring& hecho, const std::wstring& titulo) {
+  MsgBox(hecho + L", pero no se pudo hacer el mismo cambio en el servidor de la agencia. Comuníquese con soporte.",
+         vbExclamation, titulo);
 }
 
 int RolDeFila(const Collection& fila) {

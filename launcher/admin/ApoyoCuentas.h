@@ -29,6 +29,15 @@ bool AccionHecha(bool consultada, const std::shared_ptr<Collection>& filas);
 // The same for an action that is done only when its reply holds at least one row.
 bool AccionHechaConFila(bool consultada, const std::shared_ptr<Collection>& filas);
 
+// A creation or deletion whose reply says "Externo" "SI" is repeated, as Accion with
+// Parametros, on the agency's own gateway path (ClienteEmpresa). True when the reply asks for no
+// repeat or the repeat was done.
+bool RepetirEnAgencia(const std::shared_ptr<Collection>& respuesta, const std::wstring& accion,
+                      const std::vector<Variant>& parametros);
+// Tells that what Hecho says ("El grupo 40 se creó") stands on the program's gateway, but its
+// repeat on the agency's own did not go through.
+void AvisarRepeticionFallida(const std::wstring& hecho, const std::wstring& titulo);
+
 // A listed user's role ("Admin"); a role that does not read counts as above every role, so
 // that its row cannot be changed.
 inline constexpr int kRolIlegible = INT16_MAX;

@@ -3,7 +3,6 @@
 #include "CambioEnCurso.h"
 #include "Collection.h"
 #include "MsgBox.h"
-#include "Texto.h"
 #include "cInternet.h"
 #include "modInicio.h"
 
@@ -85,18 +84,17 @@ bool frmNewUser::Guardar(const Creacion& c) {
     MostrarError(c.existe);
     return false;
   }
-  const auto fila = PrimeraFila(filas);
-  if (IgualesSinMayusculas(CStr(Columna(*fila, L"Externo")), L"SI") && ClienteEmpresa) {
-    std::vector<Variant> parametros{Variant(IdEmpresa), nombre};
-    if (!grupo_) parametros.push_back(Columna(*fila, L"ID_Usuario"));
-    std::shared_ptr<Collection> repeticion;
-    ClienteEmpresa->Consultar(c.repeticion, repeticion, parametros);
-  }
+  std::vector<Variant> parametros{Variant(IdEmpresa), nombre};
+  if (!grupo_) parametros.push_back(Columna(*PrimeraFila(filas), L"ID_Usuario"));
+  const bool repetida = RepetirEnAgencia(filas, c.repeticion, parametros);
   if (InstanciaExiste<frmOptions>() && Instancia<frmOptions>().Loaded()) {
     if (grupo_)
       Instancia<frmOptions>().LlenarGrupos();
     else
       Instancia<frmOptions>().LlenarUsuarios();
   }
+  // Created all the same: the page lists it, and the dialog closes once this is told.
+  if (!repetida)
+    AvisarRepeticionFallida((grupo_ ? L"El grupo " : L"El usuario ") + CStr(nombre) + L" se creó", L"Error al guardar");
   return true;
 }

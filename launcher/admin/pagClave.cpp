@@ -64,12 +64,8 @@ pagClave::pagClave(frmOptions& frm) : PaginaOpciones(frm), pic(frm.picPag0) {
   btnOjo2.Click.Conectar([this] { AlternarVerClave(1); });
   btnOjo3.Click.Conectar([this] { AlternarVerClave(2); });
   btnCambiar.Click.Conectar([this] { btnCambiar_Click(); });
-  btnCambiarPDF.Click.Conectar([this] {
-    CambiarCarpeta(RutaPDF, 3, txtPDF, L"Seleccione la carpeta donde desea guardar los PDFs");
-  });
-  btnCambiarXML.Click.Conectar([this] {
-    CambiarCarpeta(RutaXML, 4, txtXML, L"Seleccione la carpeta donde desea guardar los XMLs");
-  });
+  btnCambiarPDF.Click.Conectar([this] { CambiarCarpeta(RutaPDF, 3, txtPDF, L"PDFs"); });
+  btnCambiarXML.Click.Conectar([this] { CambiarCarpeta(RutaXML, 4, txtXML, L"XMLs"); });
 }
 
 void pagClave::Cargar() {
@@ -166,15 +162,20 @@ bool pagClave::CambiarClave() {
   return true;
 }
 
-void pagClave::CambiarCarpeta(std::wstring& ruta, int16_t idConfig, TextBox& caja, const std::wstring& titulo) {
+void pagClave::CambiarCarpeta(std::wstring& ruta, int16_t idConfig, TextBox& caja, const std::wstring& documentos) {
   const Formularios::CambioEnCurso cambio(frm_.hWnd());
-  const std::wstring c = ElegirCarpeta(frm_.hWnd(), titulo);
+  const std::wstring c = ElegirCarpeta(frm_.hWnd(), L"Seleccione la carpeta donde desea guardar los " + documentos);
   if (!ExisteCarpeta(c) || !ProbarEscritura(c)) {
     MsgBox(L"Este directorio no es valido, por favor seleccione otro", vbExclamation, L"Directorio invalido");
     return;
   }
+  // The folder takes effect once it is stored: the next start reads it from there.
+  if (!GuardarConfig(idConfig, Variant(c))) {
+    MsgBox(L"No se pudo guardar la carpeta de los " + documentos + L". Intente nuevamente.", vbExclamation,
+           L"Error al guardar");
+    return;
+  }
   ruta = c;
-  GuardarConfig(idConfig, Variant(c));
   caja.Text(ruta);
 }
 

@@ -88,7 +88,8 @@ class pagClave : public PaginaOpciones {
   // The new password sent, as a change of the user's, and its outcome told; true once set.
   bool CambiarClave();
   bool ValidarClave();
-  void CambiarCarpeta(std::wstring& ruta, int16_t idConfig, TextBox& caja, const std::wstring& titulo);
+  // Documentos names what the folder keeps ("PDFs") in the picker's title and the failure's box.
+  void CambiarCarpeta(std::wstring& ruta, int16_t idConfig, TextBox& caja, const std::wstring& documentos);
 
   bool cambioObligatorio_ = false;
 };

@@ -13,7 +13,7 @@
 
 namespace {
 
-enum : long { cId = 0, cIdentificador = 1, cNombre = 2, cMover = 2 };
+enum : long { cId = 0, cIdentificador = 1, cNombre = 2, cMiembro = 1, cMover = 2 };
 
 }  // namespace
 
@@ -159,12 +159,18 @@ void pagGrupos::mnuGrupo_Click(int Index) {
   if (destino >= grlGrupos.Rows() || destino == grlGrupos.Row()) return;
   if (miembro < 1 || miembro >= grlUsGrupo.Rows()) return;
   const Formularios::CambioEnCurso cambio(frm_.hWnd());
+  const std::wstring nombre = grlUsGrupo.TextMatrix(miembro, cMiembro);
+  const std::wstring grupo = mnuGrupo(Index).Caption();
   std::shared_ptr<Collection> filas;
   if (!ClienteNube ||
       !ClienteNube->Consultar(L"Empresa_Grupo_UsuarioADDUPD", filas,
                               {Variant(grlUsGrupo.ValueMatrix(miembro, cId)), Variant(grlGrupos.ValueMatrix(destino, cId))}) ||
-      !RespuestaOK(filas))
+      !RespuestaOK(filas)) {
+    // The member stays listed where the gateway keeps it.
+    MsgBox(L"No se pudo mover a " + nombre + L" al grupo " + grupo + L". Intente nuevamente.", vbExclamation,
+           L"Error al guardar");
     return;
+  }
   grlUsGrupo.RemoveItem(miembro);
   frm_.FilaActual = 0;
 }
@@ -181,14 +187,13 @@ void pagGrupos::EliminarGrupos() {
              L"Confirmar Eliminación") != vbYes)
     return;
   const Formularios::CambioEnCurso cambio;
-  const long fallidas = static_cast<long>(EliminarFilas(grlGrupos, [this](long fila) {
+  std::vector<std::wstring> sinRepetir;
+  const long fallidas = static_cast<long>(EliminarFilas(grlGrupos, [this, &sinRepetir](long fila) {
     const Variant id(grlGrupos.TextMatrix(fila, cId));
     std::shared_ptr<Collection> filas;
     if (!ClienteNube || !ClienteNube->Consultar(L"Empresa_Grupo_DEL", filas, {id}) || !RespuestaOK(filas))
       return false;
-    std::shared_ptr<Collection> repeticion;
-    if (IgualesSinMayusculas(CStr(Columna(*PrimeraFila(filas), L"Externo")), L"SI") && ClienteEmpresa)
-      ClienteEmpresa->Consultar(L"Empresa_Grupo_DEL", repeticion, {id});
+    if (!RepetirEnAgencia(filas, L"Empresa_Grupo_DEL", {id})) sinRepetir.push_back(grlGrupos.TextMatrix(fila, cNombre));
     return true;
   }).size());
   LlenarMenuGrupos();
@@ -197,6 +202,11 @@ void pagGrupos::EliminarGrupos() {
     MsgBox(L"No se pudieron eliminar (" + std::to_wstring(fallidas) +
                L") Grupo\r\nVerifique que no hayan usuarios en el grupo",
            vbExclamation, L"Error al Eliminar");
+  // Deleted all the same: the group is gone from the list, as from the program's gateway.
+  if (!sinRepetir.empty())
+    AvisarRepeticionFallida(sinRepetir.size() == 1 ? L"El grupo " + sinRepetir[0] + L" se eliminó"
+                                                   : L"Los grupos " + Join(sinRepetir, L", ") + L" se eliminaron",
+                            L"Error al Eliminar");
 }
 
 void pagGrupos::btnADDGrupo_Click() {

@@ -138,7 +138,10 @@ void pagUsuarios::grlUsuarios_AfterEdit(long Row, long Col) {
                                           Variant(grlUsuarios.ValueMatrix(Row, cActivo)),
                                           Variant(grlUsuarios.TextMatrix(Row, cExpira))}),
                   filas);
-  if (!ok) MsgBox(L"Intente nuevamente", vbCritical, L"Error al modificar");
+  if (ok) return;
+  // The cell shows what the gateway holds, as the permissions page does.
+  grlUsuarios.TextMatrix(Row, Col, antes);
+  MsgBox(L"Intente nuevamente", vbCritical, L"Error al modificar");
 }
 
 void pagUsuarios::EditarVigencia(long Row, long Col) {
@@ -162,14 +165,22 @@ void pagUsuarios::Calendario_Seleccion(const std::wstring& texto) {
   if (!esperandoFecha_) return;
   esperandoFecha_ = false;
   const Formularios::CambioEnCurso cambio(frm_.hWnd());
+  // Taken before the wait: the page takes other edits meanwhile, and those set the fields again.
+  const long usuario = UsuarioVigencia;
+  const long fila = grlUsuarios.FindRow(usuario);
+  const std::wstring de = fila > 0 ? L" de " + grlUsuarios.TextMatrix(fila, cNombre) : L"";
   std::shared_ptr<Collection> filas;
   const Variant fecha = texto.empty() ? Variant(Null) : Variant(texto);
-  if (!ClienteNube || !ClienteNube->Consultar(L"VigenciaUPD", filas, {Variant(UsuarioVigencia), fecha}) ||
-      !RespuestaOK(filas))
+  if (!ClienteNube || !ClienteNube->Consultar(L"VigenciaUPD", filas, {Variant(usuario), fecha}) ||
+      !RespuestaOK(filas)) {
+    // The cell keeps the date the gateway holds.
+    MsgBox(L"No se pudo guardar la fecha de expiración" + de + L". Intente nuevamente.", vbExclamation,
+           L"Error al guardar");
     return;
-  const long fila = frm_.FilaActual;
-  if (fila > 0 && fila < grlUsuarios.Rows() && grlUsuarios.TextMatrix(fila, cId) == CStr(Variant(UsuarioVigencia)))
-    grlUsuarios.TextMatrix(fila, cExpira, texto);
+  }
+  // The user's row as the grid holds it now: the list may have been read again meanwhile.
+  const long ahora = grlUsuarios.FindRow(usuario);
+  if (ahora > 0) grlUsuarios.TextMatrix(ahora, cExpira, texto);
 }
 
 bool pagUsuarios::EnReinicio(float x) const {

@@ -22,8 +22,8 @@ Variant LeerConfig(int16_t idConfig, const Variant& predeterminado) {
   return valor.IsNull() ? predeterminado : valor;
 }
 
-void GuardarConfig(int16_t idConfig, const Variant& valor) {
-  if (!BaseConfig) return;
-  BaseConfig->EjecutarInsercion(L"INSERT OR REPLACE INTO Config (ID_Config,Valor) VALUES(?,?)",
-                                Arreglo({Variant(idConfig), valor}));
+bool GuardarConfig(int16_t idConfig, const Variant& valor) {
+  if (!BaseConfig) return false;
+  return BaseConfig->EjecutarInsercion(L"INSERT OR REPLACE INTO Config (ID_Config,Valor) VALUES(?,?)",
+                                       Arreglo({Variant(idConfig), valor})) >= 0;
 }

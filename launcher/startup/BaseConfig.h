@@ -22,5 +22,6 @@ void AbrirBaseConfig(const std::wstring& carpeta = App::Path());
 // The stored Valor of a setting, or predeterminado when there is none or the store is unusable.
 Variant LeerConfig(int16_t idConfig, const Variant& predeterminado);
 
-// Writes a setting, replacing an existing one; a failure is silent (see BaseConfig->UltimoError()).
-void GuardarConfig(int16_t idConfig, const Variant& valor);
+// Writes a setting, replacing an existing one; false when it could not be written (the reason is
+// in BaseConfig->UltimoError()). Only a change the user made tells that.
+bool GuardarConfig(int16_t idConfig, const Variant& valor);

@@ -282,6 +282,21 @@ TEST_F(ClaveTest, CarpetasDeSalida) {
   EXPECT_EQ(CStr(LeerConfig(4, Variant(L""))), RutaXML);
   EXPECT_TRUE(ContenidoDeCarpeta(base / L"Nuevo PDF").empty());  // no test file left behind
   EXPECT_EQ(CStr(LeerConfig(3, Variant(L""))), L"");
+
+  // A settings file that opens neither plain nor with the key takes no write: the failure is
+  // told, and the box keeps the folder in effect.
+  CarpetaTemporal danada;
+  EscribirArchivo(danada / L"quenvaro.ini", std::string(4096, 'x'));
+  AbrirBaseConfig(danada.Ruta());
+  EstablecerSelectorCarpeta([&](HWND, const std::wstring&) { return base / L"PDF"; });
+  GuionMensajes rechazo;
+  Clic(f.Clave().btnCambiarXML);
+  ASSERT_EQ(rechazo.Mostrados().size(), 1u);
+  EXPECT_EQ(rechazo.Mostrados()[0].texto, L"No se pudo guardar la carpeta de los XMLs. Intente nuevamente.");
+  EXPECT_EQ(rechazo.Mostrados()[0].titulo, L"Error al guardar");
+  EXPECT_EQ(rechazo.Mostrados()[0].botones, vbExclamation);
+  EXPECT_EQ(RutaXML, base / L"Nuevo PDF");
+  EXPECT_EQ(f.Clave().txtXML.Text(), RutaXML);
 }
 
 }  // namespace

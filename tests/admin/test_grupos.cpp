@@ -100,6 +100,17 @@ TEST_F(GruposTest, ListaMiembrosYMover) {
   EXPECT_EQ(pedidos[0], R"({"q":"Empresa_Grupo_UsuarioADDUPD","p":[7703,7703]})");
   Seleccionar(3);
   EXPECT_EQ(Miembros(), (std::vector<std::wstring>{L"Carlos Pérez"}));
+
+  // A move the gateway does not take is told, and the member stays where the gateway keeps it.
+  NubeLocal::ArmarFalla(L"/" + ruta, L"\"tipo\":\"estado\",\"estado\":500");
+  GuionMensajes guion;
+  Mover(f, 1, 0);
+  NubeLocal::QuitarFalla(L"/" + ruta);
+  ASSERT_EQ(guion.Mostrados().size(), 1u);
+  EXPECT_EQ(guion.Mostrados()[0].texto, L"No se pudo mover a Carlos Pérez al grupo 10: Operaciones. Intente nuevamente.");
+  EXPECT_EQ(guion.Mostrados()[0].titulo, L"Error al guardar");
+  EXPECT_EQ(guion.Mostrados()[0].botones, vbExclamation);
+  EXPECT_EQ(Miembros(), (std::vector<std::wstring>{L"Carlos Pérez"}));
 }
 
 TEST_F(GruposTest, RenombrarYRechazos) {
@@ -187,6 +198,30 @@ TEST_F(GruposTest, EliminarEnAgenciaExternaRepite) {
   const auto repeticiones = Pedidos(L"/78", "Empresa_Grupo_DEL");
   ASSERT_EQ(repeticiones.size(), 1u) << "agency 78 is external";
   EXPECT_EQ(repeticiones[0], R"({"q":"Empresa_Grupo_DEL","p":["7803"]})");
+}
+
+// The agency's own gateway refuses the repeats: the group is created, then deleted, on the
+// program's gateway, and each time the user is told that the agency's copy did not follow.
+TEST_F(GruposTest, RepeticionesQueLaAgenciaNoTomaSeDicen) {
+  const std::wstring ruta = L"9527";
+  frmOptions& f = Abrir(7901, 79, ruta);
+  NubeLocal::ArmarFalla(L"/79", L"\"tipo\":\"estado\",\"estado\":500");
+  GuionMensajes guion({vbOK, vbYes, vbOK});
+  const VistoDialogo v = CrearConDialogo(f.btnADDGrupo, {L"50"});
+  EXPECT_FALSE(v.quedoAbierto) << "created on the program's gateway";
+  ASSERT_EQ(p().grlGrupos.TextMatrix(p().grlGrupos.Rows() - 1, 1), L"50");
+  Seleccionar(p().grlGrupos.Rows() - 1);
+  Clic(f.btnDELGrupo);
+  NubeLocal::QuitarFalla(L"/79");
+  EXPECT_EQ(p().grlGrupos.Rows(), 4) << "deleted on the program's gateway";
+  EXPECT_EQ(Pedidos(L"/79", "Empresa_Grupo_ADD").size(), 1u);
+  EXPECT_EQ(Pedidos(L"/79", "Empresa_Grupo_DEL").size(), 1u);
+  const std::wstring aviso = L", pero no se pudo hacer el mismo cambio en el servidor de la agencia. Comuníquese con soporte.";
+  ASSERT_EQ(guion.Mostrados().size(), 3u);
+  EXPECT_EQ(guion.Mostrados()[0].texto, L"El grupo 50 se creó" + aviso);
+  EXPECT_EQ(guion.Mostrados()[0].titulo, L"Error al guardar");
+  EXPECT_EQ(guion.Mostrados()[2].texto, L"El grupo Grupo 50 se eliminó" + aviso);
+  EXPECT_EQ(guion.Mostrados()[2].titulo, L"Error al Eliminar");
 }
 
 using NuevoGrupoTest = GruposTest;

@@ -156,14 +156,14 @@ TEST_F(UsuariosTest, CadaEdicionEnviaSuFila) {
   ClicCelda(g(), FilaDe(7201), C::cActivo);
   EXPECT_EQ(g().ValueMatrix(FilaDe(7201), C::cActivo), -1);
 
-  // A failing call says so and leaves the grid as edited.
+  // A failing call says so, and the cell shows what the gateway holds.
   Fallar(L"/" + ruta);
   EscribirEnCelda(g(), carlos, C::cNombre, L"Carlos Falla");
   ASSERT_EQ(guion.Mostrados().size(), 3u);
   EXPECT_EQ(guion.Mostrados()[2].texto, L"Intente nuevamente");
   EXPECT_EQ(guion.Mostrados()[2].titulo, L"Error al modificar");
   EXPECT_EQ(guion.Mostrados()[2].botones, vbCritical);
-  EXPECT_EQ(g().TextMatrix(carlos, C::cNombre), L"Carlos Falla");
+  EXPECT_EQ(g().TextMatrix(carlos, C::cNombre), L"Carlos Andrés");
   NubeLocal::QuitarFalla(L"/" + ruta);
 
   f.LlenarUsuarios();  // the gateway kept the sent values
@@ -283,12 +283,15 @@ TEST_F(UsuariosTest, VigenciaConElCalendario) {
   EXPECT_EQ(pedidos[0], R"({"q":"VigenciaUPD","p":[7502,"2030-07-01"]})");
   EXPECT_EQ(pedidos[1], R"({"q":"VigenciaUPD","p":[7502,null]})");
 
-  Fallar(L"/" + ruta);  // a failure changes nothing and says nothing
+  Fallar(L"/" + ruta);  // a failure is told, and the cell keeps the stored date
   ASSERT_TRUE(abrir());
   Tecla(cal.picCal.hWnd(), VK_RETURN);
   ASSERT_TRUE(BombearHasta([&] { return !cal.Abierto(); }));
   EXPECT_EQ(g().TextMatrix(lider, C::cExpira), L"");
-  EXPECT_TRUE(guion.Mostrados().empty());
+  ASSERT_EQ(guion.Mostrados().size(), 1u);
+  EXPECT_EQ(guion.Mostrados()[0].texto, L"No se pudo guardar la fecha de expiración de Líder Comercial. Intente nuevamente.");
+  EXPECT_EQ(guion.Mostrados()[0].titulo, L"Error al guardar");
+  EXPECT_EQ(guion.Mostrados()[0].botones, vbExclamation);
 }
 
 // Alt+F4 on the picker destroys it; the next "Expira" edit opens a new one and saves its date.
@@ -368,6 +371,20 @@ TEST_F(NuevoUsuarioTest, AgenciaExternaRepiteEnSuRuta) {
   ASSERT_EQ(repeticiones.size(), 1u);
   EXPECT_EQ(repeticiones[0],
             R"({"q":"Usuario_Agregar_Externo","p":[76,"externo76",")" + TextoAUtf8(g().TextMatrix(nuevo, C::cId)) + "\"]}");
+
+  // The agency's own gateway refuses the repeat: the user stands, and the user is told.
+  Fallar(L"/76");
+  GuionMensajes guion;
+  const VistoDialogo rechazada = CrearConDialogo(f.btnAddUser, {L"externo76b"});
+  EXPECT_FALSE(rechazada.quedoAbierto);
+  EXPECT_GT(g().FindRow(L"externo76b", 1, C::cUsuario), 0) << "the page lists the user the gateway created";
+  EXPECT_EQ(Pedidos(L"/76", "Usuario_Agregar_Externo").size(), 2u);
+  ASSERT_EQ(guion.Mostrados().size(), 1u);
+  EXPECT_EQ(guion.Mostrados()[0].texto,
+            L"El usuario externo76b se creó, pero no se pudo hacer el mismo cambio en el servidor de la agencia. "
+            L"Comuníquese con soporte.");
+  EXPECT_EQ(guion.Mostrados()[0].titulo, L"Error al guardar");
+  EXPECT_EQ(guion.Mostrados()[0].botones, vbExclamation);
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "PruebaVentanas.h"
 #include "Quenvaro.h"
 #include "Settings.h"
+#include "VistaOpciones.h"
 
 namespace {
 
@@ -277,6 +278,108 @@ void PulsarLaTarjetaDuranteUnCambioDeUsuario() {
   SigueSinCuadros(q);
 }
 
+// The users page of soporte's administration window, read from the screen: its grid (the id
+// column shown, for internal staff) in rows of 24 pixels, each row's "Expira" cell with the date
+// picker's button at its right edge, and its "Activo" box.
+constexpr POINT kGrillaUsuarios{6, 56};
+constexpr POINT kBuscarUsuario{10, 14};
+constexpr COLORREF kTextoGrilla = RGB(30, 30, 30);
+constexpr POINT kSinFecha{50, 330};
+
+int ArribaDeFila(long fila) { return 24 * static_cast<int>(fila); }
+
+// A row shows its "Activo" box, ticked or not.
+bool HayFilaDeUsuario(HWND grilla, long fila) {
+  const RECT casilla{799, ArribaDeFila(fila) + 3, 817, ArribaDeFila(fila) + 21};
+  const MapaBits mapa = PruebaVentanas::CapturaDeLaPantalla(grilla);
+  return PruebaVentanas::MuestraColorEn(mapa, casilla, RGB(11, 83, 148)) ||
+         PruebaVentanas::MuestraColorEn(mapa, casilla, RGB(120, 120, 120));
+}
+
+bool MuestraFecha(HWND grilla, long fila) {
+  return PruebaVentanas::MuestraColorEn(PruebaVentanas::CapturaDeLaPantalla(grilla),
+                                        RECT{682, ArribaDeFila(fila) + 2, 768, ArribaDeFila(fila) + 22}, kTextoGrilla);
+}
+
+// The users page, its list searched for the words of Busqueda, which only the first Filas rows
+// then hold: the grid.
+HWND UsuariosDe(HWND opciones, const std::pair<int, int>& pestana, const std::wstring& busqueda, long filas) {
+  VistaOpciones::ElegirPestana(opciones, pestana);
+  HWND grilla = nullptr, caja = nullptr;
+  if (!EsperarOContar([&] {
+        grilla = VistaOpciones::ControlDePagina(opciones, kGrillaUsuarios);
+        caja = VistaOpciones::ControlDePagina(opciones, kBuscarUsuario);
+        return grilla && caja && HayFilaDeUsuario(grilla, filas + 1);
+      }, "the users page with its list"))
+    return nullptr;
+  for (wchar_t c : busqueda) PostMessageW(caja, WM_CHAR, c, 1);
+  if (!EsperarOContar([&] { return HayFilaDeUsuario(grilla, filas) && !HayFilaDeUsuario(grilla, filas + 1); },
+                      "the users searched for alone in the grid"))
+    return nullptr;
+  return grilla;
+}
+
+// The date picker of a row's "Expira", opened with the cell's button; nullptr when it did not show.
+HWND AbrirCalendario(const Quenvaro& q, HWND grilla, long fila) {
+  const LPARAM boton = MAKELPARAM(779, ArribaDeFila(fila) + 12);
+  PostMessageW(grilla, WM_LBUTTONDOWN, MK_LBUTTON, boton);
+  PostMessageW(grilla, WM_LBUTTONUP, 0, boton);
+  return q.EsperarTitulo(L"Calendario", PlazoDeEspera());
+}
+
+// "Sin fecha" in a row's date picker.
+bool QuitarLaFecha(const Quenvaro& q, HWND grilla, long fila) {
+  const HWND calendario = AbrirCalendario(q, grilla, fila);
+  const HWND dias = calendario ? Quenvaro::HijoEn(calendario, 0, 0) : nullptr;
+  if (!dias) return false;
+  const LPARAM sinFecha = MAKELPARAM(kSinFecha.x, kSinFecha.y);
+  PostMessageW(dias, WM_LBUTTONDOWN, MK_LBUTTON, sinFecha);
+  PostMessageW(dias, WM_LBUTTONUP, 0, sinFecha);
+  return EsperarOContar([&] { return !IsWindowVisible(calendario); }, "the date picker closed");
+}
+
+// "Usuarios", two users with an expiry date. Soporte clears the first one's and the gateway
+// refuses it: the user is told, and the cell shows the date the gateway keeps. Then the gateway
+// holds the same change 6 s and stores it, and meanwhile soporte opens the second user's date:
+// the date cleared is shown on the first user's row, the second user's stays.
+void QuitarFechasDuranteOtraEdicion() {
+  Quenvaro q;
+  const std::wstring base = NombreUnico(L"fecha");
+  const std::wstring id = std::to_wstring(NubeLocal::CrearUsuario(base + L"a", L"clave123", L"2031-05-20"));
+  NubeLocal::CrearUsuario(base + L"b", L"clave123", L"2031-05-21");
+  ASSERT_NO_FATAL_FAILURE(EntrarComoSoporte(q));
+  std::vector<std::pair<int, int>> pestanas;
+  const HWND opciones = AbrirOpciones(q, pestanas);
+  ASSERT_TRUE(opciones && pestanas.size() == 6u) << "the administration window, with every tab";
+  const HWND grilla = UsuariosDe(opciones, pestanas[1], base, 2);
+  ASSERT_TRUE(grilla) << "the two users' rows on the users page";
+  ASSERT_TRUE(MuestraFecha(grilla, 1) && MuestraFecha(grilla, 2)) << "the stored dates";
+  {
+    NubeLocal::FallaArmada rechazo(L"/qnv", L"\"tipo\":\"estado\",\"estado\":500,\"accion\":\"VigenciaUPD\",\"p0\":\"" +
+                                                id + L"\"");
+    ASSERT_TRUE(QuitarLaFecha(q, grilla, 1));
+    const HWND cuadro = EsperarCuadro(q, L"Error al guardar");
+    ASSERT_TRUE(cuadro) << "the refusal is told; " << Estrecho(Traza(q));
+    EXPECT_EQ(TextoDeCuadro(cuadro), L"No se pudo guardar la fecha de expiración de " + base + L"a. Intente nuevamente.");
+    EXPECT_EQ(rechazo.Veces(), 1u);
+    PostMessageW(cuadro, WM_COMMAND, IDOK, 0);
+    ASSERT_TRUE(EsperarOContar([&] { return !IsWindow(cuadro); }, "the box closed"));
+  }
+  EXPECT_TRUE(MuestraFecha(grilla, 1)) << "the cell shows the stored date";
+  PruebaVentanas::GuardarCaptura(opciones, L"durante_la_espera_fecha_rechazada");
+
+  NubeLocal::FallaArmada demora(L"/qnv", L"\"tipo\":\"demora\",\"pausa\":6000,\"veces\":1,\"accion\":\"VigenciaUPD\",\"p0\":\"" +
+                                             id + L"\"");
+  ASSERT_TRUE(QuitarLaFecha(q, grilla, 1));
+  ASSERT_TRUE(EsperarOContar([&] { return demora.Veces() > 0; }, "the date waits on the gateway"));
+  ASSERT_TRUE(AbrirCalendario(q, grilla, 2)) << "the second user's date picker";
+  ASSERT_EQ(demora.Cumplidas(), 0u) << "the picker opened while the first date waited";
+  EXPECT_TRUE(EsperarOContar([&] { return !MuestraFecha(grilla, 1) && MuestraFecha(grilla, 2); },
+                             "the first user's date cleared, the second user's kept"));
+  PruebaVentanas::GuardarCaptura(opciones, L"durante_la_espera_fecha_durante_otra");
+  SigueSinCuadros(q);
+}
+
 const Caso kCasos[] = {
     {"CloseTheSignInDuringAComponentDownload", &CerrarElInicioDuranteLaDescarga},
     {"TypeThePasswordDuringTheSignIn", &TeclearLaClaveDuranteElInicio},
@@ -286,6 +389,8 @@ const Caso kCasos[] = {
     {"CloseAnAdministrationPageDuringItsRead", &CerrarUnaPaginaDuranteSuLectura},
     // No road acts on a session half switched.
     {"ClickTheHoverCardDuringAUserSwitch", &PulsarLaTarjetaDuranteUnCambioDeUsuario},
+    // Every change says how it ended.
+    {"ClearValidityDatesARefusedOneAndOneSavedDuringAnotherEdit", &QuitarFechasDuranteOtraEdicion},
 };
 
 class DuranteLaEspera : public testing::TestWithParam<Caso> {};
