@@ -4,6 +4,7 @@
 
 
 #include "Err.h"
+#include "Texto.h"
 
 namespace {
 
@@ -17,9 +18,20 @@ bool EsAsciiSimple(const std::wstring& s) {
 }
 
 std::wstring MinusculasAscii(std::wstring s) {
-  for (wchar_t& c : s)
-    if (c >= L'A' && c <= L'Z') c = static_cast<wchar_t>(c + 32);
+  for (wchar_t& c : s) c = MinusculaAscii(c);
   return s;
+}
+
+bool IgualesSinMayusculasAscii(const std::wstring& a, const std::wstring& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (MinusculaAscii(a[i]) != MinusculaAscii(b[i])) return false;
+  return true;
+}
+
+template <class T>
+auto En(std::vector<T>& v, size_t posicion) {
+  return v.begin() + static_cast<std::ptrdiff_t>(posicion);
 }
 
 std::wstring MapearTexto(const std::wstring& s, DWORD banderas) {
@@ -50,54 +62,51 @@ std::wstring FormaComparable(const std::wstring& clave) {
   return r;
 }
 
+Collection::Collection(const Collection& otra) : valores_(otra.valores_), claves_(otra.claves_) {
+  if (otra.indice_) indice_ = std::make_unique<std::unordered_map<std::wstring, size_t>>(*otra.indice_);
+}
+
+Collection& Collection::operator=(const Collection& otra) {
+  if (this != &otra) *this = Collection(otra);
+  return *this;
+}
+
 void Collection::Add(Variant item, std::optional<std::wstring> clave, const Variant& antes, const Variant& despues) {
   if (!antes.IsEmpty() && !despues.IsEmpty()) Err::Raise(Err::kLlamadaNoValida);
-  std::wstring comparable;
-  if (clave) {
-    comparable = FormaComparable(*clave);
-    if (Buscar(comparable)) Err::Raise(Err::kClaveDuplicada);
-  }
-  size_t posicion = entradas_.size();
+  if (clave && Buscar(*clave)) Err::Raise(Err::kClaveDuplicada);
+  size_t posicion = valores_.size();
   if (!antes.IsEmpty()) posicion = PosicionDe(antes);
   if (!despues.IsEmpty()) posicion = PosicionDe(despues) + 1;
-
-  const bool alFinal = posicion == entradas_.size();
-  entradas_.insert(entradas_.begin() + static_cast<std::ptrdiff_t>(posicion),
-                   Entrada{std::move(item), std::move(clave), std::move(comparable)});
-  if (!alFinal) {
-    Reindexar();
-    return;
-  }
-  if (entradas_.size() == kTamanoConIndice) {
-    Reindexar();
-  } else if (entradas_.size() > kTamanoConIndice && entradas_.back().clave) {
-    indice_.emplace(entradas_.back().comparable, posicion);
-  }
+  Insertar(posicion, std::move(item), std::move(clave));
 }
 
-const Variant& Collection::Item(const Variant& indice) const { return entradas_[PosicionDe(indice)].valor; }
+void Collection::Poner(std::wstring clave, Variant item) {
+  if (auto p = Buscar(clave)) Quitar(*p);
+  Insertar(valores_.size(), std::move(item), std::move(clave));
+}
 
-const Variant& Collection::Item(long indice) const { return entradas_[PosicionDeNumero(indice)].valor; }
+const Variant& Collection::Item(const Variant& indice) const { return valores_[PosicionDe(indice)]; }
+
+const Variant& Collection::Item(long indice) const { return valores_[PosicionDeNumero(indice)]; }
 
 const Variant& Collection::Item(const std::wstring& clave) const {
-  auto p = Buscar(FormaComparable(clave));
+  auto p = Buscar(clave);
   if (!p) Err::Raise(Err::kLlamadaNoValida);
-  return entradas_[*p].valor;
+  return valores_[*p];
 }
 
-void Collection::Remove(const Variant& indice) {
-  const size_t p = PosicionDe(indice);
-  entradas_.erase(entradas_.begin() + static_cast<std::ptrdiff_t>(p));
-  Reindexar();
-}
+void Collection::Remove(const Variant& indice) { Quitar(PosicionDe(indice)); }
 
-bool Collection::ContieneClave(const std::wstring& clave) const {
-  return Buscar(FormaComparable(clave)).has_value();
+bool Collection::ContieneClave(const std::wstring& clave) const { return Buscar(clave).has_value(); }
+
+const std::wstring* Collection::ClaveEn(size_t indice) const {
+  if (claves_.empty() || !claves_[indice]) return nullptr;
+  return &*claves_[indice];
 }
 
 size_t Collection::PosicionDe(const Variant& indice) const {
   if (auto clave = indice.Texto()) {
-    auto p = Buscar(FormaComparable(*clave));
+    auto p = Buscar(*clave);
     if (!p) Err::Raise(Err::kLlamadaNoValida);
     return *p;
   }
@@ -110,20 +119,53 @@ size_t Collection::PosicionDeNumero(long indice) const {
   return static_cast<size_t>(indice - 1);
 }
 
-std::optional<size_t> Collection::Buscar(const std::wstring& comparable) const {
-  if (entradas_.size() >= kTamanoConIndice) {
-    auto it = indice_.find(comparable);
-    if (it == indice_.end()) return std::nullopt;
+std::optional<size_t> Collection::Buscar(const std::wstring& clave) const {
+  if (claves_.empty()) return std::nullopt;
+  if (indice_) {
+    auto it = indice_->find(FormaComparable(clave));
+    if (it == indice_->end()) return std::nullopt;
     return it->second;
   }
-  for (size_t i = 0; i < entradas_.size(); ++i)
-    if (entradas_[i].clave && entradas_[i].comparable == comparable) return i;
-  return std::nullopt;
+  // Without an index every key is printable ASCII, whose comparable form is its lower case.
+  const auto enOrden = [this](const std::wstring& buscada) -> std::optional<size_t> {
+    for (size_t i = 0; i < claves_.size(); ++i)
+      if (claves_[i] && IgualesSinMayusculasAscii(*claves_[i], buscada)) return i;
+    return std::nullopt;
+  };
+  return EsAsciiSimple(clave) ? enOrden(clave) : enOrden(FormaComparable(clave));
 }
 
-void Collection::Reindexar() {
-  indice_.clear();
-  if (entradas_.size() < kTamanoConIndice) return;
-  for (size_t i = 0; i < entradas_.size(); ++i)
-    if (entradas_[i].clave) indice_.emplace(entradas_[i].comparable, i);
+void Collection::Insertar(size_t posicion, Variant item, std::optional<std::wstring> clave) {
+  const bool conClaves = clave || !claves_.empty();
+  if (clave && claves_.empty()) {
+    claves_.reserve(valores_.capacity());
+    claves_.resize(valores_.size());
+  }
+  if (indice_) {
+    if (posicion < valores_.size())
+      for (auto& [forma, p] : *indice_)
+        if (p >= posicion) ++p;
+    if (clave) indice_->emplace(FormaComparable(*clave), posicion);
+  }
+  const bool simple = !clave || EsAsciiSimple(*clave);
+  valores_.insert(En(valores_, posicion), std::move(item));
+  if (!conClaves) return;
+  claves_.insert(En(claves_, posicion), std::move(clave));
+  if (!indice_ && (valores_.size() >= kTamanoConIndice || !simple)) Indexar();
+}
+
+void Collection::Quitar(size_t posicion) {
+  if (indice_) {
+    if (claves_[posicion]) indice_->erase(FormaComparable(*claves_[posicion]));
+    for (auto& [forma, p] : *indice_)
+      if (p > posicion) --p;
+  }
+  valores_.erase(En(valores_, posicion));
+  if (!claves_.empty()) claves_.erase(En(claves_, posicion));
+}
+
+void Collection::Indexar() {
+  indice_ = std::make_unique<std::unordered_map<std::wstring, size_t>>();
+  for (size_t i = 0; i < claves_.size(); ++i)
+    if (claves_[i]) indice_->emplace(FormaComparable(*claves_[i]), i);
 }

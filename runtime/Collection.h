@@ -14,6 +14,13 @@
 // 13 a position or key that is neither a number nor a text.
 class Collection : public ObjetoVB {
  public:
+  Collection() = default;
+  Collection(const Collection& otra);
+  Collection& operator=(const Collection& otra);
+  Collection(Collection&&) = default;
+  Collection& operator=(Collection&&) = default;
+  // Not in the library: these values in order, without keys.
+  explicit Collection(std::vector<Variant> valores) : valores_(std::move(valores)) {}
   std::wstring NombreDeTipo() const override { return L"Collection"; }
 
   // Adds Item at the end, or before / after the item named by position or key (pass Empty
@@ -31,46 +38,40 @@ class Collection : public ObjetoVB {
   void Remove(const Variant& indice);
   void Remove(const wchar_t* clave) { Remove(Variant(clave)); }
   void Remove(int indice) { Remove(Variant(indice)); }
-  long Count() const { return static_cast<long>(entradas_.size()); }
+  long Count() const { return static_cast<long>(valores_.size()); }
 
   // Not in the library: whether a key is present (saves a trapped error at the caller).
   bool ContieneClave(const std::wstring& clave) const;
-
-  struct Entrada {
-    Variant valor;
-    std::optional<std::wstring> clave;
-    std::wstring comparable;
-  };
+  // Not in the library: stores Item at the end under a key; an entry of the same key leaves
+  // its place first (a Dictionary's store).
+  void Poner(std::wstring clave, Variant item);
+  // Not in the library: room for this many entries, for a caller that knows how many come.
+  void Reservar(size_t cantidad) { valores_.reserve(cantidad); }
 
   // For-each yields the values in order.
-  class Iterador {
-   public:
-    explicit Iterador(std::vector<Entrada>::const_iterator it) : it_(it) {}
-    const Variant& operator*() const { return it_->valor; }
-    Iterador& operator++() {
-      ++it_;
-      return *this;
-    }
-    bool operator!=(const Iterador& otro) const { return it_ != otro.it_; }
+  using Iterador = std::vector<Variant>::const_iterator;
+  Iterador begin() const { return valores_.begin(); }
+  Iterador end() const { return valores_.end(); }
 
-   private:
-    std::vector<Entrada>::const_iterator it_;
-  };
-  Iterador begin() const { return Iterador(entradas_.begin()); }
-  Iterador end() const { return Iterador(entradas_.end()); }
-
-  // The entries with their keys, for owners such as Dictionary.
-  const std::vector<Entrada>& Entradas() const { return entradas_; }
+  // For owners such as Dictionary: the key of the entry at an index from 0 (nullptr when it
+  // has none).
+  const std::wstring* ClaveEn(size_t indice) const;
 
  private:
   size_t PosicionDe(const Variant& indice) const;
   size_t PosicionDeNumero(long indice) const;
-  std::optional<size_t> Buscar(const std::wstring& comparable) const;
-  void Reindexar();
+  std::optional<size_t> Buscar(const std::wstring& clave) const;
+  void Insertar(size_t posicion, Variant item, std::optional<std::wstring> clave);
+  void Quitar(size_t posicion);
+  void Indexar();
 
-  std::vector<Entrada> entradas_;
-  // Key lookup for larger collections; small ones are searched in order.
-  std::unordered_map<std::wstring, size_t> indice_;
+  // Values and keys are kept apart: most Collections (a JSON array) have no keys at all.
+  std::vector<Variant> valores_;
+  // Each entry's key once any entry has one (empty before): the same length as the values.
+  std::vector<std::optional<std::wstring>> claves_;
+  // Comparable form -> position, for 12 entries or more and for any key beyond printable
+  // ASCII; until then every key is printable ASCII and they are searched in order.
+  std::unique_ptr<std::unordered_map<std::wstring, size_t>> indice_;
 };
 
 // The form of a key under which two keys that compare equal (case, kana type and width

@@ -27,6 +27,8 @@ std::wstring Right(const std::wstring& texto, long largo);
 inline long Len(const std::wstring& texto) { return static_cast<long>(texto.size()); }
 // Only '0' to '9': what a number in a reply or a file is written with, whatever the locale.
 inline bool EsDigito(wchar_t c) { return c >= L'0' && c <= L'9'; }
+// Only 'A' to 'Z' lowered: the letter case of a protocol's words and keys, whatever the locale.
+inline wchar_t MinusculaAscii(wchar_t c) { return c >= L'A' && c <= L'Z' ? static_cast<wchar_t>(c + 32) : c; }
 
 // Every non-overlapping Buscado, left to right, replaced (exact match).
 std::wstring Replace(const std::wstring& texto, const std::wstring& buscado, const std::wstring& reemplazo);

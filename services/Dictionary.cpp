@@ -6,14 +6,12 @@ void Dictionary::Inicializar() { elementos_ = Collection(); }
 
 const Variant& Dictionary::Item(const std::wstring& clave) const { return elementos_.Item(clave); }
 
-void Dictionary::Item(const std::wstring& clave, Variant valor) {
-  if (elementos_.ContieneClave(clave)) elementos_.Remove(Variant(clave));
-  elementos_.Add(std::move(valor), clave);
-}
+void Dictionary::Item(std::wstring clave, Variant valor) { elementos_.Poner(std::move(clave), std::move(valor)); }
 
 std::vector<std::wstring> Dictionary::Keys() const {
   std::vector<std::wstring> claves;
-  claves.reserve(elementos_.Entradas().size());
-  for (const auto& e : elementos_.Entradas()) claves.push_back(*e.clave);
+  const size_t n = static_cast<size_t>(elementos_.Count());
+  claves.reserve(n);
+  for (size_t i = 0; i < n; ++i) claves.push_back(*elementos_.ClaveEn(i));
   return claves;
 }

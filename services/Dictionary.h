@@ -19,11 +19,14 @@ class Dictionary : public ObjetoVB {
   void Inicializar();
 
   const Variant& Item(const std::wstring& clave) const;
-  void Item(const std::wstring& clave, Variant valor);
+  void Item(std::wstring clave, Variant valor);
   const Variant& operator[](const std::wstring& clave) const { return Item(clave); }
 
   // The keys in order, as they were last given.
   std::vector<std::wstring> Keys() const;
+
+  // Room for this many keys, for a reader that knows how many come.
+  void Reservar(size_t cantidad) { elementos_.Reservar(cantidad); }
 
   // The inner Collection, keyed by the Dictionary's keys.
   const Collection& Elementos() const { return elementos_; }

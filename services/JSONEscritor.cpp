@@ -291,13 +291,15 @@ void EscribirColeccion(Salida& out, const Collection& c) {
 void EscribirDiccionario(Salida& out, const Dictionary& d) {
   out.Caracter('{');
   bool primero = true;
-  for (const auto& e : d.Elementos().Entradas()) {
+  size_t i = 0;
+  for (const Variant& v : d) {
+    const std::wstring& clave = *d.Elementos().ClaveEn(i++);
     const size_t antes = out.Largo();
     if (!primero) out.Caracter(',');
-    TextoEntre(out, *e.clave);
+    TextoEntre(out, clave);
     out.Caracter(':');
     const size_t valor = out.Largo();
-    Escribir(out, e.valor);
+    Escribir(out, v);
     // A member whose value writes as nothing is left out.
     if (out.Largo() == valor) {
       out.Cortar(antes);

@@ -2,8 +2,11 @@
 #include "JSONConverter.h"
 
 #include <algorithm>
+#include <iterator>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "Collection.h"
 #include "Dictionary.h"
@@ -21,7 +24,7 @@ const wchar_t kEsperaDosPuntos[] = L"Expecting ':'";
 const wchar_t kEsperaValor[] = L"Expecting 'STRING', 'NUMBER', null, true, false, '{', or '['";
 const wchar_t kDemasiadoProfundo[] = L"Nesting deeper than 512 levels";
 
-wchar_t MinusculaAscii(wchar_t c) { return c >= L'A' && c <= L'Z' ? static_cast<wchar_t>(c + 32) : c; }
+bool EsSalto(wchar_t c) { return c == L'\r' || c == L'\n' || c == L'\t'; }
 
 int ValorHex(wchar_t c) {
   if (c >= L'0' && c <= L'9') return c - L'0';
@@ -38,11 +41,14 @@ bool EsNumeroLargo(const wchar_t* inicio, size_t largo) {
 
 class Lector {
  public:
-  explicit Lector(const std::wstring& texto) {
-    // Line breaks and tabs are removed everywhere, also inside strings.
-    s_.reserve(texto.size());
+  explicit Lector(const std::wstring& texto) : s_(texto) {
+    // Line breaks and tabs are removed everywhere, also inside strings; most documents have
+    // none and are read where they lie.
+    if (std::none_of(texto.begin(), texto.end(), EsSalto)) return;
+    sinSaltos_.reserve(texto.size());
     for (wchar_t c : texto)
-      if (c != L'\r' && c != L'\n' && c != L'\t') s_.push_back(c);
+      if (!EsSalto(c)) sinSaltos_.push_back(c);
+    s_ = sinSaltos_;
   }
 
   Objeto Documento() {
@@ -65,7 +71,7 @@ class Lector {
     const long inicio = std::max(1L, p - 10);
     const long fin = std::min(largo, p + 10);
     std::wstring d = L"Error parsing JSON:\r\n";
-    if (fin >= inicio) d.append(s_, static_cast<size_t>(inicio - 1), static_cast<size_t>(fin - inicio + 1));
+    if (fin >= inicio) d += s_.substr(static_cast<size_t>(inicio - 1), static_cast<size_t>(fin - inicio + 1));
     d += L"\r\n";
     d.append(static_cast<size_t>(p - inicio), L' ');
     d += L"^\r\n";
@@ -87,32 +93,46 @@ class Lector {
     Lector& l_;
   };
 
+  // Members and elements wait on two stacks until their object or array closes, which then
+  // takes them at their number: no container grows one entry at a time.
   Objeto LeerObjeto() {
     Nivel nivel(*this);
-    auto d = std::make_shared<Dictionary>();
+    const size_t primerNombre = nombres_.size();
+    const size_t primerValor = valores_.size();
     ++p_;
     for (;;) {
       SaltarEspacios();
       if (Hay(L'}')) {
         ++p_;
-        return d;
+        return Diccionario(primerNombre, primerValor);
       }
       if (Hay(L',')) {
         ++p_;
         SaltarEspacios();
       }
       if (!Hay(L'"') && !Hay(L'\'')) Fallar(kEsperaNombre);
-      std::wstring nombre = LeerTexto();
+      nombres_.push_back(LeerTexto());
       SaltarEspacios();
       if (!Hay(L':')) Fallar(kEsperaDosPuntos);
       ++p_;
-      d->Item(nombre, LeerValor());
+      valores_.push_back(LeerValor());
     }
+  }
+
+  // Stored in order, so a repeated key keeps the last value and moves to the end.
+  Objeto Diccionario(size_t primerNombre, size_t primerValor) {
+    auto d = std::make_shared<Dictionary>();
+    d->Reservar(valores_.size() - primerValor);
+    for (size_t i = primerValor, n = primerNombre; i < valores_.size(); ++i, ++n)
+      d->Item(std::move(nombres_[n]), std::move(valores_[i]));
+    nombres_.resize(primerNombre);
+    valores_.resize(primerValor);
+    return d;
   }
 
   Objeto LeerArreglo() {
     Nivel nivel(*this);
-    auto c = std::make_shared<Collection>();
+    const size_t primerValor = valores_.size();
     ++p_;
     for (;;) {
       SaltarEspacios();
@@ -120,14 +140,22 @@ class Lector {
       if (p_ >= s_.size()) Fallar(kEsperaValor);
       if (Hay(L']')) {
         ++p_;
-        return c;
+        return Coleccion(primerValor);
       }
       if (Hay(L',')) {
         ++p_;
         SaltarEspacios();
       }
-      c->Add(LeerValor());
+      valores_.push_back(LeerValor());
     }
+  }
+
+  Objeto Coleccion(size_t primerValor) {
+    const auto primero = valores_.begin() + static_cast<std::ptrdiff_t>(primerValor);
+    auto c = std::make_shared<Collection>(
+        std::vector<Variant>(std::make_move_iterator(primero), std::make_move_iterator(valores_.end())));
+    valores_.resize(primerValor);
+    return c;
   }
 
   bool PalabraEn(const wchar_t* palabra, size_t largo) const {
@@ -160,20 +188,23 @@ class Lector {
     Fallar(kEsperaValor);
   }
 
+  // Put together in a buffer that every text reuses, so the result is allocated once, at its
+  // exact size.
   std::wstring LeerTexto() {
     const wchar_t cierre = s_[p_++];
-    std::wstring r;
+    std::wstring& r = texto_;
+    r.clear();
     const size_t n = s_.size();
     while (p_ < n) {
       // Copy the run of plain characters in one piece.
       size_t q = p_;
       while (q < n && s_[q] != cierre && s_[q] != L'\\') ++q;
-      r.append(s_, p_, q - p_);
+      r.append(s_.data() + p_, q - p_);
       p_ = q;
       if (p_ >= n) break;
       if (s_[p_] == cierre) {
         ++p_;
-        return r;
+        return std::wstring(r);
       }
       ++p_;  // the backslash
       if (p_ >= n) break;
@@ -214,15 +245,19 @@ class Lector {
     }
     if (p_ >= s_.size()) return Variant();
     const size_t largo = p_ - inicio;
-    if (EsNumeroLargo(s_.data() + inicio, largo)) return Variant::NumeroLargo(s_.substr(inicio, largo));
+    if (EsNumeroLargo(s_.data() + inicio, largo)) return Variant::NumeroLargo(std::wstring(s_.substr(inicio, largo)));
     std::string ascii(largo, '\0');
     for (size_t i = 0; i < largo; ++i) ascii[i] = static_cast<char>(s_[inicio + i]);
     return Val(std::string_view(ascii));
   }
 
-  std::wstring s_;
+  std::wstring_view s_;
+  std::wstring sinSaltos_;  // the text without its line breaks and tabs, when it had any
   size_t p_ = 0;
   int profundidad_ = 0;
+  std::vector<std::wstring> nombres_;
+  std::vector<Variant> valores_;
+  std::wstring texto_;
 };
 
 }  // namespace

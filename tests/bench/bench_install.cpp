@@ -1,17 +1,22 @@
 // Installs the large module that bench-install publishes (id 350) from the local cloud and
 // times each stage: the manifest, the download, the archive's digest, the unpacking, the
 // file's digest, then the whole installation as the launcher runs it. Prints figures only.
+// With /decodificar, one round of the decoder alone on an archive: its process start, then its
+// decoding.
 //
 // usage: bench_install.exe HOST FOLDER    (run by scripts/bench-install; FOLDER must not exist)
+//        bench_install.exe /decodificar ARCHIVE FOLDER
 #include <windows.h>
 
 #include <cstdio>
 #include <string>
 
 #include "App.h"
+#include "Archivos.h"
 #include "BaseConfig.h"
 #include "ClienteModulos.h"
 #include "Descomprimir.h"
+#include "Procesos.h"
 #include "Texto.h"
 #include "cInternet.h"
 #include "modApps.h"
@@ -42,11 +47,40 @@ long long Largo(const std::wstring& ruta) {
   return (static_cast<long long>(d.nFileSizeHigh) << 32) | d.nFileSizeLow;
 }
 
+// The decoder as Descomprimir runs it: hidden, in the folder it unpacks into, given the
+// archive's bare name. A run without arguments does no work (it prints its usage): that is the
+// cost of starting its process, which the extraction's time then leaves out.
+int Decodificar(const std::wstring& archivo, const std::wstring& carpeta) {
+  const std::wstring decodificador = UnirRuta(App::Path(), L"7zdec.dll");
+  const std::wstring nombre = NombreEnRuta(archivo);
+  CreateDirectoryW(carpeta.c_str(), nullptr);
+  if (!CopyFileW(archivo.c_str(), (carpeta + L"\\" + nombre).c_str(), FALSE)) {
+    std::printf("the archive could not be copied into the folder\n");
+    return 1;
+  }
+  Cronometro arranque;
+  const CorridaOculta vacia = CorrerOculto(decodificador, L"", carpeta);
+  const double segundosArranque = arranque.Segundos();
+  Cronometro extraccion;
+  const CorridaOculta corrida = CorrerOculto(decodificador, L"e \"" + nombre + L"\"", carpeta);
+  const double segundosExtraccion = extraccion.Segundos();
+  const std::wstring modulo = carpeta + L"\\" + nombre.substr(0, nombre.size() - 3);
+  if (vacia.fin != CorridaOculta::Fin::Termino || corrida.fin != CorridaOculta::Fin::Termino || corrida.codigo != 0 ||
+      Largo(modulo) <= 0) {
+    std::printf("the decoder failed\n");
+    return 1;
+  }
+  Etapa("arranque-7zdec", segundosArranque);
+  Etapa("decodificacion", segundosExtraccion - segundosArranque);
+  return 0;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
+  if (argc == 4 && std::wstring(argv[1]) == L"/decodificar") return Decodificar(argv[2], argv[3]);
   if (argc < 3) {
-    std::printf("usage: bench_install HOST FOLDER\n");
+    std::printf("usage: bench_install HOST FOLDER | /decodificar ARCHIVE FOLDER\n");
     return 2;
   }
   const std::wstring host = argv[1];

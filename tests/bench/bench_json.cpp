@@ -44,20 +44,17 @@ struct Medida {
   double escritura = 1e9;
 };
 
+// One round: the document read and written back; m keeps the best times.
 template <class Leer, class Escribir>
-Medida Medir(Leer leer, Escribir escribir) {
-  Medida m;
-  for (int r = 0; r < kRondas; ++r) {
-    const auto t0 = std::chrono::steady_clock::now();
-    auto valor = leer();
-    const auto t1 = std::chrono::steady_clock::now();
-    auto texto = escribir(valor);
-    const auto t2 = std::chrono::steady_clock::now();
-    m.lectura = std::min(m.lectura, Segundos(t1 - t0));
-    m.escritura = std::min(m.escritura, Segundos(t2 - t1));
-    if (texto.empty()) std::printf("empty output\n");
-  }
-  return m;
+void Medir(Medida& m, Leer leer, Escribir escribir) {
+  const auto t0 = std::chrono::steady_clock::now();
+  auto valor = leer();
+  const auto t1 = std::chrono::steady_clock::now();
+  auto texto = escribir(valor);
+  const auto t2 = std::chrono::steady_clock::now();
+  m.lectura = std::min(m.lectura, Segundos(t1 - t0));
+  m.escritura = std::min(m.escritura, Segundos(t2 - t1));
+  if (texto.empty()) std::printf("empty output\n");
 }
 
 }  // namespace
@@ -68,10 +65,13 @@ int main() {
   const double mb = static_cast<double>(utf8.size()) / (1024.0 * 1024.0);
   std::printf("document: %.2f MB (UTF-8), %d objects, best of %d rounds\n", mb, kObjetos, kRondas);
 
-  const Medida nuestra = Medir([&] { return JSONConverter::LeerJson(texto); },
-                               [](const Objeto& o) { return JSONConverter::EscribirJson(Variant(o)); });
-  const Medida nlohmann = Medir([&] { return nlohmann::json::parse(utf8); },
-                                [](const nlohmann::json& j) { return j.dump(); });
+  // The two take turns, round by round, so a machine that others load weighs on both alike.
+  Medida nuestra, nlohmann;
+  for (int r = 0; r < kRondas; ++r) {
+    Medir(nuestra, [&] { return JSONConverter::LeerJson(texto); },
+          [](const Objeto& o) { return JSONConverter::EscribirJson(Variant(o)); });
+    Medir(nlohmann, [&] { return nlohmann::json::parse(utf8); }, [](const nlohmann::json& j) { return j.dump(); });
+  }
 
   auto imprimir = [&](const char* nombre, const Medida& m) {
     std::printf("%-14s read %7.1f ms %7.1f MB/s   write %7.1f ms %7.1f MB/s   both %7.1f ms\n", nombre,

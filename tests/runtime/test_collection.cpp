@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <utility>
+#include <vector>
+
 #include "Collection.h"
 #include "ErrorEsperado.h"
+#include "Texto.h"
 
 namespace {
 
@@ -84,6 +89,47 @@ TEST(Collection, ManyKeysStayReachableAfterRemovals) {
   EXPECT_EQ(CStr(c.Item(1)), L"x");
   EXPECT_EQ(CLng(c.Item(L"K1")), 1);
   EXPECT_EQ(CStr(c.Item(L"NUEVA")), L"x");
+}
+
+// Entries put before or after others and removed from the middle move the ones behind them:
+// every key still finds its own value, whether keys are searched in order or through the index
+// (a key beyond printable ASCII, or 12 entries and more).
+TEST(Collection, KeysFindTheirValuesAfterInsertsAndRemovalsInTheMiddle) {
+  for (int tamano : {3, 20}) {
+    for (const std::wstring primera : {L"k0", L"Peña0"}) {
+      SCOPED_TRACE(testing::PrintToString(primera) + " y " + std::to_string(tamano) + " entradas");
+      Collection c;
+      std::vector<std::pair<std::wstring, std::wstring>> esperadas;  // key ("" for none), value
+      const auto posicion = [&](const std::wstring& clave) {
+        return std::find_if(esperadas.begin(), esperadas.end(), [&](const auto& e) { return e.first == clave; });
+      };
+      for (int i = 0; i < tamano; ++i) {
+        const std::wstring clave = i == 0 ? primera : L"k" + std::to_wstring(i);
+        c.Add(L"v" + clave, clave);
+        esperadas.emplace_back(clave, L"v" + clave);
+      }
+      c.Add(L"antes", L"Antes", 1);
+      esperadas.emplace(esperadas.begin(), L"Antes", L"antes");
+      c.Add(L"sin clave", std::nullopt, 2);
+      esperadas.emplace(esperadas.begin() + 1, L"", L"sin clave");
+      c.Add(L"después", L"Después", Variant(), L"K1");
+      esperadas.emplace(posicion(L"k1") + 1, L"Después", L"después");
+      c.Remove(L"K1");
+      esperadas.erase(posicion(L"k1"));
+      c.Remove(1);
+      esperadas.erase(esperadas.begin());
+
+      ASSERT_EQ(c.Count(), static_cast<long>(esperadas.size()));
+      for (size_t i = 0; i < esperadas.size(); ++i) {
+        EXPECT_EQ(CStr(c.Item(static_cast<long>(i + 1))), esperadas[i].second);
+        if (!esperadas[i].first.empty()) {
+          EXPECT_EQ(CStr(c.Item(UCase(esperadas[i].first))), esperadas[i].second);
+        }
+      }
+      EXPECT_FALSE(c.ContieneClave(L"K1"));
+      EXPECT_FALSE(c.ContieneClave(L"antes"));
+    }
+  }
 }
 
 }  // namespace
