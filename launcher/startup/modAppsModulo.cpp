@@ -20,6 +20,7 @@
 #include "DockModulos.h"
 #include "HostsNube.h"
 #include "MsgBox.h"
+#include "Procesos.h"
 #include "Traza.h"
 #include "Virtualizacion.h"
 #include "cInternet.h"
@@ -150,8 +151,8 @@ void Iniciar(DockModulos& dock, const std::wstring& ruta) {
   inicio.lpParameters = argumentos.c_str();
   inicio.lpDirectory = carpeta.c_str();
   inicio.nShow = SW_SHOWNORMAL;
-  if (!ShellExecuteExW(&inicio)) {
-    Traza({L"RevisarAPP", L"No se pudo iniciar " + ruta, std::to_wstring(GetLastError())});
+  if (!IniciarConShell(inicio)) {
+    Traza({L"RevisarAPP", L"No se pudo iniciar " + ruta, L"error " + std::to_wstring(GetLastError())});
     return;
   }
   // Only the process started here speaks for the module (its messages name their window).
