@@ -82,7 +82,8 @@ bool Traer(const Preparacion& preparacion, const DatosManifiesto& datos, const s
   }
   if (!preparacion.NuevoCoincide(datos.sha256, datos.tambytes)) {
     Traza({L"InstalarApp", L"Archivo desempacado no verificado", nombre});
-    Fallar(fallo, Causa::Verificacion, L"el archivo \"" + NombreEnRuta(preparacion.Nuevo()) + L"\" desempacado no es el publicado");
+    Fallar(fallo, Causa::Verificacion,
+           L"el archivo \"" + NombreEnRuta(preparacion.Nuevo()) + L"\" desempacado no es el publicado");
     return false;
   }
   // A running older copy cannot be replaced; it stays, with its row.

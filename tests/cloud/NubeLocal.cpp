@@ -251,8 +251,9 @@ DiscoPequeno::DiscoPequeno() {
 DiscoPequeno::~DiscoPequeno() { Control(L"DELETE", L"/disco?disco=" + std::to_wstring(numero_), L""); }
 
 long long DiscoPequeno::Llenar(long long libres) {
-  const std::wstring r = Control(L"POST", L"/disco/llenar",
-                                 L"{\"disco\":" + std::to_wstring(numero_) + L",\"libres\":" + std::to_wstring(libres) + L"}");
+  const std::wstring r =
+      Control(L"POST", L"/disco/llenar",
+              L"{\"disco\":" + std::to_wstring(numero_) + L",\"libres\":" + std::to_wstring(libres) + L"}");
   return Numero(r, L"libres");
 }
 

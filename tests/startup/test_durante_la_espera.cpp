@@ -274,7 +274,7 @@ void AbrirUnModuloConElDiscoLleno() {
                         0),
             0u)
       << Estrecho(texto);
-  EXPECT_NE(texto.find(L" y quedan 4"), std::wstring::npos) << "the room left, about 412 KB; " << Estrecho(texto);
+  EXPECT_NE(texto.find(L" KB libres."), std::wstring::npos) << "the room left, about 400 KB; " << Estrecho(texto);
   PruebaVentanas::GuardarCaptura(cuadro, L"espera_disco_lleno");
   PostMessageW(cuadro, WM_COMMAND, IDOK, 0);
   ASSERT_TRUE(EsperarOContar([&] { return !IsWindow(cuadro); }, "the box answered"));

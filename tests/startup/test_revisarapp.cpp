@@ -333,8 +333,8 @@ TEST_F(AbrirModuloPrueba, FailedDownloadStartsVersionOne) {
 
   ASSERT_EQ(mensajes_.size(), 1u);
   EXPECT_EQ(mensajes_[0],
-            L"No se pudo instalar el modulo: la descarga de \"ModPrueba.exe.7z\" no se completó. Revise la conexión e "
-            L"intente nuevamente.\r\n\r\nSe abrirá la versión instalada.");
+            L"No se pudo instalar el modulo: la descarga de \"ModPrueba.exe.7z\" no se completó. Revise la "
+            L"conexión e intente nuevamente.\r\n\r\nSe abrirá la versión instalada.");
   ASSERT_TRUE(dock_->EsperarListo(kEsperaInicio));
   EXPECT_TRUE(EsperarEnLog(carpeta_.Ruta(), L"VERSION 1", 0));
   EXPECT_EQ(CLng(Fila(id_, L"Version")), 1);
