@@ -84,6 +84,8 @@ class Boton : public UserControl {
   // Draws the whole button (outside, shape, border, picture or glyph, caption) into a DC of
   // W × H pixels; the paint copies this from a memory bitmap to the window.
   void DibujarEn(HDC dc, int W, int H) const;
+  // The same at scale s (a DPI / 96) rather than the screen's.
+  void DibujarEn(HDC dc, int W, int H, float s) const;
   // Drawing without GDI+, as when it does not start (for tests of that path).
   void ForzarGdi();
 

@@ -24,27 +24,30 @@ COLORREF TranslateColor(long c) { return TraducirColor(static_cast<DWORD>(c)); }
 
 GpPath* BuildShapePath(float x, float y, float w, float h, float r) { return TrayectoRedondeado(x, y, w, h, r); }
 
+void RellenarTrayecto(GpGraphics* g, COLORREF color, float x, float y, float w, float h, float r) {
+  GpPath* path = BuildShapePath(x, y, w, h, r);
+  if (!path) return;
+  GpSolidFill* brocha = nullptr;
+  GdipCreateSolidFill(ToArgb(color), &brocha);
+  GdipFillPath(g, brocha, path);
+  GdipDeleteBrush(brocha);
+  GdipDeletePath(path);
+}
+
+// The border is the ring between the shape and the shape bw pixels inside it, filled: a pen of
+// width bw along the middle of that ring draws the same outline, but its half-pixel line lands a
+// pixel off under Wine's GDI+ (a 1-pixel line at 0.5 goes to pixel 1), cut at the right edge and
+// a pixel inside at the left and top, while a fill covers exactly its own pixels everywhere.
 void FormaGdiPlus(HDC dc, int W, int H, int r, int bw, const ColoresEstado& c) {
   GpGraphics* g = nullptr;
   if (GdipCreateFromHDC(dc, &g) != Ok) return;
   GdipSetSmoothingMode(g, SmoothingModeAntiAlias);
   GdipSetPixelOffsetMode(g, PixelOffsetModeHalf);
-  if (GpPath* path = BuildShapePath(0, 0, static_cast<float>(W), static_cast<float>(H), static_cast<float>(r))) {
-    GpSolidFill* brocha = nullptr;
-    GdipCreateSolidFill(ToArgb(c.fondo), &brocha);
-    GdipFillPath(g, brocha, path);
-    GdipDeleteBrush(brocha);
-    GdipDeletePath(path);
-  }
-  if (bw > 0) {
-    const float m = bw / 2.0f;
-    if (GpPath* path = BuildShapePath(m, m, static_cast<float>(W - bw), static_cast<float>(H - bw), r - m)) {
-      GpPen* pluma = nullptr;
-      GdipCreatePen1(ToArgb(c.borde), static_cast<float>(bw), UnitPixel, &pluma);
-      GdipDrawPath(g, pluma, path);
-      GdipDeletePen(pluma);
-      GdipDeletePath(path);
-    }
+  RellenarTrayecto(g, bw > 0 ? c.borde : c.fondo, 0, 0, static_cast<float>(W), static_cast<float>(H),
+                   static_cast<float>(r));
+  if (bw > 0 && W > 2 * bw && H > 2 * bw) {
+    RellenarTrayecto(g, c.fondo, static_cast<float>(bw), static_cast<float>(bw), static_cast<float>(W - 2 * bw),
+                     static_cast<float>(H - 2 * bw), static_cast<float>(r - bw));
   }
   GdipDeleteGraphics(g);
 }
@@ -195,8 +198,9 @@ long Boton::GetOutsideColor() const {
   return static_cast<long>(TranslateColor(static_cast<long>(AmbientBackColor())));
 }
 
-void Boton::DibujarEn(HDC dc, int W, int H) const {
-  const float s = GeometriaBoton::Escala();
+void Boton::DibujarEn(HDC dc, int W, int H) const { DibujarEn(dc, W, H, GeometriaBoton::Escala()); }
+
+void Boton::DibujarEn(HDC dc, int W, int H, float s) const {
   ColoresEstado c{};
   if (!activo_) {
     c = {TranslateColor(backColorDisabled_), TranslateColor(foreColorDisabled_), TranslateColor(borderColorDisabled_)};

@@ -279,7 +279,8 @@ void BorrarPropiosAlTerminar(const std::wstring& carpeta, const std::vector<std:
   inicio.wShowWindow = SW_HIDE;
   PROCESS_INFORMATION info{};
   if (!IniciarProceso(cmd.c_str(), linea, false, CREATE_NO_WINDOW, CarpetaDe(carpeta).c_str(), inicio, info)) {
-    Traza({L"Desinstalar", L"No se pudo iniciar la eliminación del instalador", carpeta});
+    Traza({L"Desinstalar", L"No se pudo iniciar la eliminación del instalador", carpeta,
+           L"error " + std::to_wstring(GetLastError())});
     return;
   }
   CloseHandle(info.hThread);

@@ -46,6 +46,12 @@ long long LongitudArchivo(const std::wstring& ruta) {
   return (static_cast<long long>(datos.nFileSizeHigh) << 32) | datos.nFileSizeLow;
 }
 
+long long EspacioLibre(const std::wstring& carpeta) {
+  ULARGE_INTEGER libre{};
+  if (!GetDiskFreeSpaceExW(carpeta.c_str(), &libre, nullptr, nullptr)) return -1;
+  return static_cast<long long>(libre.QuadPart);
+}
+
 bool ExisteArchivo(const std::wstring& ruta) { return !ruta.empty() && PathFileExistsW(ruta.c_str()); }
 
 bool ExisteCarpeta(const std::wstring& ruta) {

@@ -14,6 +14,9 @@ bool EsperarArchivo(const std::wstring& ruta, int16_t segundos, bool pausaExtra)
 // The file's length in bytes; -1 when it is missing or cannot be read.
 long long LongitudArchivo(const std::wstring& ruta);
 
+// The bytes the calling user may still write on the disk that holds carpeta; -1 when unknown.
+long long EspacioLibre(const std::wstring& carpeta);
+
 // True when a file or folder of that path exists.
 bool ExisteArchivo(const std::wstring& ruta);
 // True when that path is a folder.

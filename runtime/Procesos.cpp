@@ -137,19 +137,33 @@ class SalidaCapturada {
 
 }  // namespace
 
-bool IniciarProceso(const wchar_t* programa, const std::wstring& linea, bool heredar, DWORD banderas,
-                    const wchar_t* carpeta, STARTUPINFOW& inicio, PROCESS_INFORMATION& info) {
+namespace {
+
+// Calls iniciar until it succeeds, fails for another reason than a start the system gave up, or
+// has been tried kIntentosDeInicio times; the last error is the last try's.
+bool ConReintentos(const std::wstring& que, const std::function<bool()>& iniciar) {
   for (int intento = 1;; ++intento) {
-    std::wstring editable = linea;
-    if (CreateProcessW(programa, editable.data(), nullptr, nullptr, heredar, banderas, nullptr, carpeta, &inicio,
-                       &info)) {
-      return true;
-    }
+    if (iniciar()) return true;
     const DWORD error = GetLastError();
     if (error != ERROR_INTERNAL_ERROR || intento == kIntentosDeInicio) return false;
-    Traza({L"Procesos", L"El sistema no pudo iniciarlo; se intenta de nuevo", linea});
+    Traza({L"Procesos", L"El sistema no pudo iniciarlo; se intenta de nuevo", que});
     Sleep(kPausaEntreIntentosMs);
   }
+}
+
+}  // namespace
+
+bool IniciarProceso(const wchar_t* programa, const std::wstring& linea, bool heredar, DWORD banderas,
+                    const wchar_t* carpeta, STARTUPINFOW& inicio, PROCESS_INFORMATION& info) {
+  return ConReintentos(linea, [&] {
+    std::wstring editable = linea;
+    return CreateProcessW(programa, editable.data(), nullptr, nullptr, heredar, banderas, nullptr, carpeta, &inicio,
+                          &info) != FALSE;
+  });
+}
+
+bool IniciarConShell(SHELLEXECUTEINFOW& inicio) {
+  return ConReintentos(inicio.lpFile ? inicio.lpFile : L"", [&] { return ShellExecuteExW(&inicio) != FALSE; });
 }
 
 CorridaOculta CorrerOculto(const std::wstring& exe, const std::wstring& argumentos, const std::wstring& carpeta,

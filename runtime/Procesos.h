@@ -1,6 +1,7 @@
 #pragma once
 
 #include <windows.h>
+#include <shellapi.h>
 
 #include <functional>
 #include <string>
@@ -28,6 +29,10 @@ std::wstring RutaLarga(const std::wstring& ruta);
 // last try's error.
 bool IniciarProceso(const wchar_t* programa, const std::wstring& linea, bool heredar, DWORD banderas,
                     const wchar_t* carpeta, STARTUPINFOW& inicio, PROCESS_INFORMATION& info);
+
+// ShellExecuteExW, with the same retry of a start the system gave up before the program ran (under
+// Wine the shell passes that refusal on). On failure, GetLastError holds the last try's error.
+bool IniciarConShell(SHELLEXECUTEINFOW& inicio);
 
 // How a hidden run ended: not started (the system's error in codigo), ended by us after
 // limiteMs, or ended on its own with codigo.

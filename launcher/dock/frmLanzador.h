@@ -131,7 +131,8 @@ class frmLanzador : public Form {
 
   // Items.
   std::wstring NombreAppLocal(int32_t id) const;
-  void AgregarModulo(const std::shared_ptr<Collection>& fila);
+  // False when the row does not read.
+  bool AgregarModulo(const std::shared_ptr<Collection>& fila);
   void AgregarItemsFijos();
   // Opens a new notification channel; it connects while the dock works.
   void ConectarCanal();

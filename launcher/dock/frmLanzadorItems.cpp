@@ -74,13 +74,16 @@ void frmLanzador::CargarModulos() {
   }
   std::shared_ptr<Collection> filas;
   const std::shared_ptr<cInternet> cliente = ClienteNube;
-  const bool leidas = cliente && cliente->Consultar(L"Modulos_Usuario_TB", filas, {Variant(IdUsuario)}) && filas;
+  bool leidas = cliente && cliente->Consultar(L"Modulos_Usuario_TB", filas, {Variant(IdUsuario)}) && filas;
   // The sign-in that asked was closed while the list was read: the program ends, and nothing more
   // is read or connected.
   if (Formularios::SuVentanaSeCerro() || Formularios::Terminando()) return;
   VaciarTablas();
   if (leidas) {
-    for (const Variant& v : *filas) AgregarModulo(v.Como<Collection>());
+    bool algunaLeida = false;
+    for (const Variant& v : *filas) algunaLeida = AgregarModulo(v.Como<Collection>()) || algunaLeida;
+    // Rows of which none reads (a column renamed or missing) are a list that did not read.
+    leidas = algunaLeida || filas->Count() == 0;
   }
   AgregarItemsFijos();
   LeerEstadoTools();
@@ -96,14 +99,14 @@ void frmLanzador::CargarModulos() {
 
 // A row that does not read (a short row, an id or version that is not a number) is left out of
 // the dock; the user's other modules show.
-void frmLanzador::AgregarModulo(const std::shared_ptr<Collection>& fila) {
+bool frmLanzador::AgregarModulo(const std::shared_ptr<Collection>& fila) {
   int32_t id = 0, version = 0;
   if (!fila || !ColumnaEntera(*fila, L"ID_Aplicacion", id) || !ColumnaEntera(*fila, L"Version", version)) {
     Traza({L"CargarModulos", L"Fila de módulo no válida",
            fila ? CStr(Columna(*fila, L"ID_Aplicacion")) + L"|" + CStr(Columna(*fila, L"Version")) : std::wstring()});
-    return;
+    return false;
   }
-  if (id <= 0) return;
+  if (id <= 0) return true;
   const std::wstring local = NombreAppLocal(id);
   std::wstring clave, ruta;
   if (local.empty()) {
@@ -115,6 +118,7 @@ void frmLanzador::AgregarModulo(const std::shared_ptr<Collection>& fila) {
   }
   AgregarModuloEnGrupo(CStr(Columna(*fila, L"Nombre")), kGlifoModulo, ruta, clave, CStr(Columna(*fila, L"Grupo")),
                        ColorDesdeTexto(CStr(Columna(*fila, L"Color"))), id, version);
+  return true;
 }
 
 void frmLanzador::AgregarItemsFijos() {

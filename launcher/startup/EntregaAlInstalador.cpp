@@ -11,6 +11,7 @@
 #include "App.h"
 #include "Forms.h"
 #include "MsgBox.h"
+#include "Procesos.h"
 #include "Traza.h"
 #include "modAplicacion.h"
 #include "modInicio.h"
@@ -61,7 +62,8 @@ Impedimento Motivo(DWORD error) {
 }
 
 // Starts the installer copy of the program folder, which waits for this program's end; nothing
-// once it runs, else why not. The shell asks for the administrator's rights its manifest
+// once it runs, else why not. A start the system gave up under load is tried again, so it is not
+// remembered as the day's failed update. The shell asks for the administrator's rights its manifest
 // requires, in a prompt that Windows brings to the front only over its owner window.
 std::optional<Impedimento> IniciarInstalador(const std::wstring& instalador, HWND dueno) {
   SHELLEXECUTEINFOW inicio{};
@@ -75,7 +77,7 @@ std::optional<Impedimento> IniciarInstalador(const std::wstring& instalador, HWN
   inicio.nShow = SW_SHOWNORMAL;
   Traza({L"RevisarAPP", L"Se inicia el instalador", instalador,
          L"ventana dueña " + std::to_wstring(reinterpret_cast<uintptr_t>(inicio.hwnd))});
-  if (ShellExecuteExW(&inicio)) return std::nullopt;
+  if (IniciarConShell(inicio)) return std::nullopt;
   const DWORD error = GetLastError();
   Traza({L"RevisarAPP", L"No se pudo iniciar el instalador (" + std::to_wstring(error) + L")", instalador});
   return Motivo(error);

@@ -79,13 +79,27 @@ std::optional<std::wstring> NombreInstalado(int32_t id);
 // the file name of the row when there is one.
 bool AppAlDia(int32_t id, int32_t version, std::wstring& nombre, const std::wstring& carpeta = App::Path());
 
+// Why an installation failed, as the user is told it.
+struct FalloInstalacion {
+  enum class Causa {
+    Ninguna,       // nothing to tell: no manifest (no program is published)
+    Manifiesto,    // the manifest lacks a member or holds one of the wrong kind
+    SinEspacio,    // the program folder's disk has no room for the archive and its file
+    Descarga,      // the archive's download did not complete
+    Verificacion,  // the archive or its file is not the one the manifest describes
+    Carpeta,       // the file could not be prepared, put in place or recorded
+  };
+  Causa causa = Causa::Ninguna;
+  std::wstring motivo;  // what went wrong, in Spanish
+};
+
 // Installs the current version of application id from its manifest "/<id>/v" through the
 // given client into carpeta (the program folder) and records it in the Apps table of
 // BaseConfig; true on success, which includes its Apps row. The archive, which must hold the
 // module's one file, is downloaded and unpacked in a folder of its own inside carpeta, as the
 // installer does (Preparacion), and only a file whose digest and size match the manifest
 // replaces the installed one: on any failure the installed file and its row stay as they were. A manifest
-// that lacks a member or holds one of the wrong kind fails before any download; motivo, when
-// given, then receives what is wrong, in Spanish.
+// that lacks a member or holds one of the wrong kind fails before any download, and so does a disk
+// without room for the archive and its file. fallo, when given, receives why it failed.
 bool InstalarApp(int32_t id, ClienteModulos& cliente, const std::wstring& carpeta = App::Path(),
-                 std::wstring* motivo = nullptr);
+                 FalloInstalacion* fallo = nullptr);

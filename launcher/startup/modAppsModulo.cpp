@@ -20,6 +20,7 @@
 #include "DockModulos.h"
 #include "HostsNube.h"
 #include "MsgBox.h"
+#include "Procesos.h"
 #include "Traza.h"
 #include "Virtualizacion.h"
 #include "cInternet.h"
@@ -150,8 +151,8 @@ void Iniciar(DockModulos& dock, const std::wstring& ruta) {
   inicio.lpParameters = argumentos.c_str();
   inicio.lpDirectory = carpeta.c_str();
   inicio.nShow = SW_SHOWNORMAL;
-  if (!ShellExecuteExW(&inicio)) {
-    Traza({L"RevisarAPP", L"No se pudo iniciar " + ruta, std::to_wstring(GetLastError())});
+  if (!IniciarConShell(inicio)) {
+    Traza({L"RevisarAPP", L"No se pudo iniciar " + ruta, L"error " + std::to_wstring(GetLastError())});
     return;
   }
   // Only the process started here speaks for the module (its messages name their window).
@@ -200,6 +201,28 @@ void AdoptarPrograma(DockModulos& dock, int16_t indice, int16_t k, const std::ws
   dock.ProgramaNuevo(indice, k, ruta, clave, grande);
 }
 
+// What the user can do about a failed install.
+const wchar_t* Consejo(FalloInstalacion::Causa causa) {
+  switch (causa) {
+    case FalloInstalacion::Causa::SinEspacio:
+      return L"Libere espacio en el disco e intente nuevamente.";
+    case FalloInstalacion::Causa::Descarga:
+      return L"Revise la conexión e intente nuevamente.";
+    case FalloInstalacion::Causa::Carpeta:
+      return L"Cierre los programas que puedan usarlo e intente nuevamente.";
+    default:
+      return L"Intente nuevamente; si vuelve a fallar, avise a soporte.";
+  }
+}
+
+// An install that failed, told in the words of the other boxes of the opening; conInstalado: the
+// module opens all the same with what is installed.
+void AvisarFallo(const FalloInstalacion& fallo, bool conInstalado) {
+  MsgBox(L"No se pudo instalar el modulo: " + fallo.motivo + L". " + Consejo(fallo.causa) +
+             (conInstalado ? L"\r\n\r\nSe abrirá la versión instalada." : L""),
+         vbExclamation, kTituloError);
+}
+
 void Registrar(const std::wstring& ruta, bool nuevo) {
   if (!ExisteArchivo(ruta) || !EsperarArchivo(ruta, kSegundosEsperaArchivo, nuevo)) return;
   RegControlConReintentos(ruta);
@@ -213,9 +236,10 @@ struct Avance {
 };
 
 // Installs and registers every outdated entry; false when a manifest is unusable (after its
-// message).
+// message). fallo receives the first install that failed with something to tell; the others
+// are still tried, as the module may open with what is installed.
 bool Instalar(DockModulos& dock, int16_t indice, int16_t k, int32_t id, const Catalogo& catalogo,
-              ClienteModulos& cliente, Avance& avance) {
+              ClienteModulos& cliente, Avance& avance, FalloInstalacion& fallo) {
   const std::wstring carpeta = dock.CarpetaProgramas();
   avance.total = static_cast<int16_t>(catalogo.componentes.size());
   for (avance.indice = 1; avance.indice <= avance.total; ++avance.indice) {
@@ -224,15 +248,17 @@ bool Instalar(DockModulos& dock, int16_t indice, int16_t k, int32_t id, const Ca
     bool nuevo = false;
     std::wstring instalado;
     if (!AppAlDia(e.id, e.version, instalado, carpeta)) {
-      std::wstring motivo;
-      if (InstalarApp(e.id, cliente, carpeta, &motivo)) {
+      FalloInstalacion esta;
+      if (InstalarApp(e.id, cliente, carpeta, &esta)) {
         nuevo = true;
         nombre = NombreInstalado(e.id).value_or(L"");
         const std::wstring ruta = nombre.empty() ? L"" : UnirRuta(carpeta, nombre);
         if (TerminaEn(nombre, L".exe") && e.id == id && ExisteArchivo(ruta)) AdoptarPrograma(dock, indice, k, ruta, nombre);
-      } else if (!motivo.empty()) {
-        MsgBox(L"El manifiesto del modulo no es valido: " + motivo + L".", vbExclamation, kTituloError);
+      } else if (esta.causa == FalloInstalacion::Causa::Manifiesto) {
+        MsgBox(L"El manifiesto del modulo no es valido: " + esta.motivo + L".", vbExclamation, kTituloError);
         return false;
+      } else if (fallo.causa == FalloInstalacion::Causa::Ninguna) {
+        fallo = esta;
       }
     } else if (k >= 0) {
       const double parte = static_cast<double>(avance.indice) / avance.total * 100.0;
@@ -290,12 +316,15 @@ void Revisar(DockModulos& dock, int16_t indice, int32_t id) {
     }
   }
 
-  if (!Instalar(dock, indice, k, id, catalogo, cliente, avance)) return;
+  FalloInstalacion fallo;
+  if (!Instalar(dock, indice, k, id, catalogo, cliente, avance, fallo)) return;
   DoEvents();
 
   const std::optional<std::wstring> programa = catalogo.programa ? NombreInstalado(*catalogo.programa) : std::nullopt;
+  if (fallo.causa != FalloInstalacion::Causa::Ninguna) AvisarFallo(fallo, programa.has_value());
   if (!programa) {
-    MsgBox(kEnDesarrollo, vbExclamation, kTituloError);
+    // An install that failed was told: the module is not unfinished.
+    if (fallo.causa == FalloInstalacion::Causa::Ninguna) MsgBox(kEnDesarrollo, vbExclamation, kTituloError);
     return;
   }
   const std::wstring ruta = UnirRuta(carpeta, *programa);

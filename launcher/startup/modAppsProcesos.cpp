@@ -101,7 +101,8 @@ bool ShellWaitDir(const std::wstring& exe, const std::wstring& argumentos, const
   const std::wstring linea = L"\"" + exe + L"\" " + argumentos;
   const CorridaOculta corrida = CorrerOculto(exe, argumentos, carpeta, limiteMs);
   if (corrida.fin == CorridaOculta::Fin::NoInicio) {
-    Traza({L"ShellWaitDir", L"CreateProcessW falló", L"no pudo iniciar: " + linea});
+    Traza({L"ShellWaitDir", L"CreateProcessW falló", L"no pudo iniciar: " + linea,
+           L"error " + std::to_wstring(corrida.codigo)});
     return false;
   }
   if (corrida.fin == CorridaOculta::Fin::Agotado) {

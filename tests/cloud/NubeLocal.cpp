@@ -227,4 +227,34 @@ void QuitarConfiguracionProxy() {
   RegDeleteKeyValueW(HKEY_CURRENT_USER, kConexiones, L"DefaultConnectionSettings");
 }
 
+namespace {
+
+// The text of a member of a control reply that holds no quote or backslash.
+std::wstring Texto(const std::wstring& respuesta, const std::wstring& miembro) {
+  const size_t p = respuesta.find(L"\"" + miembro + L"\":");
+  if (p == std::wstring::npos) return L"";
+  const size_t inicio = respuesta.find(L'"', p + miembro.size() + 3) + 1;
+  return respuesta.substr(inicio, respuesta.find(L'"', inicio) - inicio);
+}
+
+}  // namespace
+
+DiscoPequeno::DiscoPequeno() {
+  const std::wstring dueno = DuenoDeLaPrueba();
+  const std::wstring r = Control(L"POST", L"/disco", L"{\"dueno\":\"" + dueno + L"\"}");
+  numero_ = static_cast<int>(Numero(r, L"disco"));
+  const std::wstring ruta = Texto(r, L"ruta");
+  if (numero_ <= 0 || ruta.empty()) throw std::runtime_error("la nube local no dio un disco: " + TextoAUtf8(r));
+  ruta_ = RutaWindows(TextoAUtf8(ruta));
+}
+
+DiscoPequeno::~DiscoPequeno() { Control(L"DELETE", L"/disco?disco=" + std::to_wstring(numero_), L""); }
+
+long long DiscoPequeno::Llenar(long long libres) {
+  const std::wstring r =
+      Control(L"POST", L"/disco/llenar",
+              L"{\"disco\":" + std::to_wstring(numero_) + L",\"libres\":" + std::to_wstring(libres) + L"}");
+  return Numero(r, L"libres");
+}
+
 }  // namespace NubeLocal

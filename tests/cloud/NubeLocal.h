@@ -121,4 +121,24 @@ void ConfigurarProxy(ModoProxy modo);
 // Removes the settings again (the platform's default then applies).
 void QuitarConfiguracionProxy();
 
+// A small disk (a memory file system the cloud mounts, tests/cloud/nube/disco.py) that a test
+// makes a program folder on and then fills, so that the program finds its disk full. It goes with
+// this object, or with the test's run.
+class DiscoPequeno {
+ public:
+  DiscoPequeno();
+  ~DiscoPequeno();
+  DiscoPequeno(const DiscoPequeno&) = delete;
+  DiscoPequeno& operator=(const DiscoPequeno&) = delete;
+
+  // Its root, as programs under Wine name it.
+  const std::wstring& Ruta() const { return ruta_; }
+  // Leaves libres bytes free (in whole memory pages) beside what it holds now; what it then has free.
+  long long Llenar(long long libres);
+
+ private:
+  int numero_;
+  std::wstring ruta_;
+};
+
 }  // namespace NubeLocal

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "BolsaPropiedades.h"
 #include "Boton.h"
@@ -286,13 +287,15 @@ TEST_F(BotonTest, ColoresSegunEstadoConGdiPlusYSinEl) {
     if (gdi) b.ForzarGdi();
     b.Caption(L" ");
     const int H = b.Height();
+    // GDI+ draws the border on the button's outermost pixels, GDI one pixel inside them.
+    const int borde = gdi ? 1 : 0;
     EXPECT_TRUE(Cerca(Pintado(b, b.Width() / 2, H / 2), RGB(255, 255, 255), 0));
-    EXPECT_TRUE(Cerca(Pintado(b, 1, H / 2), RGB(180, 180, 180), 40));
+    EXPECT_TRUE(Cerca(Pintado(b, borde, H / 2), RGB(180, 180, 180), 40));
     EXPECT_EQ(Pintado(b, 0, 0), RGB(255, 255, 255));  // outside the corner: the form's white
     Mover(b, 20, 10);
     EXPECT_TRUE(b.IsHovering());
     EXPECT_EQ(Pintado(b, b.Width() / 2, H / 2), RGB(229, 241, 251));
-    EXPECT_TRUE(Cerca(Pintado(b, 1, H / 2), RGB(0, 84, 166), 40));
+    EXPECT_TRUE(Cerca(Pintado(b, borde, H / 2), RGB(0, 84, 166), 40));
     Bajar(b, 20, 10);
     EXPECT_EQ(Pintado(b, b.Width() / 2, H / 2), RGB(198, 221, 244));
     Subir(b, 20, 10);
@@ -301,11 +304,45 @@ TEST_F(BotonTest, ColoresSegunEstadoConGdiPlusYSinEl) {
     Mover(b, 20, 10);
     EXPECT_TRUE(b.IsHovering());
     EXPECT_EQ(Pintado(b, b.Width() / 2, H / 2), RGB(242, 242, 242));
-    EXPECT_TRUE(Cerca(Pintado(b, 1, H / 2), RGB(210, 210, 210), 40));
+    EXPECT_TRUE(Cerca(Pintado(b, borde, H / 2), RGB(210, 210, 210), 40));
     b.Enabled(true);
     b.OutsideColor(RGB(1, 99, 7));
     EXPECT_EQ(Pintado(b, 0, 0), RGB(1, 99, 7));
     b.OutsideColor(-1);
+  }
+}
+
+// The rounded outline of the sign-in's buttons lies whole inside the button at the sizes the
+// sign-in gives them at 96, 120 and 144 DPI: the middle of each side, on the button's outermost
+// pixels, has the border's colour, and the pixel inside the border the fill's.
+TEST_F(BotonTest, ElContornoEnteroDentroDelBotonACadaEscala) {
+  constexpr COLORREF kBorde = RGB(200, 0, 0), kFondo = RGB(0, 0, 200);
+  const struct Caso {
+    int dpi, W, H;
+  } casos[] = {{96, 143, 37}, {120, 179, 46}, {144, 214, 55}};
+  Boton& b = f.btnUno;
+  b.Rounded(true);
+  b.Caption(L" ");
+  b.BorderColor(kBorde);
+  b.BackColor(kFondo);
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(std::to_string(c.dpi) + " DPI");
+    const float s = c.dpi / 96.0f;
+    const int bw = GeometriaBoton::AnchoBorde(b.BorderWidth(), s);
+    Superficie sup(c.W, c.H);
+    b.DibujarEn(sup.dc(), c.W, c.H, s);
+    const struct Lado {
+      const char* nombre;
+      int x, y, dx, dy;  // its outermost pixel, and the way in
+    } lados[] = {{"top", c.W / 2, 0, 0, 1},
+                 {"bottom", c.W / 2, c.H - 1, 0, -1},
+                 {"left", 0, c.H / 2, 1, 0},
+                 {"right", c.W - 1, c.H / 2, -1, 0}};
+    for (const Lado& l : lados) {
+      EXPECT_TRUE(Cerca(sup.Pixel(l.x, l.y), kBorde, 40)) << l.nombre << " edge: " << std::hex << sup.Pixel(l.x, l.y);
+      const COLORREF dentro = sup.Pixel(l.x + l.dx * bw, l.y + l.dy * bw);
+      EXPECT_TRUE(Cerca(dentro, kFondo, 40)) << l.nombre << ", inside the border: " << std::hex << dentro;
+    }
   }
 }
 

@@ -531,7 +531,7 @@ TEST_F(Dock, ElEstadoDeLasHerramientasSeRecuerda) {
 namespace {
 
 // The user's module list in shapes that do not read: each row that does not read is left out,
-// the others and the tools show, and nothing raises.
+// the others and the tools show, and nothing raises; a list none of whose rows reads is said.
 TEST_F(Dock, UnaFilaQueNoSeLeeQuedaFueraYLasDemasSeMuestran) {
   const std::wstring buena = L"31~Facturación~Administración~#00FF00~1";
   struct Caso {
@@ -548,7 +548,7 @@ TEST_F(Dock, UnaFilaQueNoSeLeeQuedaFueraYLasDemasSeMuestran) {
       {"non-numeric version", kColumnasModulos, {L"20~Aduana~Operación~#FF0000~beta", buena}, nullptr, 1, false},
       {"id past 32 bits", kColumnasModulos, {L"99999999999~Aduana~Operación~#FF0000~3", buena}, nullptr, 1, false},
       {"missing column", L"ID_Aplicacion~Nombre~Grupo~Color", {L"20~Aduana~Operación~#FF0000", buena}, nullptr, 0,
-       false},
+       true},
       {"empty table", kColumnasModulos, {}, nullptr, 0, false},
       {"status 404", kColumnasModulos, {buena}, L"\"tipo\":\"estado\",\"estado\":404", 0, true},
       {"HTML page", kColumnasModulos, {buena}, L"\"tipo\":\"sin-marca\"", 0, true},

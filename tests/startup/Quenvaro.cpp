@@ -62,7 +62,7 @@ std::wstring Titulo(HWND ventana) {
 
 }  // namespace
 
-Quenvaro::Quenvaro() = default;
+Quenvaro::Quenvaro(const std::wstring& dentroDe) : carpeta_(dentroDe) {}
 
 Quenvaro::~Quenvaro() {
   // The trace Iniciar named goes with its folder; one the test named stays for what follows.

@@ -12,7 +12,9 @@
 // message boxes. The process and the work modules it started end with this object.
 class Quenvaro {
  public:
-  Quenvaro();
+  // The program folder goes under dentroDe when given (a small disk), else under the user's
+  // temporary folder.
+  explicit Quenvaro(const std::wstring& dentroDe = L"");
   ~Quenvaro();
   Quenvaro(const Quenvaro&) = delete;
   Quenvaro& operator=(const Quenvaro&) = delete;

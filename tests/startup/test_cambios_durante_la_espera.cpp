@@ -323,7 +323,8 @@ void TeclearEnUnTextoMientrasUnModuloSeDescarga() {
                               L"cambio_texto_durante_descarga");
 }
 
-// The sign-in reads the user's modules and the list does not come: cut on its way, or refused.
+// The sign-in reads the user's modules and the list does not come: cut on its way, refused, or with
+// none of its rows that reads.
 void LeerLaListaDeModulos(const std::wstring& falla) {
   Quenvaro q;
   const std::wstring usuario = NombreUnico(L"lista");
@@ -343,6 +344,11 @@ void LeerLaListaDeModulos(const std::wstring& falla) {
 
 void LeerUnaListaCortada() { LeerLaListaDeModulos(L"\"tipo\":\"cortada\",\"forma\":\"largo-cortado\""); }
 void LeerUnaListaRechazada() { LeerLaListaDeModulos(kError500); }
+// Its version column renamed: no row reads.
+void LeerUnaListaConUnaColumnaRenombrada() {
+  LeerLaListaDeModulos(LR"("tipo":"tabla","columnas":["ID_Aplicacion","Nombre","Grupo","Color","VersionApp"],)"
+                       LR"("filas":[["20","Declaraciones","Operación","#1F6FEB","3"]])");
+}
 
 // The program ended by itself, as its own exit ends it: exit code 0, its end traced to the last
 // step.
@@ -437,6 +443,7 @@ const Caso kCasos[] = {
     {"QuitCompletelyDuringAPermissionRevokeThatFails", &SalirDuranteUnPermisoQueFalla},
     {"EndTheSessionDuringAPermissionRevokeThatFails", &TerminarLaSesionDuranteUnPermisoQueFalla},
     {"EndTheSessionWithNothingChanging", &TerminarLaSesionSinCambios},
+    {"SignInWithAModuleListColumnRenamed", &LeerUnaListaConUnaColumnaRenombrada},
 };
 
 class DuranteUnCambio : public testing::TestWithParam<Caso> {};

@@ -380,6 +380,43 @@ void QuitarFechasDuranteOtraEdicion() {
   SigueSinCuadros(q);
 }
 
+// --- an install that fails, told with its cause ---------------------------------------------
+
+// The program folder lies on a disk with 412 KB free, and the user opens a module that is not
+// installed yet: the box says that the disk has no room for it, not that the module is unfinished.
+void AbrirUnModuloConElDiscoLleno() {
+  NubeLocal::DiscoPequeno disco;
+  Quenvaro q(disco.Ruta());
+  const std::wstring usuario = NombreUnico(L"disco");
+  const long idUsuario = NubeLocal::CrearUsuario(usuario, L"clave123", L"");
+  const int32_t id = NubeLocal::IdsPropios(2);
+  NubeLocal::PublicarModPruebaPara(id, 1, idUsuario);
+  q.Preparar(usuario, L"clave123");
+  ASSERT_LT(disco.Llenar(412 * 1024), 416 * 1024) << "the disk is full";
+  ASSERT_TRUE(q.Iniciar());
+  ASSERT_TRUE(q.IniciarSesion()) << "the dock appeared";
+  ASSERT_TRUE(q.EsperarTarjeta(0)) << "the dock loaded its items";
+  q.Pulsar(0);
+
+  const HWND cuadro = EsperarCuadro(q, L"Error al abrir");
+  ASSERT_TRUE(cuadro) << Estrecho(Traza(q));
+  const std::wstring texto = TextoDeCuadro(cuadro);
+  EXPECT_EQ(texto.rfind(L"No se pudo instalar el modulo: no hay espacio suficiente en el disco de \"" + q.Carpeta() +
+                            L"\": se necesitan ",
+                        0),
+            0u)
+      << Estrecho(texto);
+  EXPECT_NE(texto.find(L" KB libres."), std::wstring::npos) << "the room left, about 400 KB; " << Estrecho(texto);
+  PruebaVentanas::GuardarCaptura(cuadro, L"durante_la_espera_disco_lleno");
+  PostMessageW(cuadro, WM_COMMAND, IDOK, 0);
+  ASSERT_TRUE(EsperarOContar([&] { return !IsWindow(cuadro); }, "the box answered"));
+  // The pointer leaves the item for the logo and comes back: its card shows once the opening has
+  // ended, after any box it would show next.
+  PostMessageW(q.Dock(), WM_MOUSEMOVE, 0, MAKELPARAM(20, 10));
+  EXPECT_TRUE(q.EsperarTarjeta(0)) << "the dock answers";
+  SigueSinCuadros(q);
+}
+
 const Caso kCasos[] = {
     {"CloseTheSignInDuringAComponentDownload", &CerrarElInicioDuranteLaDescarga},
     {"TypeThePasswordDuringTheSignIn", &TeclearLaClaveDuranteElInicio},
@@ -391,6 +428,8 @@ const Caso kCasos[] = {
     {"ClickTheHoverCardDuringAUserSwitch", &PulsarLaTarjetaDuranteUnCambioDeUsuario},
     // Every change says how it ended.
     {"ClearValidityDatesARefusedOneAndOneSavedDuringAnotherEdit", &QuitarFechasDuranteOtraEdicion},
+    // An install that fails, told with its cause.
+    {"OpenAModuleOnAFullDisk", &AbrirUnModuloConElDiscoLleno},
 };
 
 class DuranteLaEspera : public testing::TestWithParam<Caso> {};

@@ -100,6 +100,7 @@ struct CasoEspera {
   std::wstring carpeta;
   bool resultado;
   std::wstring traza;  // the trace line between "ShellWaitDir — " and the command line
+  std::wstring error = {};  // what follows the command line: the system's error of a start that failed
 };
 
 void PrintTo(const CasoEspera& caso, std::ostream* os) { *os << caso.nombre; }
@@ -111,7 +112,7 @@ TEST_P(Espera, RunsHiddenWaitsAndReportsTheExitCode) {
   TrazaCapturada traza;
   EXPECT_EQ(ShellWaitDir(caso.programa, caso.argumentos, caso.carpeta), caso.resultado) << Estrecho(traza.Texto());
   const std::wstring linea = L"\"" + caso.programa + L"\" " + caso.argumentos;
-  EXPECT_TRUE(traza.Contiene(L"ShellWaitDir \u2014 " + caso.traza + linea)) << Estrecho(traza.Texto());
+  EXPECT_TRUE(traza.Contiene(L"ShellWaitDir \u2014 " + caso.traza + linea + caso.error)) << Estrecho(traza.Texto());
 }
 
 const std::wstring kPrueba = App::Path() + L"\\ProcesoPrueba.exe";
@@ -132,7 +133,7 @@ INSTANTIATE_TEST_SUITE_P(
                     CasoEspera{"ProgramFolderByDefault", kPrueba, L"carpeta \"" + App::Path() + L"\"", L"", true,
                                L"Exit code=0 OK \u2014 "},
                     CasoEspera{"MissingProgram", App::Path() + L"\\no_existe.exe", L"salir 0", L"", false,
-                               L"CreateProcessW falló \u2014 no pudo iniciar: "}),
+                               L"CreateProcessW falló \u2014 no pudo iniciar: ", L" \u2014 error 2"}),
     [](const testing::TestParamInfo<CasoEspera>& info) { return std::string(info.param.nombre); });
 
 // A program folder named in scripts outside the ANSI code page (a user name in Cyrillic or

@@ -302,8 +302,8 @@ TEST_P(ActualizacionDanada, LeavesVersionOneWorkingAndItsRowUnchanged) {
   EXPECT_EQ(LeerArchivo(carpeta_ / L"ModPrueba.exe"), programa);
   EXPECT_EQ(CLng(Fila(id_, L"Version")), 1);
   EXPECT_EQ(CStr(Fila(id_, L"Sha")), sha);
-  // Where the update fails quietly, version 1 starts again and writes its own log beside it,
-  // sooner or later: that log is no leftover of the update.
+  // Where the update fails, version 1 starts again and writes its own log beside it, sooner or
+  // later: that log is no leftover of the update.
   std::vector<std::wstring> quedan = ContenidoDeCarpeta(carpeta_.Ruta());
   std::erase(quedan, std::wstring(L"ModPrueba.log"));
   EXPECT_EQ(Lista(quedan), "ComPrueba.dll ModPrueba.exe quenvaro.ini ") << "nothing is left of the failed update";
@@ -311,8 +311,12 @@ TEST_P(ActualizacionDanada, LeavesVersionOneWorkingAndItsRowUnchanged) {
 
 INSTANTIATE_TEST_SUITE_P(
     Variantes, ActualizacionDanada,
-    testing::Values(CasoDanado{"ArchiveDigest", L"archivo-malo", L""},
-                    CasoDanado{"UnpackedDigest", L"contenido-malo", L""},
+    testing::Values(CasoDanado{"ArchiveDigest", L"archivo-malo",
+                               L"No se pudo instalar el modulo: el archivo descargado \"ModPrueba.exe.7z\" no es el "
+                               L"publicado."},
+                    CasoDanado{"UnpackedDigest", L"contenido-malo",
+                               L"No se pudo instalar el modulo: el archivo \"ModPrueba.exe\" desempacado no es el "
+                               L"publicado."},
                     CasoDanado{"VersionIsText", L"version-texto", L"El manifiesto del modulo no es valido: "},
                     CasoDanado{"ManifestWithoutName", L"sin-nombre", L""},
                     CasoDanado{"EntryIdIsText", L"id-texto", L"El catalogo del modulo no es valido: "},
@@ -327,6 +331,10 @@ TEST_F(AbrirModuloPrueba, FailedDownloadStartsVersionOne) {
   RevisarAPP(*dock_, 0);
   NubeLocal::QuitarFalla(NubeLocal::RutaArchivoModPrueba(id_, 2));
 
+  ASSERT_EQ(mensajes_.size(), 1u);
+  EXPECT_EQ(mensajes_[0],
+            L"No se pudo instalar el modulo: la descarga de \"ModPrueba.exe.7z\" no se completó. Revise la "
+            L"conexión e intente nuevamente.\r\n\r\nSe abrirá la versión instalada.");
   ASSERT_TRUE(dock_->EsperarListo(kEsperaInicio));
   EXPECT_TRUE(EsperarEnLog(carpeta_.Ruta(), L"VERSION 1", 0));
   EXPECT_EQ(CLng(Fila(id_, L"Version")), 1);

@@ -32,12 +32,13 @@ void BorrarArbol(const std::wstring& ruta) {
 
 }  // namespace
 
-CarpetaTemporal::CarpetaTemporal() {
+CarpetaTemporal::CarpetaTemporal(const std::wstring& dentroDe) {
   static std::atomic<unsigned> contador{0};
   wchar_t temporal[MAX_PATH];
   GetTempPathW(MAX_PATH, temporal);
-  ruta_ = std::wstring(temporal) + L"qv_" + std::to_wstring(GetCurrentProcessId()) + L"_" +
-          std::to_wstring(GetTickCount()) + L"_" + std::to_wstring(contador++);
+  ruta_ = (dentroDe.empty() ? std::wstring(temporal) : dentroDe + L"\\") + L"qv_" +
+          std::to_wstring(GetCurrentProcessId()) + L"_" + std::to_wstring(GetTickCount()) + L"_" +
+          std::to_wstring(contador++);
   if (!CreateDirectoryW(ruta_.c_str(), nullptr)) throw std::runtime_error("no temporary folder");
 }
 

@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
-// A fresh folder under the user's temporary folder, removed with everything in it.
+// A fresh folder under the user's temporary folder (or under dentroDe), removed with everything in it.
 class CarpetaTemporal {
  public:
-  CarpetaTemporal();
+  explicit CarpetaTemporal(const std::wstring& dentroDe = L"");
   ~CarpetaTemporal();
   CarpetaTemporal(const CarpetaTemporal&) = delete;
   CarpetaTemporal& operator=(const CarpetaTemporal&) = delete;

@@ -13,8 +13,8 @@ import ssl
 
 from aiohttp import web
 
-from . import (actualizaciones, administracion, canal, control, cuentas, demo, inicio, modulos, pac, pasarela, perfil,
-               portal, semilla)
+from . import (actualizaciones, administracion, canal, control, cuentas, demo, disco, inicio, modulos, pac, pasarela,
+               perfil, portal, semilla)
 
 DOMINIO = "quenvaro.test"
 
@@ -81,6 +81,7 @@ def aplicacion(bd, carpeta_archivos):
     inicio.agregar_control(app_control)
     modulos.agregar_control(app_control, carpeta_archivos)
     demo.agregar_control(app_control, os.path.dirname(carpeta_archivos))
+    disco.agregar_control(app_control, os.path.dirname(carpeta_archivos))
     app.add_domain("control." + DOMINIO, app_control)
     return app, fallas
 
