@@ -9,13 +9,18 @@
 
 namespace PruebaVentanas {
 
+DWORD PausaDeEspera(ULONGLONG desde) { return GetTickCount64() - desde < 250 ? 10 : 50; }
+
 bool BombearHasta(const std::function<bool()>& condicion, DWORD msMaximo) {
-  const ULONGLONG fin = GetTickCount64() + msMaximo;
+  const ULONGLONG inicio = GetTickCount64();
+  const ULONGLONG fin = inicio + msMaximo;
   for (;;) {
     DoEvents();
     if (condicion()) return true;
-    if (GetTickCount64() >= fin) return false;
-    MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+    const ULONGLONG ahora = GetTickCount64();
+    if (ahora >= fin) return false;
+    const DWORD pausa = static_cast<DWORD>(std::min<ULONGLONG>(PausaDeEspera(inicio), fin - ahora));
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, pausa, QS_ALLINPUT);
   }
 }
 

@@ -15,6 +15,10 @@
 // screenshots.
 namespace PruebaVentanas {
 
+// How long a wait that began at `desde` (GetTickCount64) sleeps before it looks again, unless a
+// message comes first: briefly at first, for what comes at once, then longer, so that a long
+// wait leaves the processors to the programs it waits on.
+DWORD PausaDeEspera(ULONGLONG desde);
 // Lets messages run until `condicion` holds or `msMaximo` pass; returns whether it held.
 bool BombearHasta(const std::function<bool()>& condicion, DWORD msMaximo = 5000);
 // Lets messages run for `ms` milliseconds.

@@ -7,6 +7,7 @@
 
 #include "CarpetaTemporal.h"
 #include "EsperaFallida.h"
+#include "PruebaVentanas.h"
 #include "Texto.h"
 
 namespace {
@@ -147,7 +148,8 @@ HWND ProgramaIniciado::EsperarVentana(const std::wstring& clase, const std::wstr
                                       DWORD milisegundos) const {
   const wchar_t* caption = titulo.empty() ? nullptr : titulo.c_str();
   const DWORD plazo = Plazo(milisegundos);
-  const ULONGLONG fin = GetTickCount64() + plazo;
+  const ULONGLONG inicio = GetTickCount64();
+  const ULONGLONG fin = inicio + plazo;
   for (;;) {
     for (HWND v = FindWindowW(clase.c_str(), caption); v; v = FindWindowExW(nullptr, v, clase.c_str(), caption)) {
       DWORD pid = 0;
@@ -159,7 +161,7 @@ HWND ProgramaIniciado::EsperarVentana(const std::wstring& clase, const std::wstr
       ContarEsperaFallida("a window of class " + TextoAUtf8(clase) + titulada + " of " + TextoAUtf8(linea_), plazo);
       return nullptr;
     }
-    MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, PruebaVentanas::PausaDeEspera(inicio), QS_ALLINPUT);
     MSG msg;
     while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
       if (msg.message == WM_QUIT) {
