@@ -73,12 +73,9 @@ endfunction()
 # application bars, what a screenshot sees), so it needs neither.
 function(quenvaro_add_test name)
   cmake_parse_arguments(ARG "GUI;SERIAL;PREFIJO_PROPIO" "TIMEOUT" "SOURCES;LIBS;FIXTURES;ENVIRONMENT;LOCKS" ${ARGN})
+  # Listed at build time through wine-run, which names this build's bitness itself, and run by
+  # CTest, which has it from arq.cmake: no wrapper process in front of each case.
   add_executable(${name} ${ARG_SOURCES})
-  # Listed at build time and run by CTest under Wine of this build's bitness, whichever
-  # emulator the caller set.
-  get_target_property(emulador ${name} CROSSCOMPILING_EMULATOR)
-  set_target_properties(${name} PROPERTIES
-    CROSSCOMPILING_EMULATOR "${CMAKE_COMMAND};-E;env;QUENVARO_ARQ=${CMAKE_SYSTEM_PROCESSOR};${emulador}")
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} principalpruebas GTest::gmock)
   quenvaro_cabecera_pruebas(${name})
   set(fixtures wine ${ARG_FIXTURES})
